@@ -1,0 +1,121 @@
+#pragma once
+// The in-memory form of one bitmap font.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "font/atom_table.h"
+#include "font/status.h"
+
+constexpr uint8_t LowBitFirst = 0;
+constexpr uint8_t HighBitFirst = 1;
+constexpr uint8_t LowByteFirst = 0;
+constexpr uint8_t HighByteFirst = 1;
+
+struct GlyphFormat {
+  uint8_t bitOrder = HighBitFirst;
+  uint8_t byteOrder = HighByteFirst;
+  uint8_t glyphPad = 1;  // 1, 2, 4, 8
+  uint8_t scanUnit = 1;  // 1, 2, 4
+};
+
+// Byte length of an image row w pixels wide padded to glyphPad bytes (0 for another pad).
+inline int32_t PaddedRowBytes(int32_t w, int32_t glyphPad) {
+  switch (glyphPad) {
+    case 1: return (w + 7) >> 3;
+    case 2: return ((w + 15) >> 3) & ~1;
+    case 4: return ((w + 31) >> 3) & ~3;
+    case 8: return ((w + 63) >> 3) & ~7;
+    default: return 0;
+  }
+}
+
+struct CharMetrics {
+  int16_t leftBearing = 0;
+  int16_t rightBearing = 0;
+  int16_t advance = 0;
+  int16_t ascent = 0;
+  int16_t descent = 0;
+  uint16_t attributes = 0;
+  bool operator==(const CharMetrics&) const = default;
+};
+
+constexpr CharMetrics EmptyMinMetrics{32767, 32767, 32767, 32767, 32767, 0xFFFF};
+constexpr CharMetrics EmptyMaxMetrics{-32768, -32768, -32768, -32768, -32768, 0};
+
+struct Glyph {
+  CharMetrics glyphMetrics;
+  std::unique_ptr<uint8_t[]> bitmap;  // null when the image has no bytes
+};
+
+struct FontProperty {
+  Atom nameAtom = 0;
+  int32_t value = 0;  // integer value, or the Atom of a string value
+};
+
+struct FontInfo {
+  uint16_t minColumn = 0;
+  uint16_t maxColumn = 0;
+  uint16_t minRow = 0;
+  uint16_t maxRow = 0;
+  uint16_t defaultChar = 0;
+  bool noGlyphOverlap = false;
+  bool terminalCell = false;
+  bool uniformMetrics = false;
+  bool uniformWidth = false;
+  bool inkWithinCell = false;
+  bool hasInkMetrics = false;
+  bool allEncoded = false;
+  uint8_t direction = 0;  // 0 left to right, 1 right to left
+  int16_t greatestOverlap = -32768;
+  CharMetrics maxMetrics = EmptyMaxMetrics;
+  CharMetrics minMetrics = EmptyMinMetrics;
+  CharMetrics inkMaxMetrics = EmptyMaxMetrics;
+  CharMetrics inkMinMetrics = EmptyMinMetrics;
+  int16_t cellAscent = 0;
+  int16_t cellDescent = 0;
+  int32_t propertyCount = 0;
+  std::vector<FontProperty> properties;
+  std::vector<uint8_t> propertyIsString;
+};
+
+struct BitmapFontExtra {
+  std::vector<Atom> nameAtoms;
+  std::vector<int32_t> scalableWidths;
+  int32_t bitmapBytesByPad[4] = {0, 0, 0, 0};  // pads 1, 2, 4, 8
+  FontInfo allGlyphInfo;
+};
+
+struct BitmapFont {
+  int32_t glyphCount = 0;
+  std::vector<Glyph> glyphs;
+  std::vector<CharMetrics> glyphInk;  // empty when the font has no ink metrics
+  std::vector<Glyph*> encodingTable;  // row-major rectangle; entries point into glyphs
+  Glyph* defaultGlyph = nullptr;
+  std::unique_ptr<BitmapFontExtra> extra;
+};
+
+struct Font;
+
+// Code forms for the lookups: 0 and 1 one byte per code, 2 a 16-bit column index,
+// 3 two bytes as row and column.
+using LookupGlyphsOp = StatusCode (*)(const Font& font, int32_t count, const uint8_t* codes,
+                                      int codeForm, int32_t* outCount, const Glyph** outList);
+using LookupMetricsOp = StatusCode (*)(const Font& font, int32_t count, const uint8_t* codes,
+                                       int codeForm, int32_t* outCount,
+                                       const CharMetrics** outList);
+using ReleaseFontOp = void (*)(std::unique_ptr<Font> font);
+
+struct Font {
+  FontInfo fontInfo;
+  GlyphFormat glyphFormat;
+  LookupGlyphsOp lookupGlyphs = nullptr;
+  LookupMetricsOp lookupMetrics = nullptr;
+  ReleaseFontOp release = nullptr;
+  std::unique_ptr<BitmapFont> bitmapFont;
+};
+
+// Index of a glyph of the font's glyph array.
+inline int32_t GlyphIndex(const BitmapFont& bitmapFont, const Glyph* glyph) {
+  return static_cast<int32_t>(glyph - bitmapFont.glyphs.data());
+}

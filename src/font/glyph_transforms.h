@@ -1,0 +1,22 @@
+#pragma once
+// Bit, byte and padding transforms of glyph images.
+#include <cstdint>
+
+#include "font/font_model.h"
+
+extern const uint8_t BitReversalTable[256];
+
+void ReverseBitsInBytes(uint8_t* bytes, int32_t count);
+// Only whole groups are swapped; the bytes of a last, incomplete group stay as they are.
+void SwapBytePairs(uint8_t* bytes, int32_t count);
+void SwapByteQuads(uint8_t* bytes, int32_t count);
+
+// Copies the source glyph's pixels into the target glyph's image (storage and metrics
+// already set), both in the font's glyphFormat, before any scan-unit reordering.
+void ReframeGlyphBitmap(const Font& font, const Glyph& source, Glyph& target);
+
+// The last step of laying out an image: when bit order and byte order differ, reverse
+// the bytes of every scan-unit group, counted from the image's first byte.
+void ApplyScanUnitOrder(uint8_t* bytes, int32_t count, const GlyphFormat& format);
+// The same over every glyph image of a font.
+void ApplyScanUnitOrder(Font& font);

@@ -1,0 +1,84 @@
+#pragma once
+// Buffered byte streams for font files: an 8192-byte block and three operation slots.
+#include <cstdint>
+#include <cstddef>
+#include <memory>
+
+#include "platform/file_handle.h"
+
+constexpr int FontStreamBlockSize = 8192;
+
+struct FontStream;
+
+// Input: refill, returns the first byte of a new block or -1 (byte is ignored, -1).
+// Output: write-out of the block, with byte (0..255) stored in its last free place
+// first unless it is -1; returns a count, or -1 on failure.
+using FontStreamTransferOp = int (*)(FontStream& stream, int byte);
+// Input only: skip n bytes; -1 when the data ended first.
+using FontStreamSkipOp = int (*)(FontStream& stream, long n);
+// Releases the source; closeFlag set means close the underlying handle. 0, or -1 on failure.
+using FontStreamCloseOp = int (*)(FontStream& stream, int closeFlag);
+
+// What lies under a stream (a file handle, a decoder). Owned by the stream.
+struct FontStreamSource {
+  virtual ~FontStreamSource() = default;
+};
+
+struct FontStream {
+  uint8_t* cursor = nullptr;
+  int32_t remaining = 0;
+  uint8_t bytes[FontStreamBlockSize];
+  FontStreamTransferOp transferOp = nullptr;
+  FontStreamSkipOp skipOp = nullptr;
+  FontStreamCloseOp closeOp = nullptr;
+  std::unique_ptr<FontStreamSource> source;
+  bool closed = false;  // closeOp has run
+};
+
+int CloseFontFile(FontStream* stream);
+
+// Closes a stream that was not closed explicitly (results are then not seen).
+struct FontStreamDeleter {
+  void operator()(FontStream* stream) const { CloseFontFile(stream); }
+};
+using FontStreamPtr = std::unique_ptr<FontStream, FontStreamDeleter>;
+
+// Opens a font file for reading; compress and gzip content is decoded transparently,
+// whatever the name. None when the file cannot be opened.
+FontStreamPtr OpenFontFile(const char* name);
+// Creates (or truncates) a font file for writing, permissions 0666 less the umask.
+FontStreamPtr CreateFontFile(const char* name);
+
+// Input stream over an already open handle, which the stream then owns.
+FontStreamPtr OpenFontStreamOnHandle(FileHandle handle);
+// Output stream over an already open handle, which the stream then owns.
+FontStreamPtr CreateFontStreamOnHandle(FileHandle handle);
+// Input stream over bytes in memory (the bytes must outlive the stream); no decoding.
+FontStreamPtr OpenFontStreamOnMemory(const uint8_t* data, size_t size);
+
+// Closes the source and releases the stream. 0, or -1 when the last write-out
+// (or the close of the handle) failed: the file is then incomplete.
+inline int CloseFontFile(FontStreamPtr stream) { return CloseFontFile(stream.release()); }
+
+inline int FontStreamGetByte(FontStream& stream) {
+  if (stream.remaining <= 0) return stream.transferOp(stream, -1);
+  --stream.remaining;
+  return *stream.cursor++;
+}
+
+// Up to n bytes; fewer means the data ended.
+long FontStreamRead(FontStream& stream, uint8_t* buffer, long n);
+// -1 when the data ended before n bytes were passed, not negative otherwise.
+int FontStreamSkip(FontStream& stream, long n);
+
+// -1 when the write-out failed; not negative otherwise.
+inline int FontStreamPutByte(FontStream& stream, int byte) {
+  if (--stream.remaining > 0) {
+    *stream.cursor++ = static_cast<uint8_t>(byte);
+    return byte;
+  }
+  return stream.transferOp(stream, byte & 0xFF);
+}
+
+// n, or -1 at the first failed write-out (the rest is not put).
+long FontStreamWrite(FontStream& stream, const uint8_t* buffer, long n);

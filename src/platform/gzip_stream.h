@@ -1,0 +1,7 @@
+#pragma once
+// Decoding of gzip data (first bytes 1F 8B) behind the FontStream operations.
+#include "platform/font_stream.h"
+
+// Like OpenLzwStream: a decoding stream owning file when the gzip magic is present,
+// otherwise none, having consumed only bytes of file's first block.
+FontStreamPtr OpenGzipStream(FontStreamPtr& file);
