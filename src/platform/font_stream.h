@@ -2,6 +2,7 @@
 // Buffered byte streams for font files: an 8192-byte block and three operation slots.
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "platform/file_handle.h"
@@ -82,3 +83,23 @@ inline int FontStreamPutByte(FontStream& stream, int byte) {
 
 // n, or -1 at the first failed write-out (the rest is not put).
 long FontStreamWrite(FontStream& stream, const uint8_t* buffer, long n);
+
+// As FontStreamWrite, with the bytes copied into the block in runs: the write-out of a
+// full block still goes through FontStreamPutByte, so the block keeps its last free place.
+inline long FontStreamPutBytes(FontStream& stream, const uint8_t* buffer, long n) {
+  long done = 0;
+  while (done < n) {
+    long run = static_cast<long>(stream.remaining) - 1;
+    if (run > n - done) run = n - done;
+    if (run > 0) {
+      std::memcpy(stream.cursor, buffer + done, static_cast<size_t>(run));
+      stream.cursor += run;
+      stream.remaining -= static_cast<int32_t>(run);
+      done += run;
+      if (done == n) break;
+    }
+    if (FontStreamPutByte(stream, buffer[done]) < 0) return -1;
+    ++done;
+  }
+  return n;
+}

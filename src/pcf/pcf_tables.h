@@ -1,0 +1,37 @@
+#pragma once
+// The table list of a PCF file: formats, declared sizes and offsets, decided before
+// the first byte is written.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "font/font_model.h"
+#include "pcf/pcf_format.h"
+
+constexpr int32_t PcfMaxGlyphs = 65535;  // glyph indices are 16 bits and 0xFFFF means none
+
+struct PcfTableList {
+  int32_t count = 0;
+  PcfTocEntry entries[9];
+  // Two values per property: the name's pool offset, then the value's pool offset for
+  // a string property or the integer value otherwise.
+  std::vector<uint32_t> propertyOffsets;
+  uint32_t propertyPoolSize = 0;
+  uint32_t namePoolSize = 0;
+  uint32_t encodingCount = 0;  // N of the encodings table
+};
+
+// True when both bounds fit the 5-byte metrics records.
+bool PcfMetricsCompressible(const CharMetrics& minimum, const CharMetrics& maximum);
+
+// Image bytes of one glyph at the given glyph pad (0 for an empty box).
+inline uint32_t PcfGlyphImageBytes(const CharMetrics& m, int32_t glyphPad) {
+  int64_t rows = int64_t{m.ascent} + m.descent;
+  int64_t rowBytes = PaddedRowBytes(int32_t{m.rightBearing} - m.leftBearing, glyphPad);
+  int64_t bytes = rows * rowBytes;
+  return bytes > 0 ? static_cast<uint32_t>(bytes) : 0;
+}
+
+// 85 with the list filled; 80 when the font cannot be written as PCF (reason says why)
+// or memory ran out. Fonts from the BDF reader only fail here for their glyph count.
+StatusCode PlanPcfTables(const Font& font, PcfTableList& list, std::string* reason);

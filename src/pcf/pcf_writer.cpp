@@ -1,0 +1,224 @@
+#include "pcf/pcf_writer.h"
+
+#include <cstdio>
+#include <new>
+
+#include "pcf/pcf_put.h"
+#include "pcf/pcf_tables.h"
+
+namespace {
+
+void PrintBackwardsDiagnostic(uint32_t position, uint32_t offset) {
+  std::fprintf(stdout, "can't go backwards... %d > %d\n", static_cast<int>(position),
+               static_cast<int>(offset));
+  std::fflush(stdout);
+}
+
+void PutPcfAccelerators(PcfOutput& out, const FontInfo& info, PcfFormat format) {
+  PcfPutByte(out, info.noGlyphOverlap);
+  PcfPutByte(out, info.uniformMetrics);
+  PcfPutByte(out, info.terminalCell);
+  PcfPutByte(out, info.uniformWidth);
+  PcfPutByte(out, info.inkWithinCell);
+  PcfPutByte(out, info.hasInkMetrics);
+  PcfPutByte(out, info.direction);
+  PcfPutByte(out, 0);
+  PcfPut32(out, static_cast<uint32_t>(int32_t{info.cellAscent}));
+  PcfPut32(out, static_cast<uint32_t>(int32_t{info.cellDescent}));
+  PcfPut32(out, static_cast<uint32_t>(int32_t{info.greatestOverlap}));
+  PutPcfMetrics(out, info.minMetrics);
+  PutPcfMetrics(out, info.maxMetrics);
+  if ((format & PcfFormatKindMask) == PcfAccelWithInkBounds) {
+    PutPcfMetrics(out, info.inkMinMetrics);
+    PutPcfMetrics(out, info.inkMaxMetrics);
+  }
+}
+
+void PutProperties(PcfOutput& out, const FontInfo& info, const PcfTableList& list) {
+  const uint32_t n = static_cast<uint32_t>(info.propertyCount);
+  PcfPut32(out, n);
+  for (uint32_t i = 0; i < n; ++i) {
+    PcfPut32(out, list.propertyOffsets[2 * i]);
+    PcfPutByte(out, info.propertyIsString[i] != 0 ? 1 : 0);
+    PcfPut32(out, list.propertyOffsets[2 * i + 1]);
+  }
+  for (uint32_t i = (4 - n % 4) % 4; i > 0; --i) PcfPutByte(out, 0);
+  PcfPut32(out, list.propertyPoolSize);
+  for (uint32_t i = 0; i < n; ++i) {
+    const FontProperty& p = info.properties[i];
+    PcfPutBytes(out, reinterpret_cast<const uint8_t*>(AtomName(p.nameAtom)),
+                static_cast<uint32_t>(AtomNameLength(p.nameAtom)) + 1);
+    if (info.propertyIsString[i] != 0) {
+      Atom value = static_cast<Atom>(p.value);
+      PcfPutBytes(out, reinterpret_cast<const uint8_t*>(AtomName(value)),
+                  static_cast<uint32_t>(AtomNameLength(value)) + 1);
+    }
+  }
+}
+
+template <typename GetMetrics>
+void PutMetricsTable(PcfOutput& out, PcfFormat format, int32_t glyphCount, GetMetrics get) {
+  if ((format & PcfFormatKindMask) == PcfCompressedMetrics) {
+    PcfPut16(out, static_cast<uint32_t>(glyphCount));
+    for (int32_t i = 0; i < glyphCount; ++i) PutPcfCompressedMetrics(out, get(i));
+  } else {
+    PcfPut32(out, static_cast<uint32_t>(glyphCount));
+    for (int32_t i = 0; i < glyphCount; ++i) PutPcfMetrics(out, get(i));
+  }
+}
+
+bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
+                std::string* reason) {
+  const int32_t pad = 1 << (format & PcfGlyphPadMask);
+  const int32_t g = bitmapFont.glyphCount;
+  PcfPut32(out, static_cast<uint32_t>(g));
+  uint32_t offset = 0;
+  for (int32_t i = 0; i < g; ++i) {
+    PcfPut32(out, offset);
+    offset += PcfGlyphImageBytes(bitmapFont.glyphs[static_cast<size_t>(i)].glyphMetrics, pad);
+  }
+  for (int32_t total : bitmapFont.extra->bitmapBytesByPad) {
+    PcfPut32(out, static_cast<uint32_t>(total));
+  }
+  // The images are already in the file's layout: copied unchanged.
+  for (int32_t i = 0; i < g; ++i) {
+    const Glyph& glyph = bitmapFont.glyphs[static_cast<size_t>(i)];
+    uint32_t bytes = PcfGlyphImageBytes(glyph.glyphMetrics, pad);
+    if (bytes == 0) continue;
+    if (glyph.bitmap == nullptr) {
+      if (reason != nullptr) *reason = "glyph " + std::to_string(i) + " has no image";
+      return false;
+    }
+    PcfPutBytes(out, glyph.bitmap.get(), bytes);
+  }
+  return true;
+}
+
+void PutEncodings(PcfOutput& out, const BitmapFont& bitmapFont, const FontInfo& info,
+                  uint32_t entryCount) {
+  PcfPut16(out, info.minColumn);
+  PcfPut16(out, info.maxColumn);
+  PcfPut16(out, info.minRow);
+  PcfPut16(out, info.maxRow);
+  PcfPut16(out, info.defaultChar);
+  // A font without encoded glyphs has no table entries, yet its rectangle still counts
+  // 65025 codes: those are written as missing.
+  const size_t tableSize = bitmapFont.encodingTable.size();
+  for (uint32_t i = 0; i < entryCount; ++i) {
+    const Glyph* glyph = i < tableSize ? bitmapFont.encodingTable[i] : nullptr;
+    PcfPut16(out, glyph != nullptr ? static_cast<uint32_t>(GlyphIndex(bitmapFont, glyph)) : 0xFFFF);
+  }
+}
+
+void PutScalableWidths(PcfOutput& out, const BitmapFont& bitmapFont) {
+  const int32_t g = bitmapFont.glyphCount;
+  PcfPut32(out, static_cast<uint32_t>(g));
+  for (int32_t i = 0; i < g; ++i) {
+    PcfPut32(out, static_cast<uint32_t>(bitmapFont.extra->scalableWidths[static_cast<size_t>(i)]));
+  }
+}
+
+void PutGlyphNames(PcfOutput& out, const BitmapFont& bitmapFont) {
+  const int32_t g = bitmapFont.glyphCount;
+  const auto& names = bitmapFont.extra->nameAtoms;
+  PcfPut32(out, static_cast<uint32_t>(g));
+  uint32_t offset = 0;
+  for (int32_t i = 0; i < g; ++i) {
+    PcfPut32(out, offset);
+    offset += static_cast<uint32_t>(AtomNameLength(names[static_cast<size_t>(i)])) + 1;
+  }
+  PcfPut32(out, offset);
+  for (int32_t i = 0; i < g; ++i) {
+    Atom name = names[static_cast<size_t>(i)];
+    PcfPutBytes(out, reinterpret_cast<const uint8_t*>(AtomName(name)),
+                static_cast<uint32_t>(AtomNameLength(name)) + 1);
+  }
+}
+
+StatusCode WriteFailed(std::string* reason) {
+  if (reason != nullptr) *reason = "write failed";
+  return StatusFailure;
+}
+
+StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason) {
+  PcfTableList list;
+  if (StatusCode planned = PlanPcfTables(font, list, reason); planned != StatusSuccess) {
+    return planned;
+  }
+  const BitmapFont& bitmapFont = *font.bitmapFont;
+  const BitmapFontExtra& extra = *bitmapFont.extra;
+
+  PcfOutput out(stream);
+  PcfPutLsb32(out, PcfMagic);
+  PcfPutLsb32(out, static_cast<uint32_t>(list.count));
+  for (int32_t i = 0; i < list.count; ++i) {
+    const PcfTocEntry& e = list.entries[i];
+    PcfPutLsb32(out, e.type);
+    PcfPutLsb32(out, e.format);
+    PcfPutLsb32(out, e.size);
+    PcfPutLsb32(out, e.offset);
+  }
+
+  for (int32_t i = 0; i < list.count; ++i) {
+    const PcfTocEntry& e = list.entries[i];
+    if (out.failed) return WriteFailed(reason);
+    if (out.position > e.offset) {
+      PrintBackwardsDiagnostic(out.position, e.offset);
+      if (reason != nullptr) {
+        *reason = "can't go backwards: table at offset " + std::to_string(e.offset) +
+                  " but " + std::to_string(out.position) + " bytes already written";
+      }
+      return StatusBadFile;
+    }
+    while (out.position < e.offset) PcfPutByte(out, 0);
+    PcfPutLsb32(out, e.format);
+    out.msbFirst = (e.format & PcfByteOrderBit) != 0;
+    const int32_t g = bitmapFont.glyphCount;
+    switch (e.type) {
+      case PcfProperties:
+        PutProperties(out, font.fontInfo, list);
+        break;
+      case PcfAccelerators:
+        PutPcfAccelerators(out, extra.allGlyphInfo, e.format);
+        break;
+      case PcfMetrics:
+        PutMetricsTable(out, e.format, g, [&](int32_t k) -> const CharMetrics& {
+          return bitmapFont.glyphs[static_cast<size_t>(k)].glyphMetrics;
+        });
+        break;
+      case PcfBitmaps:
+        if (!PutBitmaps(out, bitmapFont, e.format, reason)) return StatusFailure;
+        break;
+      case PcfInkMetrics:
+        PutMetricsTable(out, e.format, g, [&](int32_t k) -> const CharMetrics& {
+          return bitmapFont.glyphInk[static_cast<size_t>(k)];
+        });
+        break;
+      case PcfBdfEncodings:
+        PutEncodings(out, bitmapFont, font.fontInfo, list.encodingCount);
+        break;
+      case PcfSwidths:
+        PutScalableWidths(out, bitmapFont);
+        break;
+      case PcfGlyphNames:
+        PutGlyphNames(out, bitmapFont);
+        break;
+      case PcfBdfAccelerators:
+        PutPcfAccelerators(out, font.fontInfo, e.format);
+        break;
+    }
+  }
+  if (out.failed) return WriteFailed(reason);
+  return StatusSuccess;
+}
+
+}  // namespace
+
+StatusCode WritePcfFont(const Font& font, FontStream& stream, std::string* reason) {
+  try {
+    return WriteTables(font, stream, reason);
+  } catch (const std::bad_alloc&) {
+    if (reason != nullptr) *reason = "out of memory";
+    return StatusFailure;
+  }
+}
