@@ -196,7 +196,8 @@ int CloseFontFile(FontStream* stream) {
   if (stream == nullptr) return 0;
   std::unique_ptr<FontStream> owned(stream);
   int result = 0;
-  if (!stream->closed) {
+  // A record whose set-up failed half way has no closeOp yet.
+  if (!stream->closed && stream->closeOp != nullptr) {
     stream->closed = true;
     result = stream->closeOp(*stream, 1);
   }

@@ -1,0 +1,115 @@
+#include "platform/gzip_stream.h"
+
+#include <zlib.h>
+
+#include <new>
+
+#include "platform/decoded_stream.h"
+
+namespace {
+
+constexpr int GzipMagic0 = 0x1F;
+constexpr int GzipMagic1 = 0x8B;
+constexpr int GzipWindowBits = 16 + MAX_WBITS;  // zlib reads and checks the gzip wrapper
+
+struct GzipSource : FontStreamSource {
+  FontStreamPtr input;
+  z_stream inflater{};
+  bool inflating = false;  // inflateInit2 succeeded
+  bool ended = false;      // end of data, of input or at corrupt data
+  ~GzipSource() override {
+    if (inflating) inflateEnd(&inflater);
+  }
+};
+
+// zlib reads straight from the input stream's block. False when the input has ended.
+bool FetchInput(GzipSource& g) {
+  FontStream& in = *g.input;
+  if (in.remaining <= 0) {
+    if (in.transferOp(in, -1) < 0) return false;
+    // The refill handed out the block's first byte: give it back to zlib.
+    --in.cursor;
+    ++in.remaining;
+  }
+  g.inflater.next_in = in.cursor;
+  g.inflater.avail_in = static_cast<uInt>(in.remaining);
+  return true;
+}
+
+void ConsumeInput(GzipSource& g) {
+  FontStream& in = *g.input;
+  in.cursor = g.inflater.next_in;
+  in.remaining = static_cast<int32_t>(g.inflater.avail_in);
+}
+
+int GzipRefill(FontStream& stream, int) {
+  GzipSource& g = static_cast<GzipSource&>(*stream.source);
+  z_stream& z = g.inflater;
+  z.next_out = stream.bytes;
+  z.avail_out = FontStreamBlockSize;
+  while (z.avail_out > 0 && !g.ended) {
+    if (z.avail_in == 0 && !FetchInput(g)) {
+      g.ended = true;
+      break;
+    }
+    int result = inflate(&z, Z_NO_FLUSH);
+    ConsumeInput(g);
+    if (result == Z_STREAM_END) {
+      // Members written one after another (gzip -c a b) read as one stream.
+      if (z.avail_in == 0 && !FetchInput(g)) {
+        g.ended = true;
+      } else if (inflateReset(&z) != Z_OK) {
+        g.ended = true;
+      }
+      continue;
+    }
+    // Corrupt data (or trailing bytes that are no member) ends the data here.
+    if (result != Z_OK) g.ended = true;
+  }
+  const int32_t filled = static_cast<int32_t>(FontStreamBlockSize - z.avail_out);
+  if (filled == 0) {
+    stream.remaining = 0;
+    return -1;
+  }
+  stream.remaining = filled - 1;
+  stream.cursor = stream.bytes + 1;
+  return stream.bytes[0];
+}
+
+int GzipClose(FontStream& stream, int closeFlag) {
+  GzipSource& g = static_cast<GzipSource&>(*stream.source);
+  FontStreamPtr input = std::move(g.input);
+  stream.source.reset();
+  return CloseDecoderInput(std::move(input), closeFlag);
+}
+
+}  // namespace
+
+FontStreamPtr OpenGzipStream(FontStreamPtr& file) {
+  if (!file) return nullptr;
+  if (FontStreamGetByte(*file) != GzipMagic0) return nullptr;
+  // Peek at the second byte in the block, so a failed attempt never starts a new block.
+  if (file->remaining <= 0 || file->cursor[0] != GzipMagic1) return nullptr;
+
+  std::unique_ptr<GzipSource> source(new (std::nothrow) GzipSource);
+  if (!source) return nullptr;
+  FontStreamPtr stream(new (std::nothrow) FontStream);
+  if (!stream) return nullptr;
+  if (inflateInit2(&source->inflater, GzipWindowBits) != Z_OK) return nullptr;
+  source->inflating = true;
+
+  // zlib checks the whole header itself, the magic included.
+  --file->cursor;
+  ++file->remaining;
+  source->inflater.next_in = file->cursor;
+  source->inflater.avail_in = static_cast<uInt>(file->remaining);
+  source->input = std::move(file);
+
+  stream->source = std::move(source);
+  stream->cursor = stream->bytes;
+  stream->remaining = 0;
+  stream->transferOp = GzipRefill;
+  stream->skipOp = SkipByDecoding;
+  stream->closeOp = GzipClose;
+  return stream;
+}

@@ -1,0 +1,149 @@
+#include "platform/font_stream.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/stream_test_util.h"
+#include "support/test_support.h"
+
+namespace {
+
+using streamtest::Bytes;
+using streamtest::ReadFontFileBytes;
+using testsupport::ScratchDir;
+using testsupport::WriteWholeFile;
+
+long FileSize(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+std::vector<uint8_t> Pattern(size_t n) {
+  std::vector<uint8_t> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>((i * 31 + i / 251) & 0xFF);
+  return bytes;
+}
+
+TEST(FontStreamTest, FilesThatAreNotCompressedReadFromTheirFirstByte) {
+  const std::vector<std::vector<uint8_t>> contents = {
+      {},                                // empty: the first get is already the end
+      {0x1F},                            // a lone 0x1F is no header
+      {0x1F, 0x9D},                      // header cut short
+      {0x1F, 0x1F, 0x9D, 0x90},          // magic one byte late
+      {0x1F, 0x8C, 'S', 'T', 'A'},       // neither compress nor gzip
+      Bytes("STARTFONT 2.1\nFONT x\n"),  // ordinary text
+  };
+  ScratchDir dir;
+  for (const auto& content : contents) {
+    WriteWholeFile(dir.File("f.bdf"), content);
+    auto read = ReadFontFileBytes(dir.File("f.bdf"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, content) << "file of " << content.size() << " bytes";
+  }
+}
+
+TEST(FontStreamTest, CompressionIsRecognisedByContentNotByName) {
+  ScratchDir dir;
+  // "abababab" as compress writes it.
+  const std::vector<uint8_t> compressed = {0x1F, 0x9D, 0x90, 0x61, 0xC4, 0x04, 0x1C, 0x28, 0x06};
+  WriteWholeFile(dir.File("x.bdf"), compressed);
+  EXPECT_EQ(ReadFontFileBytes(dir.File("x.bdf")), Bytes("abababab"));
+  WriteWholeFile(dir.File("y.bdf.Z"), std::string("STARTFONT 2.1\n"));
+  EXPECT_EQ(ReadFontFileBytes(dir.File("y.bdf.Z")), Bytes("STARTFONT 2.1\n"));
+}
+
+TEST(FontStreamTest, OpenAndCreateFailuresGiveNoStream) {
+  ScratchDir dir;
+  EXPECT_EQ(OpenFontFile(dir.File("missing.bdf").c_str()), nullptr);
+  EXPECT_EQ(CreateFontFile(dir.File("no/such/dir/out.pcf").c_str()), nullptr);
+}
+
+TEST(FontStreamTest, SkipReadsForwardAcrossBlocks) {
+  ScratchDir dir;
+  const std::vector<uint8_t> content = Pattern(30000);
+  WriteWholeFile(dir.File("f"), content);
+  FontStreamPtr stream = OpenFontFile(dir.File("f").c_str());
+  ASSERT_NE(stream, nullptr);
+
+  std::vector<uint8_t> head(8092);
+  ASSERT_EQ(FontStreamRead(*stream, head.data(), 8092), 8092);
+  ASSERT_EQ(stream->remaining, 100);
+  EXPECT_GE(FontStreamSkip(*stream, 10000), 0);
+  EXPECT_EQ(stream->remaining, 0);
+  EXPECT_EQ(FontStreamGetByte(*stream), content[18092]);
+
+  // Inside the block a skip only moves the cursor.
+  const int32_t before = stream->remaining;
+  EXPECT_GE(FontStreamSkip(*stream, 50), 0);
+  EXPECT_EQ(stream->remaining, before - 50);
+  EXPECT_EQ(FontStreamGetByte(*stream), content[18143]);
+
+  EXPECT_EQ(FontStreamSkip(*stream, 20000), -1);  // the data ends first
+  EXPECT_EQ(FontStreamGetByte(*stream), -1);
+}
+
+TEST(FontStreamTest, OutputReachesTheFileInWholeBlocksAndTheRestAtClose) {
+  ScratchDir dir;
+  struct Case {
+    size_t count;
+    long sizeBeforeClose;
+  };
+  for (Case c : {Case{8191, 0}, Case{8192, 8192}, Case{8193, 8192}, Case{16384, 16384}}) {
+    std::vector<uint8_t> content = Pattern(c.count);
+    content[8191 < c.count ? 8191 : 0] = 0xFF;  // 0xFF as a block's last byte is data
+    const std::string path = dir.File("out" + std::to_string(c.count));
+    FontStreamPtr stream = CreateFontFile(path.c_str());
+    ASSERT_NE(stream, nullptr);
+    for (size_t i = 0; i + 1 < c.count; ++i) ASSERT_GE(FontStreamPutByte(*stream, content[i]), 0);
+    EXPECT_EQ(FileSize(path), c.count > 8192 ? 8192 : 0) << c.count;
+    ASSERT_GE(FontStreamPutByte(*stream, content.back()), 0);
+    EXPECT_EQ(FileSize(path), c.sizeBeforeClose) << c.count;
+    EXPECT_EQ(CloseFontFile(std::move(stream)), 0);
+    EXPECT_EQ(testsupport::ReadWholeFile(path), content) << c.count;
+  }
+}
+
+TEST(FontStreamTest, WriteReturnsCountOrFailure) {
+  ScratchDir dir;
+  const std::vector<uint8_t> content = Pattern(20000);
+  FontStreamPtr stream = CreateFontFile(dir.File("out").c_str());
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(FontStreamWrite(*stream, content.data(), 12345), 12345);
+  EXPECT_EQ(FontStreamWrite(*stream, content.data() + 12345, 7655), 7655);
+  EXPECT_EQ(CloseFontFile(std::move(stream)), 0);
+  EXPECT_EQ(testsupport::ReadWholeFile(dir.File("out")), content);
+}
+
+TEST(FontStreamTest, FailedWriteOutsAreReportedAndCloseStillClosesTheHandle) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::vector<uint8_t> content = Pattern(8192);
+
+  // A full block that cannot be written fails the put that completes it.
+  FileHandle handle = OpenFileHandle("/dev/full", OpenFontWrite, FontFilePermission);
+  ASSERT_GE(handle, 0);
+  FontStreamPtr stream = CreateFontStreamOnHandle(handle);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(FontStreamWrite(*stream, content.data(), 8191), 8191);
+  EXPECT_EQ(FontStreamPutByte(*stream, 0xFF), -1);
+  EXPECT_EQ(FontStreamWrite(*stream, content.data(), 8192), -1);
+  EXPECT_EQ(CloseFontFile(std::move(stream)), 0);  // nothing was left in the block
+
+  // The last partial block fails at close: the writer sees -1, the handle is gone.
+  handle = OpenFileHandle("/dev/full", OpenFontWrite, FontFilePermission);
+  ASSERT_GE(handle, 0);
+  stream = CreateFontStreamOnHandle(handle);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(FontStreamWrite(*stream, content.data(), 100), 100);
+  EXPECT_EQ(CloseFontFile(std::move(stream)), -1);
+  errno = 0;
+  EXPECT_EQ(::fcntl(handle, F_GETFD), -1);
+  EXPECT_EQ(errno, EBADF);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// Reading whole font streams in the stream tests.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/font_stream.h"
+
+namespace streamtest {
+
+// Every byte up to the end of the data, through FontStreamRead in large pieces;
+// also checks that the end stays the end.
+inline std::vector<uint8_t> ReadAllBytes(FontStream& stream) {
+  std::vector<uint8_t> all;
+  uint8_t piece[65536];
+  long n;
+  while ((n = FontStreamRead(stream, piece, sizeof piece)) > 0) {
+    all.insert(all.end(), piece, piece + n);
+    if (n < static_cast<long>(sizeof piece)) break;
+  }
+  EXPECT_EQ(FontStreamGetByte(stream), -1);
+  EXPECT_EQ(FontStreamGetByte(stream), -1);
+  return all;
+}
+
+// The bytes a reader of the font file sees; none when it cannot be opened.
+inline std::optional<std::vector<uint8_t>> ReadFontFileBytes(const std::string& path) {
+  FontStreamPtr stream = OpenFontFile(path.c_str());
+  if (!stream) return std::nullopt;
+  std::vector<uint8_t> all = ReadAllBytes(*stream);
+  EXPECT_EQ(CloseFontFile(std::move(stream)), 0);
+  return all;
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// Content with text, runs and noisy stretches, so that the dictionary fills, the
+// compression ratio falls and compress writes resets.
+inline std::vector<uint8_t> VariedContent(size_t size) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size);
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  int line = 0;
+  while (bytes.size() < size) {
+    switch (next() % 4) {
+      case 0: {  // BDF-like text
+        std::string text = "STARTCHAR uni";
+        text.append(std::to_string(line)).append("\nENCODING ");
+        text.append(std::to_string(line % 65536)).append("\nBITMAP\n");
+        for (int r = 0; r < 16; ++r) {
+          text += '0';
+          text += static_cast<char>('0' + next() % 10);
+          text += "F8\n";
+        }
+        text += "ENDCHAR\n";
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        ++line;
+        break;
+      }
+      case 1: {  // noise
+        for (uint32_t n = 2000 + next() % 20000; n > 0; --n) bytes.push_back(static_cast<uint8_t>(next()));
+        break;
+      }
+      case 2: {  // a run
+        bytes.insert(bytes.end(), 100 + next() % 30000, static_cast<uint8_t>(next()));
+        break;
+      }
+      default: {  // a few bytes from a small alphabet
+        for (uint32_t n = 500 + next() % 5000; n > 0; --n) bytes.push_back(static_cast<uint8_t>('a' + next() % 3));
+        break;
+      }
+    }
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+}  // namespace streamtest
