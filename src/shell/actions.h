@@ -1,0 +1,42 @@
+#pragma once
+// The user actions shared by the programs: converting BDF fonts to PCF files.
+#include <cstdint>
+#include <string>
+
+#include "platform/font_stream.h"
+
+// The result of converting one file; each failure names the step that failed.
+enum ConvertResult : int {
+  ConvertOk = 0,
+  ConvertOpenInputFailed = 1,
+  ConvertReadFailed = 2,
+  ConvertOpenOutputFailed = 3,
+  ConvertWriteFailed = 4,
+};
+
+// Why a conversion failed, for callers that show more than the fixed message.
+struct ConvertDetail {
+  std::string reason;  // for example "expected ENCODING" or the system's error text
+  int64_t line = 0;    // input line of a read failure; 0 when not known
+};
+
+// The fixed message of a failed conversion, with the input or output name in it;
+// empty for ConvertOk.
+std::string ConvertResultMessage(ConvertResult result, const std::string& inputName,
+                                 const std::string& outputName);
+
+// The name up to its first '.' (the whole name when it has none), then ".pcf".
+std::string MakeOutputName(const std::string& inputName);
+
+// Reads the BDF font input and writes it as PCF to output. An existing output is
+// replaced only by a complete new file; on any failure it is left as it was and no
+// other file is left behind.
+ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
+                              uint8_t bitOrder, uint8_t byteOrder, uint8_t glyphPad,
+                              uint8_t scanUnit, ConvertDetail* detail = nullptr);
+
+// As ConvertFontFile, into an open output stream, which is closed here; a null
+// stream is ConvertOpenOutputFailed.
+ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
+                                  uint8_t bitOrder, uint8_t byteOrder, uint8_t glyphPad,
+                                  uint8_t scanUnit, ConvertDetail* detail = nullptr);
