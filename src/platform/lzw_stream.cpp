@@ -16,6 +16,7 @@ constexpr int LzwMaxMaxBits = 16;
 constexpr int LzwInitBits = 9;
 constexpr int LzwResetCode = 256;
 constexpr int LzwGroupBytes = 16;
+constexpr size_t LzwCopySlack = 16;
 
 // Entries of the prefix table for each largest code width (each at least 1 << bits).
 int PrefixCountFor(int maxBits) {
@@ -48,7 +49,8 @@ struct LzwDecoder : FontStreamSource {
   int32_t bitCount = 0;
   // Zeros after the group bytes let a code always be taken with one three-byte load.
   uint8_t group[LzwGroupBytes + 8] = {};
-  // One table block: prefixes, then suffixes and the output stack (codeSpace bytes each).
+  // One table block: prefixes, then suffixes and the output stack (codeSpace bytes
+  // each), then a little slack.
   std::unique_ptr<uint16_t[]> tables;
   uint16_t* prefixes = nullptr;
   uint8_t* suffixes = nullptr;
@@ -110,7 +112,12 @@ int LzwRefill(FontStream& stream, int) {
       size_t take = static_cast<size_t>(stackEnd - sp);
       size_t room = static_cast<size_t>(outEnd - out);
       if (take > room) take = room;
-      std::memcpy(out, sp, take);
+      // Most strings are short: one fixed-size copy (the table has slack after the stack).
+      if (room >= LzwCopySlack && take <= LzwCopySlack) {
+        std::memcpy(out, sp, LzwCopySlack);
+      } else {
+        std::memcpy(out, sp, take);
+      }
       out += take;
       sp += take;
       if (out == outEnd) break;
@@ -195,7 +202,8 @@ FontStreamPtr OpenLzwStream(FontStreamPtr& file) {
   const int codeSpace = 1 << maxBits;
   const int prefixCount = PrefixCountFor(maxBits);
   // codeSpace uint16 entries hold the suffixes and the stack, codeSpace bytes each.
-  d->tables.reset(new (std::nothrow) uint16_t[static_cast<size_t>(prefixCount + codeSpace)]());
+  const size_t tableEntries = static_cast<size_t>(prefixCount + codeSpace) + LzwCopySlack / 2;
+  d->tables.reset(new (std::nothrow) uint16_t[tableEntries]());
   if (!d->tables) return nullptr;
   FontStreamPtr stream(new (std::nothrow) FontStream);
   if (!stream) return nullptr;
