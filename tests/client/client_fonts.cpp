@@ -1,0 +1,108 @@
+#include "client/client_fonts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "support/test_support.h"
+
+namespace client {
+namespace {
+
+const char* const DejaVuDir = "/usr/share/fonts/truetype/dejavu/";
+const char* const UnifontHex = "/usr/share/unifont/unifont.hex";
+
+bool EndsWithEndFont(const std::string& path) {
+  std::vector<uint8_t> bytes = testsupport::ReadWholeFile(path);
+  static const std::string tail = "ENDFONT\n";
+  return bytes.size() > tail.size() &&
+         std::equal(tail.begin(), tail.end(), bytes.end() - static_cast<long>(tail.size()));
+}
+
+}  // namespace
+
+const std::vector<ClientFontSpec>& ClientFonts() {
+  static const std::vector<ClientFontSpec> fonts = [] {
+    std::vector<ClientFontSpec> list;
+    list.push_back({"Unifont", "", 0, false});
+    const struct {
+      const char* name;
+      const char* file;
+    } faces[] = {{"SansMono", "DejaVuSansMono.ttf"},
+                 {"Sans", "DejaVuSans.ttf"},
+                 {"SerifItalic", "DejaVuSerif-Italic.ttf"}};
+    for (const auto& face : faces) {
+      for (int points : {8, 12, 16}) {
+        list.push_back({std::string(face.name) + std::to_string(points), face.file, points, true});
+      }
+    }
+    return list;
+  }();
+  return fonts;
+}
+
+const ClientFontSpec* FindClientFont(const std::string& name) {
+  for (const ClientFontSpec& spec : ClientFonts()) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+bool BuildClientBdf(const ClientFontSpec& spec, const std::string& dir, std::string& bdfPath,
+                    std::string* error) {
+  bdfPath = dir + "/" + spec.name + ".bdf";
+  std::string command, output;
+  if (spec.trueType.empty()) {
+    command = std::string("'") + HEX2BDF_PATH + "' " + UnifontHex + " '" + bdfPath + "' 2>&1";
+  } else {
+    // otf2bdf's exit status says nothing useful, so its output is checked instead.
+    command = "otf2bdf -r 75 -p " + std::to_string(spec.points) + " -o '" + bdfPath + "' " +
+              DejaVuDir + spec.trueType + " 2>&1";
+  }
+  int status = testsupport::RunCommand(command, &output);
+  if ((spec.trueType.empty() && status != 0) || !EndsWithEndFont(bdfPath)) {
+    if (error) *error = "'" + command + "' failed (status " + std::to_string(status) + "): " + output;
+    return false;
+  }
+  return true;
+}
+
+std::vector<GlyphFormat> LayoutsFor(const ClientFontSpec& spec) {
+  std::vector<GlyphFormat> layouts;
+  if (spec.allLayouts) {
+    for (uint8_t pad : {1, 2, 4, 8}) {
+      for (uint8_t unit : {1, 2, 4}) {
+        for (uint8_t bit : {HighBitFirst, LowBitFirst}) {
+          for (uint8_t byte : {HighByteFirst, LowByteFirst}) {
+            layouts.push_back(GlyphFormat{bit, byte, pad, unit});
+          }
+        }
+      }
+    }
+  } else {
+    layouts = {GlyphFormat{HighBitFirst, HighByteFirst, 1, 1},
+               GlyphFormat{LowBitFirst, HighByteFirst, 4, 4},
+               GlyphFormat{HighBitFirst, LowByteFirst, 4, 4},
+               GlyphFormat{LowBitFirst, LowByteFirst, 8, 2},
+               GlyphFormat{LowBitFirst, HighByteFirst, 1, 4}};
+  }
+  return layouts;
+}
+
+std::string LayoutName(const GlyphFormat& format) {
+  return "pad " + std::to_string(format.glyphPad) + ", unit " + std::to_string(format.scanUnit) +
+         ", bits " + (format.bitOrder == HighBitFirst ? "msb" : "lsb") + ", bytes " +
+         (format.byteOrder == HighByteFirst ? "msb" : "lsb");
+}
+
+unsigned FormatBits(const GlyphFormat& format) {
+  unsigned padIndex = format.glyphPad == 8 ? 3 : format.glyphPad == 4 ? 2 : format.glyphPad == 2 ? 1 : 0;
+  unsigned unitIndex = format.scanUnit == 4 ? 2 : format.scanUnit == 2 ? 1 : 0;
+  return padIndex | (format.byteOrder == HighByteFirst ? 4u : 0u) |
+         (format.bitOrder == HighBitFirst ? 8u : 0u) | (unitIndex << 4);
+}
+
+bool Pcf2bdfMisreads(const GlyphFormat& format) {
+  return format.scanUnit > format.glyphPad && format.bitOrder != format.byteOrder;
+}
+
+}  // namespace client

@@ -1,0 +1,33 @@
+#pragma once
+// The real fonts the client tests convert, and the layouts they are converted in.
+#include <string>
+#include <vector>
+
+#include "font/font_model.h"
+
+namespace client {
+
+struct ClientFontSpec {
+  std::string name;      // test name, for example "SansMono12"
+  std::string trueType;  // DejaVu file rendered by otf2bdf; empty for Unifont
+  int points = 0;        // otf2bdf point size at 75 dpi
+  bool allLayouts = false;
+};
+
+const std::vector<ClientFontSpec>& ClientFonts();
+const ClientFontSpec* FindClientFont(const std::string& name);
+
+// Makes the font's BDF file in dir; false with a reason when a tool failed.
+bool BuildClientBdf(const ClientFontSpec& spec, const std::string& dir, std::string& bdfPath,
+                    std::string* error);
+
+// The layouts a font is converted in: all 48, or a few for the big font.
+std::vector<GlyphFormat> LayoutsFor(const ClientFontSpec& spec);
+std::string LayoutName(const GlyphFormat& format);
+// The low byte of the format word of every table in a file of this layout.
+unsigned FormatBits(const GlyphFormat& format);
+// pcf2bdf swaps scan units over the whole bitmap area rather than per glyph, which
+// only shows when a glyph image can end inside a unit and the swap is needed.
+bool Pcf2bdfMisreads(const GlyphFormat& format);
+
+}  // namespace client

@@ -1,0 +1,43 @@
+#pragma once
+// What a client shows of a font: per character code its advance and the pixels it
+// inks, relative to the glyph origin. Boxes are left out on purpose: two readings of
+// the same font may frame a glyph differently and still draw the same.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace client {
+
+struct GlyphView {
+  uint32_t code = 0;
+  int32_t advance = 0;
+  // Ink pixels, sorted; each packs x (pixels right of the origin) and y (rows above
+  // the baseline, the top edge of the pixel) as PackPixel does.
+  std::vector<uint32_t> ink;
+};
+
+// Glyphs in ascending code order.
+using FontView = std::vector<GlyphView>;
+
+inline uint32_t PackPixel(int32_t x, int32_t y) {
+  return (static_cast<uint32_t>(static_cast<uint16_t>(y + 0x8000)) << 16) |
+         static_cast<uint16_t>(x + 0x8000);
+}
+inline int32_t PixelX(uint32_t p) { return static_cast<int32_t>(p & 0xFFFF) - 0x8000; }
+inline int32_t PixelY(uint32_t p) { return static_cast<int32_t>(p >> 16) - 0x8000; }
+
+// The glyphs FreeType shows through the face's charmap (each rendered monochrome).
+bool LoadFreeTypeView(const std::string& path, FontView& view, std::string* error);
+
+// The encoded glyphs of a BDF text, from DWIDTH, BBX and BITMAP; unencoded ones are left out.
+bool ParseBdfView(const std::string& text, FontView& view, std::string* error);
+
+// Descriptions of the differences between what is expected and what a reader showed,
+// at most limit of them; *count gets the number of differing codes.
+std::vector<std::string> CompareViews(const FontView& expected, const FontView& actual,
+                                      size_t limit, size_t* count);
+
+// The glyph of a code, or null.
+const GlyphView* FindGlyph(const FontView& view, uint32_t code);
+
+}  // namespace client
