@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "font/font_model.h"
 #include "platform/font_stream.h"
 
 // The result of converting one file; each failure names the step that failed.

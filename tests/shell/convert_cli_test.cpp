@@ -1,0 +1,182 @@
+// fonttool-convert as a user runs it: outputs, messages and exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/actions.h"
+#include "shell/shell_test_files.h"
+#include "support/test_support.h"
+
+using testsupport::FileExists;
+using testsupport::ReadWholeFile;
+using testsupport::RunCommand;
+using testsupport::ScratchDir;
+using testsupport::WriteWholeFile;
+
+namespace {
+
+const std::string Program = NORVANE_BINARY_DIR "/fonttool-convert";
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in dir with the arguments (already quoted for the shell).
+CliRun RunIn(const ScratchDir& dir, const std::string& args, const std::string& prefix = "") {
+  CliRun run;
+  const std::string errFile = dir.File(".stderr");
+  run.status = RunCommand("cd '" + dir.path() + "' && " + prefix + "'" + Program + "' " + args +
+                              " 2>'" + errFile + "'",
+                          &run.out);
+  std::vector<uint8_t> err = ReadWholeFile(errFile);
+  run.err.assign(err.begin(), err.end());
+  std::remove(errFile.c_str());
+  return run;
+}
+
+void CopyExample(const ScratchDir& dir, const char* name, const std::string& as) {
+  WriteWholeFile(dir.File(as), ReadWholeFile(shelltest::ExampleFont(name)));
+}
+
+std::vector<uint8_t> Expected(const char* name, uint8_t bitOrder, uint8_t byteOrder,
+                              uint8_t glyphPad, uint8_t scanUnit) {
+  ScratchDir dir;
+  EXPECT_EQ(ConvertFontFile(shelltest::ExampleFont(name), dir.File("x.pcf"), bitOrder,
+                            byteOrder, glyphPad, scanUnit),
+            ConvertOk);
+  return ReadWholeFile(dir.File("x.pcf"));
+}
+
+}  // namespace
+
+TEST(ConvertCli, EachFileBecomesAPcfBesideIt) {
+  ScratchDir dir;
+  ASSERT_EQ(RunCommand("mkdir -p '" + dir.File("fonts.d/sub") + "'"), 0);
+  CopyExample(dir, "norvane6x12.bdf", "fonts.d/sub/cell.v2.bdf");
+  CopyExample(dir, "norvane-sans-18.bdf", "sans");
+  CliRun run = RunIn(dir, "fonts.d/sub/cell.v2.bdf sans");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadWholeFile(dir.File("fonts.d/sub/cell.pcf")),
+            Expected("norvane6x12.bdf", HighBitFirst, HighByteFirst, 1, 1));
+  EXPECT_EQ(ReadWholeFile(dir.File("sans.pcf")),
+            Expected("norvane-sans-18.bdf", HighBitFirst, HighByteFirst, 1, 1));
+}
+
+TEST(ConvertCli, OptionsChooseTheLayout) {
+  struct Case {
+    const char* args;
+    uint8_t bitOrder, byteOrder, glyphPad, scanUnit;
+  };
+  const Case cases[] = {
+      {"--glyph-pad=4 --scan-unit 2 --bit-order lsb --byte-order=msb", LowBitFirst, HighByteFirst, 4, 2},
+      {"--glyph-pad 8 --scan-unit=4 --byte-order lsb", HighBitFirst, LowByteFirst, 8, 4},
+      {"--bit-order=lsb --byte-order=lsb --glyph-pad=2", LowBitFirst, LowByteFirst, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ScratchDir dir;
+    CopyExample(dir, "norvane-sans-18.bdf", "sans.bdf");
+    CliRun run = RunIn(dir, std::string(c.args) + " sans.bdf");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadWholeFile(dir.File("sans.pcf")),
+              Expected("norvane-sans-18.bdf", c.bitOrder, c.byteOrder, c.glyphPad, c.scanUnit));
+  }
+}
+
+TEST(ConvertCli, OutputOptionNamesTheFileOrStandardOutput) {
+  ScratchDir dir;
+  CopyExample(dir, "norvane-symbols.bdf", "-sym.bdf");
+  const std::vector<uint8_t> expected =
+      Expected("norvane-symbols.bdf", HighBitFirst, HighByteFirst, 1, 1);
+  CliRun named = RunIn(dir, "-o out.bin -- -sym.bdf");
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(ReadWholeFile(dir.File("out.bin")), expected);
+  EXPECT_FALSE(FileExists(dir.File("-sym.pcf")));
+
+  CliRun piped = RunIn(dir, "--output - -- -sym.bdf");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(std::vector<uint8_t>(piped.out.begin(), piped.out.end()), expected);
+}
+
+TEST(ConvertCli, FailedFilesAreReportedAndTheRestConverted) {
+  ScratchDir dir;
+  WriteWholeFile(dir.File("broken.bdf"), std::string(shelltest::BrokenBdf()));
+  CopyExample(dir, "norvane6x12.bdf", "cell.bdf");
+  CliRun run = RunIn(dir, "broken.bdf missing.bdf cell.bdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Could not read input file 'broken.bdf'\n"
+            "fonttool-convert: broken.bdf:20: expected ENCODING\n"
+            "Could not open input file 'missing.bdf'\n"
+            "fonttool-convert: missing.bdf: No such file or directory\n");
+  EXPECT_FALSE(FileExists(dir.File("broken.pcf")));
+  EXPECT_TRUE(FileExists(dir.File("cell.pcf")));
+}
+
+TEST(ConvertCli, WriteFailureKeepsTheOldOutput) {
+  ScratchDir dir;
+  CopyExample(dir, "norvane6x12.bdf", "cell.bdf");
+  WriteWholeFile(dir.File("cell.pcf"), std::string("old"));
+  // Files may not grow past one block, and the signal of that limit is ignored.
+  CliRun run = RunIn(dir, "cell.bdf", "trap '' XFSZ; ulimit -f 1; ");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("Could not write output file 'cell.pcf'\n"
+                          "fonttool-convert: cell.pcf: write failed",
+                          0),
+            0u)
+      << run.err;
+  std::vector<uint8_t> old = ReadWholeFile(dir.File("cell.pcf"));
+  EXPECT_EQ(std::string(old.begin(), old.end()), "old");
+  CliRun listing;
+  listing.status = RunCommand("ls -A '" + dir.path() + "'", &listing.out);
+  EXPECT_EQ(listing.out, "cell.bdf\ncell.pcf\n");
+}
+
+TEST(ConvertCli, UsageErrorsExitWithTwo) {
+  ScratchDir dir;
+  CopyExample(dir, "norvane6x12.bdf", "cell.bdf");
+  struct Case {
+    const char* args;
+    const char* firstLine;
+  };
+  const Case cases[] = {
+      {"", "fonttool-convert: missing file operand"},
+      {"--glyph-pad=3 cell.bdf", "fonttool-convert: invalid glyph pad '3' (use 1, 2, 4 or 8)"},
+      {"--scan-unit 8 cell.bdf", "fonttool-convert: invalid scan unit '8' (use 1, 2 or 4)"},
+      {"--bit-order=big cell.bdf", "fonttool-convert: invalid bit order 'big' (use msb or lsb)"},
+      {"--byte-order cell.bdf", "fonttool-convert: invalid byte order 'cell.bdf' (use msb or lsb)"},
+      {"--frobnicate cell.bdf", "fonttool-convert: unrecognized option '--frobnicate'"},
+      {"-o a.pcf cell.bdf cell.bdf",
+       "fonttool-convert: -o names the output of a single FILE, but 2 were given"},
+      {"cell.bdf -o", "fonttool-convert: option requires an argument -- 'o'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    CliRun run = RunIn(dir, c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string(c.firstLine) +
+                           "\nTry 'fonttool-convert --help' for more information.\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(FileExists(dir.File("cell.pcf")));
+  EXPECT_FALSE(FileExists(dir.File("a.pcf")));
+}
+
+TEST(ConvertCli, HelpAndVersion) {
+  ScratchDir dir;
+  CliRun help = RunIn(dir, "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: fonttool-convert [OPTION]... FILE...\n", 0), 0u) << help.out;
+  for (const char* option : {"--glyph-pad", "--scan-unit", "--bit-order", "--byte-order", "-o"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  CliRun version = RunIn(dir, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "fonttool-convert (Norvane Font Tool) 0.1.0\n");
+}
