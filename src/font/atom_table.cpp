@@ -41,7 +41,7 @@ inline uint32_t Step(int32_t hash, uint32_t modulus) { return (Magnitude(hash) %
 
 inline bool Matches(const AtomEntry* entry, const char* bytes, int32_t length, int32_t hash) {
   return entry->hash == hash && entry->length == length &&
-         std::memcmp(entry->name, bytes, static_cast<size_t>(length)) == 0;
+         (length == 0 || std::memcmp(entry->name, bytes, static_cast<size_t>(length)) == 0);
 }
 
 // A free slot for hash in slots of count (a power of two, never full).
