@@ -23,7 +23,10 @@ bool EndsWithEndFont(const std::string& path) {
 const std::vector<ClientFontSpec>& ClientFonts() {
   static const std::vector<ClientFontSpec> fonts = [] {
     std::vector<ClientFontSpec> list;
-    list.push_back({"Unifont", "", 0, false});
+    list.push_back({"Unifont", FontSource::UnifontHex, "", 0, "", false, false});
+    list.push_back({"UnifontNarrow", FontSource::UnifontNarrowCropped, "", 0, "", true, true});
+    list.push_back({"SansMonoAscii12", FontSource::TrueType, "DejaVuSansMono.ttf", 12, "32_126",
+                    true, true});
     const struct {
       const char* name;
       const char* file;
@@ -32,7 +35,8 @@ const std::vector<ClientFontSpec>& ClientFonts() {
                  {"SerifItalic", "DejaVuSerif-Italic.ttf"}};
     for (const auto& face : faces) {
       for (int points : {8, 12, 16}) {
-        list.push_back({std::string(face.name) + std::to_string(points), face.file, points, true});
+        list.push_back({std::string(face.name) + std::to_string(points), FontSource::TrueType,
+                        face.file, points, "", true, false});
       }
     }
     return list;
@@ -51,15 +55,19 @@ bool BuildClientBdf(const ClientFontSpec& spec, const std::string& dir, std::str
                     std::string* error) {
   bdfPath = dir + "/" + spec.name + ".bdf";
   std::string command, output;
-  if (spec.trueType.empty()) {
-    command = std::string("'") + HEX2BDF_PATH + "' " + UnifontHex + " '" + bdfPath + "' 2>&1";
+  bool fromHex = spec.source != FontSource::TrueType;
+  if (fromHex) {
+    command = std::string("'") + HEX2BDF_PATH + "' " +
+              (spec.source == FontSource::UnifontNarrowCropped ? "--narrow-cropped " : "") +
+              UnifontHex + " '" + bdfPath + "' 2>&1";
   } else {
     // otf2bdf's exit status says nothing useful, so its output is checked instead.
-    command = "otf2bdf -r 75 -p " + std::to_string(spec.points) + " -o '" + bdfPath + "' " +
-              DejaVuDir + spec.trueType + " 2>&1";
+    command = "otf2bdf -r 75 -p " + std::to_string(spec.points) +
+              (spec.subset.empty() ? "" : " -l '" + spec.subset + "'") + " -o '" + bdfPath +
+              "' " + DejaVuDir + spec.trueType + " 2>&1";
   }
   int status = testsupport::RunCommand(command, &output);
-  if ((spec.trueType.empty() && status != 0) || !EndsWithEndFont(bdfPath)) {
+  if ((fromHex && status != 0) || !EndsWithEndFont(bdfPath)) {
     if (error) *error = "'" + command + "' failed (status " + std::to_string(status) + "): " + output;
     return false;
   }

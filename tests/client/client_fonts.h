@@ -7,11 +7,17 @@
 
 namespace client {
 
+enum class FontSource { UnifontHex, UnifontNarrowCropped, TrueType };
+
 struct ClientFontSpec {
-  std::string name;      // test name, for example "SansMono12"
-  std::string trueType;  // DejaVu file rendered by otf2bdf; empty for Unifont
+  std::string name;  // test name, for example "SansMono12"
+  FontSource source = FontSource::TrueType;
+  std::string trueType;  // DejaVu file rendered by otf2bdf
   int points = 0;        // otf2bdf point size at 75 dpi
-  bool allLayouts = false;
+  std::string subset;    // otf2bdf code ranges; empty for all
+  bool allLayouts = true;
+  // A fixed-cell font: the reader pads its glyphs to the cell and adds ink metrics.
+  bool terminal = false;
 };
 
 const std::vector<ClientFontSpec>& ClientFonts();

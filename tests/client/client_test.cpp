@@ -30,12 +30,17 @@ uint32_t ReadLsb32(const std::vector<uint8_t>& bytes, size_t at) {
          static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
-// Empty when every table of contents entry of the file carries the layout's bits.
-std::string CheckFormatBits(const std::string& pcfPath, const GlyphFormat& format) {
+// Empty when every table of contents entry of the file carries the layout's bits, and
+// the ink metrics table is there exactly for a terminal font.
+std::string CheckTables(const std::string& pcfPath, const GlyphFormat& format, bool terminal) {
   std::vector<uint8_t> bytes = testsupport::ReadWholeFile(pcfPath);
   if (bytes.size() < 8 || ReadLsb32(bytes, 0) != 0x70636601) return "no PCF header";
   uint32_t tables = ReadLsb32(bytes, 4);
   if (tables == 0 || bytes.size() < 8 + 16ull * tables) return "bad table count";
+  if (tables != (terminal ? 9u : 8u)) {
+    return std::to_string(tables) + " tables: the font was " +
+           (terminal ? "not padded to its cell" : "taken for a terminal font");
+  }
   for (uint32_t t = 0; t < tables; ++t) {
     uint32_t word = ReadLsb32(bytes, 8 + 16 * t + 4);
     if ((word & 0xFF) != FormatBits(format)) {
@@ -81,8 +86,8 @@ class ClientFonts : public ::testing::Test {
   }
 
   // Converts the font's BDF in the layout with the conversion action; empty on success.
-  static std::string Convert(const PreparedFont& font, const GlyphFormat& format,
-                             const std::string& pcfPath) {
+  static std::string Convert(const ClientFontSpec& spec, const PreparedFont& font,
+                             const GlyphFormat& format, const std::string& pcfPath) {
     ConvertDetail detail;
     ConvertResult result = ConvertFontFile(font.bdfPath, pcfPath, format.bitOrder,
                                            format.byteOrder, format.glyphPad, format.scanUnit,
@@ -91,7 +96,7 @@ class ClientFonts : public ::testing::Test {
       return "conversion failed (" + std::to_string(result) + ", line " +
              std::to_string(detail.line) + "): " + detail.reason;
     }
-    return CheckFormatBits(pcfPath, format);
+    return CheckTables(pcfPath, format, spec.terminal);
   }
 
  private:
@@ -127,7 +132,7 @@ TEST_P(ClientFontTest, FreeTypeShowsTheGlyphsOfTheBdf) {
   std::string pcfPath = Dir() + "/" + spec.name + "-ft.pcf";
   for (const GlyphFormat& format : LayoutsFor(spec)) {
     SCOPED_TRACE(spec.name + ", " + LayoutName(format));
-    std::string failure = Convert(font, format, pcfPath);
+    std::string failure = Convert(spec, font, format, pcfPath);
     if (!failure.empty()) {
       ADD_FAILURE() << failure;
       continue;
@@ -156,7 +161,7 @@ TEST_P(ClientFontTest, Pcf2bdfReadsTheGlyphsBack) {
   for (const GlyphFormat& format : LayoutsFor(spec)) {
     if (Pcf2bdfMisreads(format)) continue;
     SCOPED_TRACE(spec.name + ", " + LayoutName(format));
-    std::string failure = Convert(font, format, pcfPath);
+    std::string failure = Convert(spec, font, format, pcfPath);
     if (!failure.empty()) {
       ADD_FAILURE() << failure;
       continue;
@@ -196,11 +201,12 @@ INSTANTIATE_TEST_SUITE_P(RealFonts, ClientFontTest, ::testing::ValuesIn(FontName
 // The command-line converter lays a font out as the options say, byte for byte as the
 // conversion action does.
 TEST_F(ClientFonts, CommandLineConverterMatchesTheAction) {
-  const PreparedFont& font = Prepare(*FindClientFont("SerifItalic8"));
+  const ClientFontSpec& spec = *FindClientFont("SerifItalic8");
+  const PreparedFont& font = Prepare(spec);
   ASSERT_TRUE(font.error.empty()) << font.error;
   GlyphFormat format{LowBitFirst, HighByteFirst, 4, 2};
   std::string viaAction = Dir() + "/action.pcf", viaTool = Dir() + "/tool.pcf";
-  ASSERT_EQ(Convert(font, format, viaAction), "");
+  ASSERT_EQ(Convert(spec, font, format, viaAction), "");
   std::string output;
   int status = testsupport::RunCommand(
       std::string("'") + FONTTOOL_CONVERT_PATH +

@@ -1,16 +1,25 @@
-// hex2bdf IN.hex OUT.bdf: makes a BDF 2.1 font of a GNU Unifont .hex file.
+// hex2bdf [--narrow-cropped] IN.hex OUT.bdf: makes a BDF 2.1 font of a GNU Unifont
+// .hex file. --narrow-cropped keeps only the 8-pixel-wide glyphs, each box cropped to
+// its ink, which makes a terminal font whose glyphs need padding to the cell.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "hex_to_bdf.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: hex2bdf IN.hex OUT.bdf\n");
+  hexbdf::HexBdfOptions options;
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--narrow-cropped") == 0) {
+    options.narrowCropped = true;
+    first = 2;
+  }
+  if (argc - first != 2) {
+    std::fprintf(stderr, "usage: hex2bdf [--narrow-cropped] IN.hex OUT.bdf\n");
     return 2;
   }
   std::string error;
-  if (!hexbdf::ConvertHexFileToBdf(argv[1], argv[2], &error)) {
+  if (!hexbdf::ConvertHexFileToBdf(argv[first], argv[first + 1], &error, options)) {
     std::fprintf(stderr, "hex2bdf: %s\n", error.c_str());
     return 1;
   }

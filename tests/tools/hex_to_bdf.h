@@ -60,19 +60,65 @@ inline bool ParseHexGlyphs(const std::string& text, std::vector<HexGlyph>& glyph
   return true;
 }
 
+// Only the 8-pixel-wide glyphs, each box cropped to its ink: a terminal font whose
+// glyphs the reader has to pad back to the cell, as it does for real terminal fonts.
+struct HexBdfOptions {
+  bool narrowCropped = false;
+};
+
+// The BBX line and BITMAP rows of an 8x16 glyph cropped to its ink (16 hex rows in bits).
+inline void AppendCroppedNarrowGlyph(const std::string& bits, std::string& out) {
+  uint8_t rows[16];
+  int top = 16, bottom = -1, left = 8, right = -1;
+  for (int r = 0; r < 16; ++r) {
+    rows[r] = static_cast<uint8_t>(HexValue(bits[2 * r]) * 16 + HexValue(bits[2 * r + 1]));
+    if (rows[r] == 0) continue;
+    top = r < top ? r : top;
+    bottom = r;
+    for (int c = 0; c < 8; ++c) {
+      if (rows[r] & (0x80 >> c)) {
+        left = c < left ? c : left;
+        right = c > right ? c : right;
+      }
+    }
+  }
+  char buffer[64];
+  if (bottom < 0) {
+    out += "BBX 0 0 0 0\nBITMAP\n";
+    return;
+  }
+  // Row 15 of the full box lies 2 rows below the baseline.
+  std::snprintf(buffer, sizeof buffer, "BBX %d %d %d %d\nBITMAP\n", right - left + 1,
+                bottom - top + 1, left, -2 + (15 - bottom));
+  out += buffer;
+  for (int r = top; r <= bottom; ++r) {
+    std::snprintf(buffer, sizeof buffer, "%02X\n", static_cast<unsigned>((rows[r] << left) & 0xFF));
+    out += buffer;
+  }
+}
+
 // The whole BDF text of the glyphs, in their order.
-inline std::string FormatUnifontBdf(const std::vector<HexGlyph>& glyphs) {
+inline std::string FormatUnifontBdf(const std::vector<HexGlyph>& glyphs,
+                                    HexBdfOptions options = {}) {
   bool hasReplacement = false;
-  for (const HexGlyph& g : glyphs) hasReplacement |= g.code == 0xFFFD;
+  size_t count = 0;
+  for (const HexGlyph& g : glyphs) {
+    if (options.narrowCropped && g.bits.size() != 32) continue;
+    hasReplacement |= g.code == 0xFFFD;
+    ++count;
+  }
 
   std::string out;
-  out.reserve(glyphs.size() * 160 + 1024);
-  out +=
-      "STARTFONT 2.1\n"
-      "COMMENT Made from unifont.hex by the project's hex2bdf\n"
-      "FONT -gnu-unifont-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
-      "SIZE 16 75 75\n"
-      "FONTBOUNDINGBOX 16 16 0 -2\n";
+  out.reserve(count * 160 + 1024);
+  out += "STARTFONT 2.1\n"
+         "COMMENT Made from unifont.hex by the project's hex2bdf\n";
+  out += options.narrowCropped
+             ? "FONT -gnu-unifont-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
+               "SIZE 16 75 75\n"
+               "FONTBOUNDINGBOX 8 16 0 -2\n"
+             : "FONT -gnu-unifont-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
+               "SIZE 16 75 75\n"
+               "FONTBOUNDINGBOX 16 16 0 -2\n";
   out += hasReplacement ? "STARTPROPERTIES 17\n" : "STARTPROPERTIES 16\n";
   out +=
       "FOUNDRY \"gnu\"\n"
@@ -93,21 +139,25 @@ inline std::string FormatUnifontBdf(const std::vector<HexGlyph>& glyphs) {
       "FONT_DESCENT 2\n";
   if (hasReplacement) out += "DEFAULT_CHAR 65533\n";
   out += "ENDPROPERTIES\n";
-  out += "CHARS " + std::to_string(glyphs.size()) + "\n";
+  out += "CHARS " + std::to_string(count) + "\n";
 
   char buffer[64];
   for (const HexGlyph& g : glyphs) {
     bool wide = g.bits.size() == 64;
+    if (options.narrowCropped && wide) continue;
     std::snprintf(buffer, sizeof buffer, "STARTCHAR uni%04X\nENCODING %u\n",
                   static_cast<unsigned>(g.code), static_cast<unsigned>(g.code));
     out += buffer;
-    out += wide ? "SWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 -2\n"
-                : "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 16 0 -2\n";
-    out += "BITMAP\n";
-    size_t rowDigits = wide ? 4 : 2;
-    for (size_t row = 0; row < 16; ++row) {
-      out.append(g.bits, row * rowDigits, rowDigits);
-      out += '\n';
+    out += wide ? "SWIDTH 1000 0\nDWIDTH 16 0\n" : "SWIDTH 500 0\nDWIDTH 8 0\n";
+    if (options.narrowCropped) {
+      AppendCroppedNarrowGlyph(g.bits, out);
+    } else {
+      out += wide ? "BBX 16 16 0 -2\nBITMAP\n" : "BBX 8 16 0 -2\nBITMAP\n";
+      size_t rowDigits = wide ? 4 : 2;
+      for (size_t row = 0; row < 16; ++row) {
+        out.append(g.bits, row * rowDigits, rowDigits);
+        out += '\n';
+      }
     }
     out += "ENDCHAR\n";
   }
@@ -116,7 +166,8 @@ inline std::string FormatUnifontBdf(const std::vector<HexGlyph>& glyphs) {
 }
 
 // Reads IN (.hex) and writes OUT (.bdf). false with a reason on any failure.
-inline bool ConvertHexFileToBdf(const char* inPath, const char* outPath, std::string* error) {
+inline bool ConvertHexFileToBdf(const char* inPath, const char* outPath, std::string* error,
+                                HexBdfOptions options = {}) {
   std::string text;
   if (FILE* in = std::fopen(inPath, "rb")) {
     char chunk[65536];
@@ -138,7 +189,7 @@ inline bool ConvertHexFileToBdf(const char* inPath, const char* outPath, std::st
     if (error) *error = std::string(inPath) + ": " + reason;
     return false;
   }
-  std::string bdf = FormatUnifontBdf(glyphs);
+  std::string bdf = FormatUnifontBdf(glyphs, options);
   FILE* out = std::fopen(outPath, "wb");
   if (!out) {
     if (error) *error = std::string("cannot create ") + outPath;
