@@ -1,0 +1,99 @@
+// The BITMAP rows of one glyph, decoded straight into its image.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "font/bdf_hex.h"
+#include "font/bdf_read_state.h"
+#include "font/glyph_transforms.h"
+
+namespace {
+
+// Decodes one row line into dataBytes bytes (BDF order: leftmost pixel in the high bit).
+inline void DecodeHexRow(const BdfLine& line, uint8_t* out, int32_t dataBytes, uint8_t trimMask) {
+  const char* t = line.text;
+  const int32_t length = line.length;
+  if (length == 2 * dataBytes) {  // the usual row: exactly the digits the box needs
+    for (int32_t k = 0; k < dataBytes; ++k) out[k] = ParseHexByte(t[2 * k], t[2 * k + 1]);
+    if (trimMask != 0) out[dataBytes - 1] &= trimMask;
+    return;
+  }
+  // An odd digit count reads as if a "0" followed.
+  const int32_t pairs = (length + 1) >> 1;
+  const int32_t taken = std::min(pairs, dataBytes);
+  const int32_t whole = std::min(length >> 1, taken);
+  for (int32_t k = 0; k < whole; ++k) out[k] = ParseHexByte(t[2 * k], t[2 * k + 1]);
+  if (whole < taken) out[whole] = ParseHexByte(t[length - 1], '0');
+  if (taken < dataBytes) {
+    std::memset(out + taken, 0, static_cast<size_t>(dataBytes - taken));
+  } else if (trimMask != 0) {
+    out[dataBytes - 1] &= trimMask;
+  }
+}
+
+}  // namespace
+
+bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_t glyphPad,
+                     int64_t totals[4]) {
+  const CharMetrics& m = glyph.glyphMetrics;
+  const int32_t w = m.rightBearing - m.leftBearing;
+  const int32_t h = m.ascent + m.descent;
+  const int32_t rowBytes = PaddedRowBytes(w, glyphPad);
+  const int64_t size = static_cast<int64_t>(h) * rowBytes;
+  std::unique_ptr<uint8_t[]> image;
+  if (size > 0) image = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+  static constexpr int32_t kPads[4] = {1, 2, 4, 8};
+  for (int p = 0; p < 4; ++p) totals[p] += static_cast<int64_t>(PaddedRowBytes(w, kPads[p])) * h;
+
+  const int32_t dataBytes = (w + 7) >> 3;
+  const int32_t padBytes = rowBytes - dataBytes;
+  const uint8_t trimMask = (w & 7) ? static_cast<uint8_t>(0xFF << (8 - (w & 7))) : 0;
+  BdfLineReader& lines = state.lines;
+  FontStream& stream = *lines.stream;
+  // The rows are the hot loop of a read: the block position lives in locals here, since
+  // the image stores could otherwise alias the stream's fields.
+  const char* p = reinterpret_cast<const char*>(stream.cursor);
+  const char* end = p + stream.remaining;
+  int64_t lineFeeds = lines.lineFeeds;
+  auto syncStream = [&] {
+    stream.cursor += p - reinterpret_cast<const char*>(stream.cursor);
+    stream.remaining = static_cast<int32_t>(end - p);
+    lines.lineFeeds = lineFeeds;
+    lines.lineNumber = lineFeeds;
+  };
+  bool endLineRead = false;
+  uint8_t* out = image.get();
+  BdfLine line;
+  for (int32_t row = 0; row < h;) {
+    if (SplitPlainBdfLine(p, end, line)) {
+      ++lineFeeds;
+      if (IsSkippedBdfLine(line)) continue;
+    } else {
+      syncStream();
+      if (!ReadBdfLineSlow(lines)) return FailBdfLineMissing(state);
+      line = lines.line;
+      p = reinterpret_cast<const char*>(stream.cursor);
+      end = p + stream.remaining;
+      lineFeeds = lines.lineFeeds;
+    }
+    ++row;
+    if (w == 0) {
+      // Rows of a zero-width box store nothing, and ENDCHAR may come early.
+      if (HasKeywordPrefix(line, "ENDCHAR")) {
+        endLineRead = true;
+        break;
+      }
+      continue;
+    }
+    DecodeHexRow(line, out, dataBytes, trimMask);
+    if (padBytes > 0) std::memset(out + dataBytes, 0, static_cast<size_t>(padBytes));
+    out += rowBytes;
+  }
+  syncStream();
+  if (endLineRead) lines.line = line;
+  if (!endLineRead && !NextBdfLine(state)) return false;
+  if (!HasKeywordPrefix(lines.line, "ENDCHAR")) return FailBdfRead(state, "expected ENDCHAR");
+  if (image && bitOrder == LowBitFirst) ReverseBitsInBytes(image.get(), static_cast<int32_t>(size));
+  glyph.bitmap = std::move(image);
+  return true;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Line reading for BDF files: whole lines straight from the stream's block, blank and
+// COMMENT lines skipped, carriage returns dropped.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/font_stream.h"
+
+// No real font has a line this long; the limit keeps a stream of garbage from eating memory.
+constexpr int32_t MaxBdfLineLength = 1 << 20;
+
+// The characters of one line, without its line feed and carriage returns. The text ends at
+// the line's first zero byte, as a C string would; it is not zero-terminated and stays
+// valid only until the next read.
+struct BdfLine {
+  const char* text = nullptr;
+  int32_t length = 0;
+};
+
+struct BdfLineReader {
+  explicit BdfLineReader(FontStream& s) : stream(&s) {}
+  FontStream* stream;
+  std::vector<char> buffer;  // holds lines that cross a block or carry a carriage return
+  BdfLine line;              // the line the last successful read returned
+  int64_t lineNumber = 0;    // physical line (1-based) of that line
+  int64_t lineFeeds = 0;     // line feeds consumed so far
+  bool tailPending = false;  // characters after the last line feed seen at end of input
+  bool atEnd = false;        // end of input reached
+  bool tooLong = false;      // a line longer than MaxBdfLineLength stopped the read
+};
+
+template <size_t N>
+inline bool HasKeywordPrefix(const BdfLine& line, const char (&keyword)[N]) {
+  return line.length >= static_cast<int32_t>(N - 1) && std::memcmp(line.text, keyword, N - 1) == 0;
+}
+
+inline bool IsSkippedBdfLine(const BdfLine& line) {
+  return line.length == 0 || HasKeywordPrefix(line, "COMMENT");
+}
+
+namespace bdfline {
+
+inline uint64_t Load64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// High bit set in each byte of v that is 0 (exact for the lowest such byte).
+inline uint64_t ZeroBytes(uint64_t v) {
+  return (v - 0x0101010101010101u) & ~v & 0x8080808080808080u;
+}
+
+inline bool IsLineBreakByte(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+
+}  // namespace bdfline
+
+static_assert(MaxBdfLineLength > FontStreamBlockSize, "a line inside one block is never too long");
+
+// Splits the next line off [p, end) when it needs no copy (no carriage return other than
+// one before the line feed, no zero byte) and p past its line feed; false otherwise.
+inline bool SplitPlainBdfLine(const char*& p, const char* end, BdfLine& line) {
+  const char* const start = p;
+  const char* q = p;
+  // Lines are short (bitmap rows of a few digits): eight bytes at a time beats memchr calls.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - q >= 8; q += 8) {
+      const uint64_t v = bdfline::Load64(q);
+      const uint64_t lineFeeds = bdfline::ZeroBytes(v ^ 0x0A0A0A0A0A0A0A0Au);
+      const uint64_t marks = lineFeeds | bdfline::ZeroBytes(v ^ 0x0D0D0D0D0D0D0D0Du) | bdfline::ZeroBytes(v);
+      if (marks != 0) {
+        q += std::countr_zero(marks) >> 3;
+        // The lowest mark is exact, so it tells a line feed without loading the byte again.
+        if ((marks & (0 - marks) & lineFeeds) != 0) {
+          line.text = start;
+          line.length = static_cast<int32_t>(q - start);
+          p = q + 1;
+          return true;
+        }
+        goto found;
+      }
+    }
+  }
+  while (q < end && !bdfline::IsLineBreakByte(*q)) ++q;
+  if (q == end) return false;
+found:
+  const char* lf = q;
+  if (*q != '\n') {
+    if (*q != '\r' || q + 1 >= end || q[1] != '\n') return false;
+    lf = q + 1;
+  }
+  line.text = start;
+  line.length = static_cast<int32_t>(q - start);
+  p = lf + 1;
+  return true;
+}
+
+// The next line taken straight from the current block (see SplitPlainBdfLine).
+inline bool TakePlainBdfLine(BdfLineReader& reader) {
+  FontStream& s = *reader.stream;
+  if (s.remaining <= 0) return false;
+  const char* const start = reinterpret_cast<const char*>(s.cursor);
+  const char* p = start;
+  if (!SplitPlainBdfLine(p, start + s.remaining, reader.line)) return false;
+  s.cursor += p - start;
+  s.remaining -= static_cast<int32_t>(p - start);
+  reader.lineNumber = ++reader.lineFeeds;
+  return true;
+}
+
+// The general case of a read: lines crossing a block, carriage returns, end of input.
+bool ReadBdfLineSlow(BdfLineReader& reader);
+
+// Next line that is neither blank nor a COMMENT line. False at end of input (a last line
+// without a line feed is never returned) or when a line is too long (tooLong is then set).
+inline bool ReadBdfLine(BdfLineReader& reader) {
+  while (TakePlainBdfLine(reader)) {
+    if (!IsSkippedBdfLine(reader.line)) return true;
+  }
+  return ReadBdfLineSlow(reader);
+}
+
+// Line number to report for a fault found at the end of input: the file's last line.
+inline int64_t BdfEndLineNumber(const BdfLineReader& reader) {
+  const int64_t last = reader.lineFeeds + (reader.tailPending ? 1 : 0);
+  return last > 0 ? last : 1;
+}
