@@ -1,18 +1,12 @@
 #include "pcf/pcf_writer.h"
 
-#include <cstdio>
 #include <new>
 
 #include "pcf/pcf_put.h"
 #include "pcf/pcf_tables.h"
+#include "platform/format_text.h"
 
 namespace {
-
-void PrintBackwardsDiagnostic(uint32_t position, uint32_t offset) {
-  std::fprintf(stdout, "can't go backwards... %d > %d\n", static_cast<int>(position),
-               static_cast<int>(offset));
-  std::fflush(stdout);
-}
 
 void PutPcfAccelerators(PcfOutput& out, const FontInfo& info, PcfFormat format) {
   PcfPutByte(out, info.noGlyphOverlap);
@@ -163,7 +157,8 @@ StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason
     const PcfTocEntry& e = list.entries[i];
     if (out.failed) return WriteFailed(reason);
     if (out.position > e.offset) {
-      PrintBackwardsDiagnostic(out.position, e.offset);
+      PrintDiagnostic("can't go backwards... %d > %d\n", static_cast<int32_t>(out.position),
+                      static_cast<int32_t>(e.offset));
       if (reason != nullptr) {
         *reason = "can't go backwards: table at offset " + std::to_string(e.offset) +
                   " but " + std::to_string(out.position) + " bytes already written";

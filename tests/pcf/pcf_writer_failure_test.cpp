@@ -9,6 +9,7 @@
 #include "pcf/pcf_test_font.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
+#include "platform/text_stream.h"
 
 using namespace pcftest;
 
@@ -57,16 +58,18 @@ TEST(PcfWriterFailure, ImagesLargerThanTheirTotalCannotGoBackwards) {
   // The bitmaps table is sized from 0 image bytes but the image takes 2, so it ends
   // 4 bytes past where the encodings table was placed (pad4(24 + 4) = 28 < 30).
   font.bitmapFont->extra->bitmapBytesByPad[0] = 0;
-  testing::internal::CaptureStdout();
+  static std::string printed;
+  printed.clear();
+  DiagnosticSink previous = SetDiagnosticSink([](int stream, const char* text, size_t length) {
+    if (stream == 1) printed.append(text, length);
+  });
   WriteOutcome out = WriteToBytes(font);
-  std::string printed = testing::internal::GetCapturedStdout();
+  SetDiagnosticSink(previous);
   EXPECT_EQ(out.status, StatusBadFile);
   // Bitmaps at 300 + 30 bytes written; the encodings were placed at 300 + 28.
   EXPECT_NE(out.reason.find("328"), std::string::npos) << out.reason;
   EXPECT_NE(out.reason.find("330"), std::string::npos) << out.reason;
-  if (!printed.empty()) {
-    EXPECT_EQ(printed, "can't go backwards... 330 > 328\n");
-  }
+  EXPECT_EQ(printed, "can't go backwards... 330 > 328\n");
 }
 
 TEST(PcfWriterFailure, FailedWriteIsNotSuccess) {
