@@ -137,6 +137,31 @@ TEST(ConvertCli, WriteFailureKeepsTheOldOutput) {
   EXPECT_EQ(listing.out, "cell.bdf\ncell.pcf\n");
 }
 
+TEST(ConvertCli, FontWithTooManyGlyphsIsRefused) {
+  ScratchDir dir;
+  std::string bdf =
+      "STARTFONT 2.1\nFONT big\nSIZE 8 75 75\nFONTBOUNDINGBOX 1 1 0 0\n"
+      "STARTPROPERTIES 2\nFONT_ASCENT 1\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 65536\n";
+  for (int code = 0; code < 65536; ++code) {
+    bdf += "STARTCHAR c" + std::to_string(code) + "\nENCODING " + std::to_string(code) +
+           "\nSWIDTH 500 0\nDWIDTH 1 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+  }
+  bdf += "ENDFONT\n";
+  WriteWholeFile(dir.File("big.bdf"), bdf);
+  WriteWholeFile(dir.File("big.pcf"), std::string("old"));
+  CliRun run = RunIn(dir, "big.bdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Could not write output file 'big.pcf'\n"
+            "fonttool-convert: big.pcf: font has 65536 glyphs; PCF glyph indices allow at most "
+            "65535\n");
+  std::vector<uint8_t> old = ReadWholeFile(dir.File("big.pcf"));
+  EXPECT_EQ(std::string(old.begin(), old.end()), "old");
+  std::string listing;
+  RunCommand("ls -A '" + dir.path() + "'", &listing);
+  EXPECT_EQ(listing, "big.bdf\nbig.pcf\n");
+}
+
 TEST(ConvertCli, UsageErrorsExitWithTwo) {
   ScratchDir dir;
   CopyExample(dir, "norvane6x12.bdf", "cell.bdf");
