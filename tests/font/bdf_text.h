@@ -1,6 +1,7 @@
 #pragma once
 // Small BDF files assembled from parts for the reader tests, and a one-call read.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,22 +20,22 @@ inline std::string Glyph(const std::string& name, const std::string& encoding, c
   return text + "ENDCHAR\n";
 }
 
-// A whole font; counts of -1 are taken from the lines given.
+// A whole font; counts not set are taken from the lines given.
 struct Font {
   std::string header = "STARTFONT 2.1\nFONT -test-font\nSIZE 12 75 75\nFONTBOUNDINGBOX 8 8 0 0\n";
   std::vector<std::string> properties = {"FONT_ASCENT 6", "FONT_DESCENT 2"};
-  int propertyCount = -1;
+  std::optional<int> propertyCount;
   std::vector<std::string> glyphs = {Glyph("A", "65", "3 2 0 0", {"E0", "40"})};
-  int charCount = -1;
+  std::optional<int> charCount;
   std::string tail = "ENDFONT\n";
 
   std::string Text() const {
     std::string text = header + "STARTPROPERTIES " +
-                       std::to_string(propertyCount < 0 ? static_cast<int>(properties.size()) : propertyCount) +
+                       std::to_string(propertyCount.value_or(static_cast<int>(properties.size()))) +
                        "\n";
     for (const std::string& line : properties) text += line + "\n";
     text += "ENDPROPERTIES\nCHARS " +
-            std::to_string(charCount < 0 ? static_cast<int>(glyphs.size()) : charCount) + "\n";
+            std::to_string(charCount.value_or(static_cast<int>(glyphs.size()))) + "\n";
     for (const std::string& glyph : glyphs) text += glyph;
     return text + tail;
   }
