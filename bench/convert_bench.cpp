@@ -218,8 +218,9 @@ int main(int argc, char** argv) {
               conv.read * 1e3, conv.write * 1e3, conv.release * 1e3);
   std::printf("%-52s best %8.1f ms   median %8.1f ms\n", "FreeType FT_New_Face + FT_Done_Face:",
               ft.best * 1e3, ft.median * 1e3);
-  std::printf("time ratio conversion / FreeType (medians): %.3f   target <= 0.5: %s\n", ratio,
-              ratio <= 0.5 ? "met" : "MISSED");
+  std::printf("time ratio conversion / FreeType: medians %.3f, best times %.3f   "
+              "target <= 0.5: %s\n",
+              ratio, conv.best / ft.best, ratio <= 0.5 ? "met" : "MISSED");
   std::printf("peak memory (VmHWM): conversion %.1f MiB (%.1f MiB above its start), "
               "FreeType %.1f MiB (%.1f MiB above its start)\n",
               conv.peakKb / 1024.0, conv.overStartKb / 1024.0, ft.peakKb / 1024.0,
