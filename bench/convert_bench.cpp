@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ namespace {
 struct ChildReport {
   int ok = 0;
   double seconds = 0;
+  double cpuSeconds = 0;  // user + system time of the operation; steadier on a busy machine
   double readSeconds = 0, writeSeconds = 0, releaseSeconds = 0;  // parts of a conversion
   long startRssKb = 0;  // resident size when the child began its work
   long peakRssKb = 0;   // VmHWM once the work was done
@@ -53,6 +55,12 @@ long StatusFieldKb(const char* field) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double SecondsSince(Clock::time_point& mark) {
   Clock::time_point now = Clock::now();
@@ -118,9 +126,11 @@ bool Measure(bool freeType, const std::string& bdf, const std::string& pcf, Chil
     if (freeType && FT_Init_FreeType(&library) != 0) error = "FT_Init_FreeType failed";
     r.startRssKb = StatusFieldKb("VmRSS");
     if (error.empty()) {
+      double cpuStart = CpuSeconds();
       Clock::time_point start = Clock::now();
       bool ok = freeType ? FreeTypeOpenOnce(library, bdf, error) : ConvertOnce(bdf, pcf, error, r);
       r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      r.cpuSeconds = CpuSeconds() - cpuStart;
       r.ok = ok ? 1 : 0;
     }
     r.peakRssKb = StatusFieldKb("VmHWM");
@@ -140,16 +150,17 @@ bool Measure(bool freeType, const std::string& bdf, const std::string& pcf, Chil
 }
 
 struct Summary {
-  double best = 0, median = 0;
+  double best = 0, median = 0, cpuMedian = 0;
   double read = 0, write = 0, release = 0;  // medians of the parts
   long peakKb = 0, overStartKb = 0;
 };
 
 Summary Summarize(std::vector<ChildReport>& runs) {
-  std::vector<double> times, reads, writes, releases;
+  std::vector<double> times, cpus, reads, writes, releases;
   Summary s;
   for (const ChildReport& r : runs) {
     times.push_back(r.seconds);
+    cpus.push_back(r.cpuSeconds);
     reads.push_back(r.readSeconds);
     writes.push_back(r.writeSeconds);
     releases.push_back(r.releaseSeconds);
@@ -163,6 +174,7 @@ Summary Summarize(std::vector<ChildReport>& runs) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
+  s.cpuMedian = median(cpus);
   s.read = median(reads);
   s.write = median(writes);
   s.release = median(releases);
@@ -211,16 +223,18 @@ int main(int argc, char** argv) {
   double ratio = conv.median / ft.median;
   std::printf("Unifont BDF from %s: %ju bytes; PCF %ju bytes; %d runs each, one per process\n",
               hexPath, bdfBytes, pcfBytes, runs);
-  std::printf("%-52s best %8.1f ms   median %8.1f ms\n",
+  std::printf("%-52s best %8.1f ms   median %8.1f ms   median CPU %8.1f ms\n",
               "conversion (read pad 1 unit 1 msb msb, write, free):", conv.best * 1e3,
-              conv.median * 1e3);
+              conv.median * 1e3, conv.cpuMedian * 1e3);
   std::printf("  of which read %.1f ms, write %.1f ms, release %.1f ms (medians)\n",
               conv.read * 1e3, conv.write * 1e3, conv.release * 1e3);
-  std::printf("%-52s best %8.1f ms   median %8.1f ms\n", "FreeType FT_New_Face + FT_Done_Face:",
-              ft.best * 1e3, ft.median * 1e3);
-  std::printf("time ratio conversion / FreeType: medians %.3f, best times %.3f   "
-              "target <= 0.5: %s\n",
-              ratio, conv.best / ft.best, ratio <= 0.5 ? "met" : "MISSED");
+  std::printf("%-52s best %8.1f ms   median %8.1f ms   median CPU %8.1f ms\n",
+              "FreeType FT_New_Face + FT_Done_Face:", ft.best * 1e3, ft.median * 1e3,
+              ft.cpuMedian * 1e3);
+  std::printf("time ratio conversion / FreeType: medians %.3f, best times %.3f, CPU medians %.3f"
+              "   target <= 0.5: %s\n",
+              ratio, conv.best / ft.best, conv.cpuMedian / ft.cpuMedian,
+              ratio <= 0.5 ? "met" : "MISSED");
   std::printf("peak memory (VmHWM): conversion %.1f MiB (%.1f MiB above its start), "
               "FreeType %.1f MiB (%.1f MiB above its start)\n",
               conv.peakKb / 1024.0, conv.overStartKb / 1024.0, ft.peakKb / 1024.0,
