@@ -59,7 +59,7 @@ std::string JoinReport(const std::vector<std::string>& lines) {
   return out;
 }
 
-class ClientFonts : public ::testing::Test {
+class ClientFontFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     scratch_ = std::make_unique<testsupport::ScratchDir>();
@@ -104,7 +104,7 @@ class ClientFonts : public ::testing::Test {
   static inline std::unique_ptr<std::map<std::string, PreparedFont>> prepared_;
 };
 
-class ClientFontTest : public ClientFonts, public ::testing::WithParamInterface<std::string> {
+class ClientFontTest : public ClientFontFixture, public ::testing::WithParamInterface<std::string> {
  protected:
   const ClientFontSpec& Spec() const { return *FindClientFont(GetParam()); }
 };
@@ -189,7 +189,7 @@ TEST_P(ClientFontTest, Pcf2bdfReadsTheGlyphsBack) {
 
 std::vector<std::string> FontNames() {
   std::vector<std::string> names;
-  for (const ClientFontSpec& spec : client::ClientFonts()) names.push_back(spec.name);
+  for (const ClientFontSpec& spec : ClientFonts()) names.push_back(spec.name);
   return names;
 }
 
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(RealFonts, ClientFontTest, ::testing::ValuesIn(FontName
 
 // The command-line converter lays a font out as the options say, byte for byte as the
 // conversion action does.
-TEST_F(ClientFonts, CommandLineConverterMatchesTheAction) {
+TEST_F(ClientFontFixture, CommandLineConverterMatchesTheAction) {
   const ClientFontSpec& spec = *FindClientFont("SerifItalic8");
   const PreparedFont& font = Prepare(spec);
   ASSERT_TRUE(font.error.empty()) << font.error;
