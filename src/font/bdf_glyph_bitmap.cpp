@@ -31,6 +31,18 @@ inline void DecodeHexRow(const BdfLine& line, uint8_t* out, int32_t dataBytes, u
   }
 }
 
+// Decodes 2 x count characters that must all be hexadecimal digits; false (with out
+// partly written) when one is not.
+inline bool DecodeHexDigitsRow(const char* t, uint8_t* out, int32_t count) {
+  unsigned bad = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const uint8_t a = BdfHexDigit(t[2 * k]), b = BdfHexDigit(t[2 * k + 1]);
+    bad |= a | b;
+    out[k] = static_cast<uint8_t>(a << 4 | b);
+  }
+  return bad < 16;
+}
+
 }  // namespace
 
 bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_t glyphPad,
@@ -64,7 +76,23 @@ bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_
   bool endLineRead = false;
   uint8_t* out = image.get();
   BdfLine line;
+  const int32_t rowDigits = 2 * dataBytes;
   for (int32_t row = 0; row < h;) {
+    // The usual row is exactly the digits the box needs and a line feed: decode it in
+    // place; digits can be no line break, so the line needs no other scan.
+    if (w > 0 && end - p > rowDigits + 1 && (p[rowDigits] == '\n' || (p[rowDigits] == '\r' && p[rowDigits + 1] == '\n'))) {
+      if (DecodeHexDigitsRow(p, out, dataBytes)) {
+        if (trimMask != 0) out[dataBytes - 1] &= trimMask;
+        if (padBytes > 0) std::memset(out + dataBytes, 0, static_cast<size_t>(padBytes));
+        out += rowBytes;
+        line.text = p;
+        line.length = rowDigits;
+        p += rowDigits + (p[rowDigits] == '\n' ? 1 : 2);
+        ++lineFeeds;
+        ++row;
+        continue;
+      }
+    }
     if (SplitPlainBdfLine(p, end, line)) {
       ++lineFeeds;
       if (IsSkippedBdfLine(line)) continue;
