@@ -34,6 +34,14 @@ inline void DecodeHexRow(const BdfLine& line, uint8_t* out, int32_t dataBytes, u
 // Decodes 2 x count characters that must all be hexadecimal digits; false (with out
 // partly written) when one is not.
 inline bool DecodeHexDigitsRow(const char* t, uint8_t* out, int32_t count) {
+  if (count <= 2) {  // boxes up to 16 pixels wide, by far the most common
+    const uint8_t a = BdfHexDigit(t[0]), b = BdfHexDigit(t[1]);
+    out[0] = static_cast<uint8_t>(a << 4 | b);
+    if (count == 1) return (a | b) < 16;
+    const uint8_t c = BdfHexDigit(t[2]), d = BdfHexDigit(t[3]);
+    out[1] = static_cast<uint8_t>(c << 4 | d);
+    return (a | b | c | d) < 16;
+  }
   unsigned bad = 0;
   for (int32_t k = 0; k < count; ++k) {
     const uint8_t a = BdfHexDigit(t[2 * k]), b = BdfHexDigit(t[2 * k + 1]);
@@ -79,20 +87,18 @@ bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_
   const int32_t rowDigits = 2 * dataBytes;
   for (int32_t row = 0; row < h;) {
     // The usual row is exactly the digits the box needs and a line feed: decode it in
-    // place; digits can be no line break, so the line needs no other scan.
-    if (w > 0 && end - p > rowDigits + 1 && (p[rowDigits] == '\n' || (p[rowDigits] == '\r' && p[rowDigits + 1] == '\n'))) {
-      if (DecodeHexDigitsRow(p, out, dataBytes)) {
-        if (trimMask != 0) out[dataBytes - 1] &= trimMask;
-        if (padBytes > 0) std::memset(out + dataBytes, 0, static_cast<size_t>(padBytes));
-        out += rowBytes;
-        line.text = p;
-        line.length = rowDigits;
-        p += rowDigits + (p[rowDigits] == '\n' ? 1 : 2);
-        ++lineFeeds;
-        ++row;
-        continue;
-      }
+    // place; digits are no line break, so the line needs no other scan.
+    while (w > 0 && row < h && end - p > rowDigits + 1) {
+      const int32_t lineEnd = p[rowDigits] == '\n' ? 1 : (p[rowDigits] == '\r' && p[rowDigits + 1] == '\n') ? 2 : 0;
+      if (lineEnd == 0 || !DecodeHexDigitsRow(p, out, dataBytes)) break;
+      if (trimMask != 0) out[dataBytes - 1] &= trimMask;
+      if (padBytes > 0) std::memset(out + dataBytes, 0, static_cast<size_t>(padBytes));
+      out += rowBytes;
+      p += rowDigits + lineEnd;
+      ++lineFeeds;
+      ++row;
     }
+    if (row >= h) break;
     if (SplitPlainBdfLine(p, end, line)) {
       ++lineFeeds;
       if (IsSkippedBdfLine(line)) continue;
