@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/font_stream.h"
 
 // No real font has a line this long; the limit keeps a stream of garbage from eating memory.
@@ -65,7 +69,27 @@ static_assert(MaxBdfLineLength > FontStreamBlockSize, "a line inside one block i
 inline bool SplitPlainBdfLine(const char*& p, const char* end, BdfLine& line) {
   const char* const start = p;
   const char* q = p;
-  // Lines are short (bitmap rows of a few digits): eight bytes at a time beats memchr calls.
+  // Lines are short (keywords with a few numbers): sixteen or eight bytes at a time beat
+  // memchr calls.
+#if defined(__SSE2__)
+  for (; end - q >= 16; q += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const unsigned lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    const unsigned marks =
+        lineFeeds | static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                                          _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
+    if (marks != 0) {
+      q += std::countr_zero(marks);
+      if ((marks & (0 - marks) & lineFeeds) != 0) {
+        line.text = start;
+        line.length = static_cast<int32_t>(q - start);
+        p = q + 1;
+        return true;
+      }
+      goto found;
+    }
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; end - q >= 8; q += 8) {
       const uint64_t v = bdfline::Load64(q);
