@@ -17,10 +17,30 @@ struct AtomEntry {
 
 AtomTableAllocator allocate = std::malloc;
 
+// A slot keeps its entry's hash beside the pointer: probing past entries of another hash
+// then reads no entry, which matters because the hash clusters names like "uni0041".
+// A second, unrelated hash in the slot lets a probe pass entries that share the first
+// one without reading them.
+struct AtomSlot {
+  AtomEntry* entry;
+  int32_t hash;
+  uint32_t check;
+};
+
+inline uint32_t CheckHash(const char* bytes, int32_t length) {
+  uint32_t h = 2166136261u;
+  for (int32_t i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
+  return h;
+}
+
+// Entries are never freed, so they are carved from large blocks instead of one
+// allocation each.
+constexpr size_t EntryBlockSize = 64 * 1024;
+
 // Lives for the whole process and is never torn down (atoms stay valid during exit),
 // so its arrays and entries are plain blocks that stay reachable from here.
 struct AtomTable {
-  AtomEntry** slots = nullptr;
+  AtomSlot* slots = nullptr;
   uint32_t slotCount = 0;
   uint32_t slotMask = 0;
   uint32_t stepModulus = 0;
@@ -28,6 +48,8 @@ struct AtomTable {
   Atom lastAtom = 0;
   AtomEntry** index = nullptr;  // element 0 stays empty
   uint32_t indexCapacity = 0;
+  char* blockNext = nullptr;  // free space of the current entry block
+  size_t blockLeft = 0;
 };
 
 constinit AtomTable table;
@@ -39,32 +61,64 @@ inline uint32_t Magnitude(int32_t hash) { return static_cast<uint32_t>(hash); }
 inline uint32_t FirstSlot(int32_t hash, uint32_t mask) { return Magnitude(hash) & mask; }
 inline uint32_t Step(int32_t hash, uint32_t modulus) { return (Magnitude(hash) % modulus) | 1u; }
 
-inline bool Matches(const AtomEntry* entry, const char* bytes, int32_t length, int32_t hash) {
-  return entry->hash == hash && entry->length == length &&
+inline bool Matches(const AtomSlot& slot, const char* bytes, int32_t length, int32_t hash,
+                    uint32_t check) {
+  if (slot.hash != hash || slot.check != check) return false;
+  const AtomEntry* entry = slot.entry;
+  return entry->length == length &&
          (length == 0 || std::memcmp(entry->name, bytes, static_cast<size_t>(length)) == 0);
 }
 
 // A free slot for hash in slots of count (a power of two, never full).
-uint32_t FreeSlot(AtomEntry* const* slots, uint32_t count, int32_t hash) {
+uint32_t FreeSlot(const AtomSlot* slots, uint32_t count, int32_t hash) {
   uint32_t slot = FirstSlot(hash, count - 1);
-  if (slots[slot] == nullptr) return slot;
+  if (slots[slot].entry == nullptr) return slot;
   uint32_t step = Step(hash, count - 3);
   do {
     slot += step;
     if (slot >= count) slot -= count;
-  } while (slots[slot] != nullptr);
+  } while (slots[slot].entry != nullptr);
   return slot;
+}
+
+// Room for an entry and its bytes, or null when memory ran out (the table is unchanged).
+size_t EntryRoom(size_t size) { return (size + alignof(AtomEntry) - 1) & ~(alignof(AtomEntry) - 1); }
+
+AtomEntry* AllocateEntry(size_t size) {
+  size = EntryRoom(size);
+  if (size > EntryBlockSize / 4) return static_cast<AtomEntry*>(allocate(size));
+  if (size > table.blockLeft) {
+    auto block = static_cast<char*>(allocate(EntryBlockSize));
+    if (block == nullptr) return nullptr;
+    table.blockNext = block;
+    table.blockLeft = EntryBlockSize;
+  }
+  auto entry = reinterpret_cast<AtomEntry*>(table.blockNext);
+  table.blockNext += size;
+  table.blockLeft -= size;
+  return entry;
+}
+
+// Gives back the room of the entry allocated last, which never became an atom.
+void ReleaseLastEntry(AtomEntry* entry, size_t size) {
+  size = EntryRoom(size);
+  if (size > EntryBlockSize / 4) {
+    std::free(entry);
+  } else {
+    table.blockNext -= size;
+    table.blockLeft += size;
+  }
 }
 
 // Doubles the slot array (1024 the first time); false leaves the old array in place.
 bool GrowSlots() {
   uint32_t count = table.slotCount == 0 ? 1024 : table.slotCount * 2;
-  auto grown = static_cast<AtomEntry**>(allocate(sizeof(AtomEntry*) * count));
+  auto grown = static_cast<AtomSlot*>(allocate(sizeof(AtomSlot) * count));
   if (grown == nullptr) return false;
-  for (uint32_t i = 0; i < count; ++i) grown[i] = nullptr;
+  for (uint32_t i = 0; i < count; ++i) grown[i] = {nullptr, 0, 0};
   for (uint32_t i = 0; i < table.slotCount; ++i) {
-    AtomEntry* entry = table.slots[i];
-    if (entry != nullptr) grown[FreeSlot(grown, count, entry->hash)] = entry;
+    const AtomSlot& old = table.slots[i];
+    if (old.entry != nullptr) grown[FreeSlot(grown, count, old.hash)] = old;
   }
   std::free(table.slots);
   table.slots = grown;
@@ -97,19 +151,32 @@ int32_t HashAtomName(const char* bytes, int32_t length) {
 Atom AtomForName(const char* bytes, int32_t length, bool create) {
   if (length < 0 || (bytes == nullptr && length > 0)) return 0;
   int32_t hash = HashAtomName(bytes, length);
+  const uint32_t check = CheckHash(bytes, length);
 
   uint32_t slot = 0;
   if (table.slotCount != 0) {
     slot = FirstSlot(hash, table.slotMask);
-    if (table.slots[slot] != nullptr) {
-      if (Matches(table.slots[slot], bytes, length, hash)) return table.slots[slot]->atom;
-      uint32_t step = Step(hash, table.stepModulus);
+    if (table.slots[slot].entry != nullptr) {
+      if (Matches(table.slots[slot], bytes, length, hash, check)) return table.slots[slot].entry->atom;
+      const uint32_t step = Step(hash, table.stepModulus);
+      // The probe sequence does not depend on what the slots hold, so the next slots
+      // can be fetched while this one is compared.
+      constexpr uint32_t Ahead = 4;
+      uint32_t ahead = slot;
+      for (uint32_t i = 0; i < Ahead; ++i) {
+        ahead += step;
+        if (ahead >= table.slotCount) ahead -= table.slotCount;
+        __builtin_prefetch(&table.slots[ahead]);
+      }
       for (;;) {
+        ahead += step;
+        if (ahead >= table.slotCount) ahead -= table.slotCount;
+        __builtin_prefetch(&table.slots[ahead]);
         slot += step;
         if (slot >= table.slotCount) slot -= table.slotCount;
-        AtomEntry* entry = table.slots[slot];
-        if (entry == nullptr) break;
-        if (Matches(entry, bytes, length, hash)) return entry->atom;
+        const AtomSlot& probe = table.slots[slot];
+        if (probe.entry == nullptr) break;
+        if (Matches(probe, bytes, length, hash, check)) return probe.entry->atom;
       }
     }
   }
@@ -124,7 +191,8 @@ Atom AtomForName(const char* bytes, int32_t length, bool create) {
     grownIndex = GrownIndex(grownCapacity);
     if (grownIndex == nullptr) return 0;
   }
-  auto entry = static_cast<AtomEntry*>(allocate(sizeof(AtomEntry) + static_cast<size_t>(length) + 1));
+  const size_t entrySize = sizeof(AtomEntry) + static_cast<size_t>(length) + 1;
+  AtomEntry* entry = AllocateEntry(entrySize);
   if (entry == nullptr) {
     std::free(grownIndex);
     return 0;
@@ -133,7 +201,7 @@ Atom AtomForName(const char* bytes, int32_t length, bool create) {
     if (GrowSlots()) {
       slot = FreeSlot(table.slots, table.slotCount, hash);
     } else if (table.slotCount == 0) {  // nowhere to put the entry at all
-      std::free(entry);
+      ReleaseLastEntry(entry, entrySize);
       std::free(grownIndex);
       return 0;
     }
@@ -153,7 +221,7 @@ Atom AtomForName(const char* bytes, int32_t length, bool create) {
     table.index = grownIndex;
     table.indexCapacity = grownCapacity;
   }
-  table.slots[slot] = entry;
+  table.slots[slot] = {entry, hash, check};
   ++table.usedSlots;
   table.lastAtom = atom;
   table.index[atom] = entry;
@@ -185,5 +253,8 @@ AtomTableStats GetAtomTableStats() {
 AtomTableAllocator SetAtomTableAllocator(AtomTableAllocator allocator) {
   AtomTableAllocator previous = allocate;
   allocate = allocator != nullptr ? allocator : std::malloc;
+  // Later entries come from the new allocator, not from a block the old one gave.
+  table.blockNext = nullptr;
+  table.blockLeft = 0;
   return previous;
 }
