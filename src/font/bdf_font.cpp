@@ -34,7 +34,7 @@ void FillDerivedProperties(Font& font, const BdfReadState& state) {
   }
   if (FontProperty* quadWidth = entry(state.quadWidthEntry)) {
     if (state.digitGlyphCount != 0) {
-      // Single precision on purpose: the value must match fonts converted before.
+      // Single precision is part of the result: large sums round before the division.
       const float average = static_cast<float>(state.digitAdvanceSum) /
                             static_cast<float>(state.digitGlyphCount);
       quadWidth->value = average < 2147483648.0f ? static_cast<int32_t>(average) : INT32_MAX;
