@@ -73,8 +73,17 @@ inline bool Matches(const AtomSlot& slot, const char* bytes, int32_t length, int
 uint32_t FreeSlot(const AtomSlot* slots, uint32_t count, int32_t hash) {
   uint32_t slot = FirstSlot(hash, count - 1);
   if (slots[slot].entry == nullptr) return slot;
-  uint32_t step = Step(hash, count - 3);
+  const uint32_t step = Step(hash, count - 3);
+  uint32_t ahead = slot;
+  for (int i = 0; i < 4; ++i) {
+    ahead += step;
+    if (ahead >= count) ahead -= count;
+    __builtin_prefetch(&slots[ahead]);
+  }
   do {
+    ahead += step;
+    if (ahead >= count) ahead -= count;
+    __builtin_prefetch(&slots[ahead]);
     slot += step;
     if (slot >= count) slot -= count;
   } while (slots[slot].entry != nullptr);
