@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <fstream>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bdf_text.h"
+#include "font/atom_table_memory.h"
 #include "font/glyph_transforms.h"
 #include "support/test_support.h"
 #include "tools/hex_to_bdf.h"
@@ -197,6 +201,56 @@ TEST(BdfFont, FailedReadLeavesNothingInTheFont) {
   // The row ate ENDCHAR, and the reader stopped at ENDFONT.
   EXPECT_EQ(error.reason, "expected ENDCHAR");
   EXPECT_EQ(error.line, 18);
+}
+
+void* NoMemory(size_t) { return nullptr; }
+
+TEST(BdfFont, NameThatCannotBeInternedFailsTheRead) {
+  bdftext::Font f = WithGlyphs({Glyph("name-made-only-here", "65", "1 1 0 0", {"80"})});
+  SetAtomTableAllocator(NoMemory);
+  const auto r = Read(f.Text());
+  SetAtomTableAllocator(nullptr);
+  EXPECT_EQ(r.status, StatusFailure);
+  EXPECT_EQ(r.error.reason, "out of memory");
+  EXPECT_EQ(r.font.bitmapFont, nullptr);
+  EXPECT_TRUE(r.font.fontInfo.properties.empty());
+}
+
+// Address space in use now, from /proc/self/status; 0 when unknown.
+[[maybe_unused]] size_t VirtualBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmSize:") {
+      size_t kb = 0;
+      status >> kb;
+      return kb * 1024;
+    }
+  }
+  return 0;
+}
+
+TEST(BdfFont, OutOfMemoryIsAFailedRead) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
+#else
+  // A 32767 x 32767 box needs a 134 MB image, which the limit does not leave.
+  const std::string text =
+      WithGlyphs({Glyph("big", "65", "32767 32767 0 0", std::vector<std::string>(32767, "0"))}).Text();
+  ASSERT_EQ(Read(text).status, StatusSuccess);  // fine with memory enough
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+  const size_t used = VirtualBytes();
+  if (used == 0) GTEST_SKIP() << "no VmSize";
+  rlimit tight = old;
+  tight.rlim_cur = used + (64u << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  const auto r = Read(text);
+  setrlimit(RLIMIT_AS, &old);
+  EXPECT_EQ(r.status, StatusFailure);
+  EXPECT_EQ(r.error.reason, "out of memory");
+  EXPECT_EQ(r.font.bitmapFont, nullptr);
+#endif
 }
 
 TEST(BdfFont, ErrorLinesCountSkippedLines) {
