@@ -122,7 +122,7 @@ void ReleaseLastEntry(AtomEntry* entry, size_t size) {
 // Doubles the slot array (1024 the first time); false leaves the old array in place.
 bool GrowSlots() {
   uint32_t count = table.slotCount == 0 ? 1024 : table.slotCount * 2;
-  auto grown = static_cast<AtomSlot*>(allocate(sizeof(AtomSlot) * count));
+  auto grown = static_cast<AtomSlot*>(allocate(AtomSlotArrayBytes(count)));
   if (grown == nullptr) return false;
   for (uint32_t i = 0; i < count; ++i) grown[i] = {nullptr, 0, 0};
   for (uint32_t i = 0; i < table.slotCount; ++i) {
@@ -258,6 +258,8 @@ AtomTableStats GetAtomTableStats() {
   return {static_cast<int32_t>(table.slotCount), table.usedSlots, table.lastAtom,
           static_cast<int32_t>(table.indexCapacity)};
 }
+
+size_t AtomSlotArrayBytes(uint32_t count) { return sizeof(AtomSlot) * count; }
 
 AtomTableAllocator SetAtomTableAllocator(AtomTableAllocator allocator) {
   AtomTableAllocator previous = allocate;

@@ -233,7 +233,7 @@ std::string FreshFailureScenario() {
   // Fill to the first growth points of both arrays and make each growth fail once.
   for (int n = 1; n <= 512; ++n) Make(UniqueName("fail", n));
   {
-    AllocatorGuard guard(sizeof(void*) * 2048);  // the doubled slot array
+    AllocatorGuard guard(AtomSlotArrayBytes(2048));  // the doubled slot array
     AtomTableStats before = GetAtomTableStats();
     Atom atom = Make(UniqueName("fail", 513));
     AtomTableStats after = GetAtomTableStats();
