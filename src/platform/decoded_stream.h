@@ -2,7 +2,7 @@
 // Pieces shared by the decoding input streams (compress, gzip).
 #include "platform/font_stream.h"
 
-// A decoded stream cannot seek: skipping decodes and drops. -1 as soon as the data
+// A decoded (or memory) stream cannot seek: skipping refills and drops. -1 as soon as the data
 // ends, 0 when all n bytes were passed.
 inline int SkipByDecoding(FontStream& stream, long n) {
   while (n > 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/decoded_stream.h"
 #include "platform/file_stream.h"
 #include "platform/gzip_stream.h"
 #include "platform/lzw_stream.h"
@@ -14,14 +15,7 @@ FileHandle HandleOf(FontStream& stream) {
 }
 
 int FileRefill(FontStream& stream, int) {
-  int n = ReadFileHandle(HandleOf(stream), stream.bytes, FontStreamBlockSize);
-  if (n <= 0) {
-    stream.remaining = 0;
-    return -1;
-  }
-  stream.remaining = n - 1;
-  stream.cursor = stream.bytes + 1;
-  return stream.bytes[0];
+  return HandOutBlock(stream, ReadFileHandle(HandleOf(stream), stream.bytes, FontStreamBlockSize));
 }
 
 int FileSkip(FontStream& stream, long n) {
@@ -82,30 +76,9 @@ struct MemorySource : FontStreamSource {
 int MemoryRefill(FontStream& stream, int) {
   auto& source = static_cast<MemorySource&>(*stream.source);
   size_t n = std::min<size_t>(source.size - source.offset, FontStreamBlockSize);
-  if (n == 0) {
-    stream.remaining = 0;
-    return -1;
-  }
   std::copy(source.data + source.offset, source.data + source.offset + n, stream.bytes);
   source.offset += n;
-  stream.remaining = static_cast<int32_t>(n) - 1;
-  stream.cursor = stream.bytes + 1;
-  return stream.bytes[0];
-}
-
-int MemorySkip(FontStream& stream, long n) {
-  while (n > 0) {
-    if (stream.remaining <= 0) {
-      if (MemoryRefill(stream, -1) < 0) return -1;
-      --n;  // the refill hands out the block's first byte
-      continue;
-    }
-    long take = std::min<long>(n, stream.remaining);
-    stream.cursor += take;
-    stream.remaining -= static_cast<int32_t>(take);
-    n -= take;
-  }
-  return 0;
+  return HandOutBlock(stream, static_cast<int32_t>(n));
 }
 
 int MemoryClose(FontStream&, int) { return 0; }
@@ -187,7 +160,7 @@ FontStreamPtr OpenFontStreamOnMemory(const uint8_t* data, size_t size) {
   stream->cursor = stream->bytes;
   stream->remaining = 0;
   stream->transferOp = MemoryRefill;
-  stream->skipOp = MemorySkip;
+  stream->skipOp = SkipByDecoding;
   stream->closeOp = MemoryClose;
   return stream;
 }

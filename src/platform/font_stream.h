@@ -38,6 +38,18 @@ struct FontStream {
 
 int CloseFontFile(FontStream* stream);
 
+// The end of every refill: hands out the first of the filled bytes at the block's start,
+// or -1 (and an empty block) when nothing was filled.
+inline int HandOutBlock(FontStream& stream, int32_t filled) {
+  if (filled <= 0) {
+    stream.remaining = 0;
+    return -1;
+  }
+  stream.remaining = filled - 1;
+  stream.cursor = stream.bytes + 1;
+  return stream.bytes[0];
+}
+
 // Closes a stream that was not closed explicitly (results are then not seen).
 struct FontStreamDeleter {
   void operator()(FontStream* stream) const { CloseFontFile(stream); }

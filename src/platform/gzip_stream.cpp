@@ -67,13 +67,7 @@ int GzipRefill(FontStream& stream, int) {
     if (result != Z_OK) g.ended = true;
   }
   const int32_t filled = static_cast<int32_t>(FontStreamBlockSize - z.avail_out);
-  if (filled == 0) {
-    stream.remaining = 0;
-    return -1;
-  }
-  stream.remaining = filled - 1;
-  stream.cursor = stream.bytes + 1;
-  return stream.bytes[0];
+  return HandOutBlock(stream, filled);
 }
 
 int GzipClose(FontStream& stream, int closeFlag) {

@@ -168,13 +168,7 @@ int LzwRefill(FontStream& stream, int) {
   }
   d.stackTop = sp;
   const int32_t filled = static_cast<int32_t>(out - stream.bytes);
-  if (filled == 0) {
-    stream.remaining = 0;
-    return -1;
-  }
-  stream.remaining = filled - 1;
-  stream.cursor = stream.bytes + 1;
-  return stream.bytes[0];
+  return HandOutBlock(stream, filled);
 }
 
 int LzwClose(FontStream& stream, int closeFlag) {
