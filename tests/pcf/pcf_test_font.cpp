@@ -30,7 +30,7 @@ void Fold(CharMetrics& lo, CharMetrics& hi, const CharMetrics& m) {
 
 }  // namespace
 
-Font BuildFont(const GlyphFormat& format, const std::vector<GlyphSpec>& glyphs,
+Font BuildFont(const GlyphFormat& format, const std::vector<GlyphPlan>& glyphs,
                const std::vector<PropertySpec>& properties, bool withInk) {
   Font font;
   font.glyphFormat = format;
@@ -44,25 +44,25 @@ Font BuildFont(const GlyphFormat& format, const std::vector<GlyphSpec>& glyphs,
   bf.glyphs.resize(glyphs.size());
   int minRow = 256, maxRow = 0, minCol = 256, maxCol = 0;
   for (size_t i = 0; i < glyphs.size(); ++i) {
-    const GlyphSpec& spec = glyphs[i];
+    const GlyphPlan& plan = glyphs[i];
     Glyph& g = bf.glyphs[i];
-    g.glyphMetrics = spec.metrics;
-    if (!spec.image.empty()) {
-      g.bitmap = std::make_unique<uint8_t[]>(spec.image.size());
-      std::copy(spec.image.begin(), spec.image.end(), g.bitmap.get());
+    g.glyphMetrics = plan.metrics;
+    if (!plan.image.empty()) {
+      g.bitmap = std::make_unique<uint8_t[]>(plan.image.size());
+      std::copy(plan.image.begin(), plan.image.end(), g.bitmap.get());
     }
-    extra.nameAtoms.push_back(InternString(spec.name.c_str()));
-    extra.scalableWidths.push_back(spec.scalableWidth);
-    int32_t w = spec.metrics.rightBearing - spec.metrics.leftBearing;
-    int32_t h = spec.metrics.ascent + spec.metrics.descent;
+    extra.nameAtoms.push_back(InternString(plan.name.c_str()));
+    extra.scalableWidths.push_back(plan.scalableWidth);
+    int32_t w = plan.metrics.rightBearing - plan.metrics.leftBearing;
+    int32_t h = plan.metrics.ascent + plan.metrics.descent;
     const int pads[4] = {1, 2, 4, 8};
     for (int p = 0; p < 4; ++p) extra.bitmapBytesByPad[p] += h * PaddedRowBytes(w, pads[p]);
-    Fold(extra.allGlyphInfo.minMetrics, extra.allGlyphInfo.maxMetrics, spec.metrics);
-    if (spec.code >= 0) {
-      minRow = std::min(minRow, spec.code >> 8);
-      maxRow = std::max(maxRow, spec.code >> 8);
-      minCol = std::min(minCol, spec.code & 0xFF);
-      maxCol = std::max(maxCol, spec.code & 0xFF);
+    Fold(extra.allGlyphInfo.minMetrics, extra.allGlyphInfo.maxMetrics, plan.metrics);
+    if (plan.code >= 0) {
+      minRow = std::min(minRow, plan.code >> 8);
+      maxRow = std::max(maxRow, plan.code >> 8);
+      minCol = std::min(minCol, plan.code & 0xFF);
+      maxCol = std::max(maxCol, plan.code & 0xFF);
     }
   }
   info.minRow = static_cast<uint16_t>(minRow);
@@ -103,7 +103,7 @@ Font BuildFont(const GlyphFormat& format, const std::vector<GlyphSpec>& glyphs,
 }
 
 Font SmallFont(const GlyphFormat& format) {
-  GlyphSpec g;
+  GlyphPlan g;
   g.metrics = {0, 3, 4, 2, 0, 0};
   int32_t row = PaddedRowBytes(3, format.glyphPad);
   g.image.assign(static_cast<size_t>(2 * row), 0);

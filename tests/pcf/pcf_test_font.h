@@ -9,7 +9,7 @@
 
 namespace pcftest {
 
-struct GlyphSpec {
+struct GlyphPlan {
   CharMetrics metrics;
   std::vector<uint8_t> image;  // rows x PaddedRowBytes(width, glyphPad), already laid out
   std::string name;
@@ -27,7 +27,7 @@ struct PropertySpec {
 // Fills every field the writer reads: bounds folded over all glyphs and over the encoded
 // ones, the encoding rectangle (256..0 when nothing is encoded), the image totals per
 // pad and, when withInk, ink records equal to the metrics.
-Font BuildFont(const GlyphFormat& format, const std::vector<GlyphSpec>& glyphs,
+Font BuildFont(const GlyphFormat& format, const std::vector<GlyphPlan>& glyphs,
                const std::vector<PropertySpec>& properties, bool withInk = false);
 
 // One glyph 3 pixels wide and 2 rows high (rows E0 and 40 with the high bit first), one

@@ -74,9 +74,9 @@ TEST(PcfWriterFailure, ImagesLargerThanTheirTotalCannotGoBackwards) {
 
 TEST(PcfWriterFailure, FailedWriteIsNotSuccess) {
   // Large enough that a full block is written out while the writer runs.
-  std::vector<GlyphSpec> glyphs;
+  std::vector<GlyphPlan> glyphs;
   for (int i = 0; i < 40; ++i) {
-    GlyphSpec g;
+    GlyphPlan g;
     g.metrics = {0, 64, 64, 32, 0, 0};
     g.image.assign(8 * 32, 0x5A);
     g.name = std::string("g").append(std::to_string(i));

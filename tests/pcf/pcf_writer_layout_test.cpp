@@ -11,8 +11,8 @@ using namespace pcftest;
 
 namespace {
 
-GlyphSpec Box(int lb, int rb, int adv, int asc, int desc, int pad, int code, uint16_t attr = 0) {
-  GlyphSpec g;
+GlyphPlan Box(int lb, int rb, int adv, int asc, int desc, int pad, int code, uint16_t attr = 0) {
+  GlyphPlan g;
   g.metrics = {static_cast<int16_t>(lb), static_cast<int16_t>(rb), static_cast<int16_t>(adv),
                static_cast<int16_t>(asc), static_cast<int16_t>(desc), attr};
   int32_t rows = asc + desc;
@@ -106,7 +106,7 @@ TEST(PcfWriterLayout, PropertyRecordsArePaddedToFourBytes) {
 TEST(PcfWriterLayout, MetricsAreCompressedOnlyWithinByteLimits) {
   struct Case {
     const char* what;
-    GlyphSpec extreme;
+    GlyphPlan extreme;
     bool compressed;
   };
   const std::vector<Case> cases = {
