@@ -64,6 +64,17 @@ inline bool IsLineBreakByte(char c) { return c == '\n' || c == '\r' || c == '\0'
 
 static_assert(MaxBdfLineLength > FontStreamBlockSize, "a line inside one block is never too long");
 
+// q is at the first break byte of a line starting at start. When that byte is a line
+// feed, splits the line off and moves p past it.
+inline bool EndLineAtMark(const char* start, const char* q, bool isLineFeed, const char*& p,
+                          BdfLine& line) {
+  if (!isLineFeed) return false;
+  line.text = start;
+  line.length = static_cast<int32_t>(q - start);
+  p = q + 1;
+  return true;
+}
+
 // Splits the next line off [p, end) when it needs no copy (no carriage return other than
 // one before the line feed, no zero byte) and p past its line feed; false otherwise.
 inline bool SplitPlainBdfLine(const char*& p, const char* end, BdfLine& line) {
@@ -80,12 +91,7 @@ inline bool SplitPlainBdfLine(const char*& p, const char* end, BdfLine& line) {
                                                                           _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
     if (marks != 0) {
       q += std::countr_zero(marks);
-      if ((marks & (0 - marks) & lineFeeds) != 0) {
-        line.text = start;
-        line.length = static_cast<int32_t>(q - start);
-        p = q + 1;
-        return true;
-      }
+      if (EndLineAtMark(start, q, (marks & (0 - marks) & lineFeeds) != 0, p, line)) return true;
       goto found;
     }
   }
@@ -98,12 +104,7 @@ inline bool SplitPlainBdfLine(const char*& p, const char* end, BdfLine& line) {
       if (marks != 0) {
         q += std::countr_zero(marks) >> 3;
         // The lowest mark is exact, so it tells a line feed without loading the byte again.
-        if ((marks & (0 - marks) & lineFeeds) != 0) {
-          line.text = start;
-          line.length = static_cast<int32_t>(q - start);
-          p = q + 1;
-          return true;
-        }
+        if (EndLineAtMark(start, q, (marks & (0 - marks) & lineFeeds) != 0, p, line)) return true;
         goto found;
       }
     }

@@ -13,6 +13,7 @@
 namespace {
 
 using streamtest::Bytes;
+using streamtest::ExpectProbeRefusesWithinFirstBlock;
 using streamtest::ReadFontFileBytes;
 using streamtest::VariedContent;
 using testsupport::HaveProgram;
@@ -112,15 +113,7 @@ TEST(GzipProbeTest, FailedAttemptStaysInsideTheFirstBlock) {
   for (const auto& file : {std::vector<uint8_t>{0x1F}, std::vector<uint8_t>{0x1F, 0x8C, 'a'},
                            Bytes("plain text")}) {
     WriteWholeFile(dir.File("f"), file);
-    FileHandle handle = OpenFileHandle(dir.File("f").c_str(), OpenFontRead, 0);
-    ASSERT_GE(handle, 0);
-    FontStreamPtr fileStream = MakeFileInputStream(handle);
-    ASSERT_NE(fileStream, nullptr);
-    EXPECT_EQ(OpenGzipStream(fileStream), nullptr);
-    ASSERT_NE(fileStream, nullptr);
-    EXPECT_LE(fileStream->cursor - fileStream->bytes, 1);
-    EXPECT_EQ(fileStream->cursor - fileStream->bytes + fileStream->remaining,
-              static_cast<long>(file.size()));
+    ExpectProbeRefusesWithinFirstBlock(dir.File("f"), file.size(), OpenGzipStream, 1);
   }
 }
 

@@ -14,6 +14,7 @@
 namespace {
 
 using streamtest::Bytes;
+using streamtest::ExpectProbeRefusesWithinFirstBlock;
 using streamtest::ReadAllBytes;
 using streamtest::ReadFontFileBytes;
 using streamtest::VariedContent;
@@ -168,15 +169,7 @@ TEST(LzwStreamTest, FailedAttemptTakesOnlyTheHeaderFromTheFirstBlock) {
   ScratchDir dir;
   const std::vector<uint8_t> file = PackCodes(0x8B, Codes9({'a', 'b', 'c'}));
   WriteWholeFile(dir.File("f"), file);
-  FileHandle handle = OpenFileHandle(dir.File("f").c_str(), OpenFontRead, 0);
-  ASSERT_GE(handle, 0);
-  FontStreamPtr fileStream = MakeFileInputStream(handle);
-  ASSERT_NE(fileStream, nullptr);
-  EXPECT_EQ(OpenLzwStream(fileStream), nullptr);
-  ASSERT_NE(fileStream, nullptr);
-  EXPECT_LE(fileStream->cursor - fileStream->bytes, 12);
-  EXPECT_EQ(fileStream->cursor - fileStream->bytes + fileStream->remaining,
-            static_cast<long>(file.size()));
+  ExpectProbeRefusesWithinFirstBlock(dir.File("f"), file.size(), OpenLzwStream, 12);
 }
 
 class CompressProgramTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_stream.h"
 #include "platform/font_stream.h"
 
 namespace streamtest {
@@ -33,6 +34,22 @@ inline std::optional<std::vector<uint8_t>> ReadFontFileBytes(const std::string& 
   std::vector<uint8_t> all = ReadAllBytes(*stream);
   EXPECT_EQ(CloseFontFile(std::move(stream)), 0);
   return all;
+}
+
+// Offers a file stream on path to a decoder probe that must refuse it, consuming at
+// most maxConsumed bytes and all of them from the first block.
+template <typename Probe>
+void ExpectProbeRefusesWithinFirstBlock(const std::string& path, size_t fileSize, Probe probe,
+                                        long maxConsumed) {
+  FileHandle handle = OpenFileHandle(path.c_str(), OpenFontRead, 0);
+  ASSERT_GE(handle, 0);
+  FontStreamPtr fileStream = MakeFileInputStream(handle);
+  ASSERT_NE(fileStream, nullptr);
+  EXPECT_EQ(probe(fileStream), nullptr);
+  ASSERT_NE(fileStream, nullptr);
+  EXPECT_LE(fileStream->cursor - fileStream->bytes, maxConsumed);
+  EXPECT_EQ(fileStream->cursor - fileStream->bytes + fileStream->remaining,
+            static_cast<long>(fileSize));
 }
 
 inline std::vector<uint8_t> Bytes(const std::string& text) {
