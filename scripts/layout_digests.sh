@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Prints one SHA-256 line per font and layout: the sample fonts and the real fonts of the
+# client test (Unifont, DejaVu at 8, 12 and 16 points), each converted in all 48 layouts.
+# Compare its output before and after a change that must not change the bytes written:
+#   scripts/layout_digests.sh build > before.txt; ...; scripts/layout_digests.sh build | diff before.txt -
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cp examples/*.bdf "$work"/
+"$build"/hex2bdf /usr/share/unifont/unifont.hex "$work/unifont.bdf"
+"$build"/hex2bdf --narrow-cropped /usr/share/unifont/unifont.hex "$work/unifontnarrow.bdf"
+dejavu=/usr/share/fonts/truetype/dejavu
+for face in DejaVuSansMono DejaVuSans DejaVuSerif-Italic; do
+  for points in 8 12 16; do
+    otf2bdf -r 75 -p "$points" -o "$work/$face-$points.bdf" "$dejavu/$face.ttf" 2>/dev/null || true
+  done
+done
+
+for bdf in "$work"/*.bdf; do
+  for pad in 1 2 4 8; do
+    for unit in 1 2 4; do
+      for bit in msb lsb; do
+        for byte in msb lsb; do
+          out="$work/out.pcf"
+          if "$build"/fonttool-convert --glyph-pad=$pad --scan-unit=$unit --bit-order=$bit \
+               --byte-order=$byte -o "$out" "$bdf" 2>/dev/null; then
+            digest=$(sha256sum "$out" | cut -d' ' -f1)
+          else
+            digest=failed
+          fi
+          echo "$(basename "$bdf") $pad $unit $bit $byte $digest"
+        done
+      done
+    done
+  done
+done
