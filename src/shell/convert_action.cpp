@@ -1,13 +1,10 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "font/bdf_reader.h"
 #include "pcf/pcf_writer.h"
+#include "platform/temporary_output.h"
 #include "shell/actions.h"
 
 namespace {
@@ -69,44 +66,6 @@ ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, ConvertDetail* d
   return ConvertOk;
 }
 
-mode_t CurrentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// The temporary file beside the output; removed unless it was renamed into place.
-class TemporaryOutput {
- public:
-  explicit TemporaryOutput(const std::string& output) {
-    size_t slash = output.rfind('/');
-    name_ = (slash == std::string::npos ? std::string() : output.substr(0, slash + 1)) +
-            ".norvane-XXXXXX";
-  }
-  ~TemporaryOutput() {
-    if (created_ && !kept_) ::unlink(name_.c_str());
-  }
-  TemporaryOutput(const TemporaryOutput&) = delete;
-  TemporaryOutput& operator=(const TemporaryOutput&) = delete;
-
-  // The open handle, or -1 with errno set.
-  int Create() {
-    int fd = ::mkostemp(name_.data(), O_CLOEXEC);
-    created_ = fd >= 0;
-    return fd;
-  }
-  bool RenameTo(const std::string& output) {
-    if (::rename(name_.c_str(), output.c_str()) != 0) return false;
-    kept_ = true;
-    return true;
-  }
-
- private:
-  std::string name_;
-  bool created_ = false;
-  bool kept_ = false;
-};
-
 }  // namespace
 
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
@@ -120,13 +79,7 @@ ConvertResult ConvertFontFile(const std::string& input, const std::string& outpu
   TemporaryOutput temporary(output);
   int fd = temporary.Create();
   if (fd < 0) {
-    ReleaseBdfFontData(font);
-    return Fail(detail, ConvertOpenOutputFailed, SystemError("cannot create"));
-  }
-  // mkstemp makes the file 0600; the font gets what a newly created file would.
-  if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
-    std::string reason = SystemError("cannot set permissions");
-    ::close(fd);
+    std::string reason = SystemError("cannot create");
     ReleaseBdfFontData(font);
     return Fail(detail, ConvertOpenOutputFailed, reason);
   }
@@ -138,7 +91,7 @@ ConvertResult ConvertFontFile(const std::string& input, const std::string& outpu
   result = WriteOutputFont(font, std::move(stream), detail);
   if (result != ConvertOk) return result;
   errno = 0;
-  if (!temporary.RenameTo(output)) {
+  if (!temporary.RenameToTarget()) {
     return Fail(detail, ConvertWriteFailed, SystemError("cannot replace the output"));
   }
   return ConvertOk;
