@@ -8,6 +8,7 @@
 #include "font/bdf_hex.h"
 #include "font/bdf_read_state.h"
 #include "font/bdf_scan.h"
+#include "font/glyph_geometry.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ uint16_t ParseAttributes(const BdfLine& line) {
 void BuildEncodingTable(BitmapFont& bitmapFont, FontInfo& info, const CodeRows& rows) {
   info.allEncoded = true;
   if (info.minRow > info.maxRow) return;  // no glyph has a code
-  const int32_t columns = info.maxColumn - info.minColumn + 1;
-  bitmapFont.encodingTable.assign(static_cast<size_t>((info.maxRow - info.minRow + 1) * columns), nullptr);
+  const int32_t columns = static_cast<int32_t>(EncodingColumns(info));
+  bitmapFont.encodingTable.assign(EncodingTableSize(info), nullptr);
   Glyph** entry = bitmapFont.encodingTable.data();
   for (int32_t r = info.minRow; r <= info.maxRow; ++r) {
     const int32_t* row = rows.Row(r);

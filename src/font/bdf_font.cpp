@@ -7,6 +7,7 @@
 #include "font/bdf_read_state.h"
 #include "font/bdf_reader.h"
 #include "font/font_metrics.h"
+#include "font/glyph_geometry.h"
 #include "font/glyph_transforms.h"
 
 namespace {
@@ -64,12 +65,8 @@ StatusCode ReadWholeFont(Font& font, BdfReadState& state, uint8_t bitOrder, uint
   BitmapFont& bitmapFont = *font.bitmapFont;
   FontInfo& info = font.fontInfo;
   if (state.defaultGiven) {
-    const int32_t row = info.defaultChar >> 8, column = info.defaultChar & 0xFF;
-    if (row >= info.minRow && row <= info.maxRow && column >= info.minColumn && column <= info.maxColumn) {
-      const int32_t columns = info.maxColumn - info.minColumn + 1;
-      bitmapFont.defaultGlyph =
-          bitmapFont.encodingTable[static_cast<size_t>((row - info.minRow) * columns + column - info.minColumn)];
-    }
+    const int32_t entry = EncodingIndexOfCode(info, info.defaultChar);
+    if (entry >= 0) bitmapFont.defaultGlyph = bitmapFont.encodingTable[static_cast<size_t>(entry)];
   }
   font.glyphFormat = GlyphFormat{bitOrder, byteOrder, glyphPad, scanUnit};
 

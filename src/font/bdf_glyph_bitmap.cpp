@@ -5,6 +5,7 @@
 
 #include "font/bdf_hex.h"
 #include "font/bdf_read_state.h"
+#include "font/glyph_geometry.h"
 #include "font/glyph_transforms.h"
 
 namespace {
@@ -58,12 +59,11 @@ bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_
   const CharMetrics& m = glyph.glyphMetrics;
   const int32_t w = m.rightBearing - m.leftBearing;
   const int32_t h = m.ascent + m.descent;
-  const int32_t rowBytes = PaddedRowBytes(w, glyphPad);
-  const int64_t size = static_cast<int64_t>(h) * rowBytes;
+  const int32_t rowBytes = GlyphRowBytes(m, glyphPad);
+  const int64_t size = GlyphImageBytes(m, glyphPad);
   std::unique_ptr<uint8_t[]> image;
   if (size > 0) image = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
-  static constexpr int32_t kPads[4] = {1, 2, 4, 8};
-  for (int p = 0; p < 4; ++p) totals[p] += static_cast<int64_t>(PaddedRowBytes(w, kPads[p])) * h;
+  AddGlyphImageBytesByPad(totals, m);
 
   const int32_t dataBytes = (w + 7) >> 3;
   const int32_t padBytes = rowBytes - dataBytes;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "font/glyph_geometry.h"
 #include "font/glyph_transforms.h"
 
 namespace {
@@ -13,10 +14,9 @@ namespace {
 template <typename Visit>
 void ForEachEncodedGlyph(const Font& font, Visit visit) {
   const FontInfo& info = font.fontInfo;
-  if (!font.bitmapFont || info.minRow > info.maxRow || info.minColumn > info.maxColumn) return;
-  const size_t cells = (size_t{info.maxRow} - info.minRow + 1) * (size_t{info.maxColumn} - info.minColumn + 1);
+  if (!font.bitmapFont) return;
   const std::vector<Glyph*>& table = font.bitmapFont->encodingTable;
-  const size_t n = std::min(cells, table.size());
+  const size_t n = std::min(EncodingTableSize(info), table.size());
   for (size_t i = 0; i < n; ++i) {
     if (table[i]) visit(*table[i]);
   }
@@ -68,17 +68,14 @@ void LookupCodes(const Font& font, int32_t count, const uint8_t* codes, int code
   if (!font.bitmapFont || count <= 0 || !codes) return;
   const FontInfo& info = font.fontInfo;
   const std::vector<Glyph*>& table = font.bitmapFont->encodingTable;
-  const uint32_t columns = info.minColumn <= info.maxColumn ? info.maxColumn - info.minColumn + 1u : 0u;
-  const uint32_t rows = info.minRow <= info.maxRow ? info.maxRow - info.minRow + 1u : 0u;
-  auto entry = [&](uint32_t index) -> const Glyph* {
-    return index < table.size() ? table[index] : nullptr;
+  auto entry = [&](int32_t index) -> const Glyph* {
+    const size_t i = static_cast<size_t>(index);
+    return index >= 0 && i < table.size() ? table[i] : nullptr;
   };
 
   if (codeForm == 3) {
     for (int32_t i = 0; i < count; ++i) {
-      const uint32_t row = uint32_t{codes[2 * i]} - info.minRow;
-      const uint32_t column = uint32_t{codes[2 * i + 1]} - info.minColumn;
-      const Glyph* glyph = row < rows && column < columns ? entry(row * columns + column) : nullptr;
+      const Glyph* glyph = entry(EncodingIndex(info, codes[2 * i], codes[2 * i + 1]));
       if (!glyph) glyph = defaultGlyph;
       if (glyph) emit(glyph);
     }
@@ -90,8 +87,8 @@ void LookupCodes(const Font& font, int32_t count, const uint8_t* codes, int code
   const bool everyCode = info.allEncoded && defaultGlyph;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t code = codeForm == 2 ? (uint32_t{codes[2 * i]} << 8) | codes[2 * i + 1] : codes[i];
-    const uint32_t column = code - info.minColumn;
-    const Glyph* glyph = column < columns ? entry(column) : nullptr;
+    // These code forms index the rectangle's first row, the code taken as its column.
+    const Glyph* glyph = entry(EncodingIndex(info, info.minRow, code));
     if (everyCode) {
       emit(glyph ? glyph : defaultGlyph);
       continue;
@@ -183,17 +180,16 @@ bool PadGlyphsToTerminalCell(Font& font) {
     glyph.bitmap = std::move(cell.bitmap);
   }
 
-  static constexpr int32_t kPads[4] = {1, 2, 4, 8};
   int32_t* totals = bitmapFont.extra->bitmapBytesByPad;
   for (int p = 0; p < 4; ++p) {
     if (complete) {
-      totals[p] = static_cast<int32_t>(std::max<int64_t>(PaddedRowBytes(cellWidth, kPads[p]), 0) *
+      totals[p] = static_cast<int32_t>(std::max<int64_t>(PaddedRowBytes(cellWidth, GlyphPads[p]), 0) *
                                        cellRows * glyphCount);
       continue;
     }
     // A partly padded font: the totals follow the images actually held.
     int64_t sum = 0;
-    for (const Glyph& glyph : bitmapFont.glyphs) sum += GlyphImageBytes(glyph.glyphMetrics, kPads[p]);
+    for (const Glyph& glyph : bitmapFont.glyphs) sum += GlyphImageBytes(glyph.glyphMetrics, GlyphPads[p]);
     totals[p] = static_cast<int32_t>(sum);
   }
   return complete;

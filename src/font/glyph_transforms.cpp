@@ -33,13 +33,6 @@ inline uint8_t PixelWindow(const uint8_t* row, int32_t rowBytes, int32_t q, bool
 
 }  // namespace
 
-int64_t GlyphImageBytes(const CharMetrics& m, int32_t glyphPad) {
-  const int64_t rows = int64_t{m.ascent} + m.descent;
-  const int64_t rowBytes = PaddedRowBytes(int32_t{m.rightBearing} - m.leftBearing, glyphPad);
-  if (rows <= 0 || rowBytes <= 0) return 0;
-  return rows * rowBytes;
-}
-
 const uint8_t BitReversalTable[256] = {
     0x00, 0x80, 0x40, 0xC0, 0x20, 0xA0, 0x60, 0xE0, 0x10, 0x90, 0x50, 0xD0,
     0x30, 0xB0, 0x70, 0xF0, 0x08, 0x88, 0x48, 0xC8, 0x28, 0xA8, 0x68, 0xE8,
@@ -117,8 +110,8 @@ void ReframeGlyphBitmap(const Font& font, const Glyph& source, Glyph& target) {
   const bool highBitFirst = font.glyphFormat.bitOrder == HighBitFirst;
   const CharMetrics& s = source.glyphMetrics;
   const CharMetrics& t = target.glyphMetrics;
-  const int32_t sourceRowBytes = PaddedRowBytes(int32_t{s.rightBearing} - s.leftBearing, pad);
-  const int32_t targetRowBytes = PaddedRowBytes(int32_t{t.rightBearing} - t.leftBearing, pad);
+  const int32_t sourceRowBytes = GlyphRowBytes(s, pad);
+  const int32_t targetRowBytes = GlyphRowBytes(t, pad);
 
   if (!target.bitmap) return;
   const int64_t targetBytes = GlyphImageBytes(t, pad);

@@ -3,12 +3,9 @@
 #include <cstdint>
 
 #include "font/font_model.h"
+#include "font/glyph_geometry.h"
 
 extern const uint8_t BitReversalTable[256];
-
-// Byte length of an image with these metrics: rows x padded row bytes, or 0 when the box
-// has no rows or no row bytes (also for boxes of negative size).
-int64_t GlyphImageBytes(const CharMetrics& m, int32_t glyphPad);
 
 void ReverseBitsInBytes(uint8_t* bytes, int32_t count);
 // Only whole groups are swapped; the bytes of a last, incomplete group stay as they are.

@@ -24,14 +24,6 @@ struct PcfTableList {
 // True when both bounds fit the 5-byte metrics records.
 bool PcfMetricsCompressible(const CharMetrics& minimum, const CharMetrics& maximum);
 
-// Image bytes of one glyph at the given glyph pad (0 for an empty box).
-inline uint32_t PcfGlyphImageBytes(const CharMetrics& m, int32_t glyphPad) {
-  int64_t rows = int64_t{m.ascent} + m.descent;
-  int64_t rowBytes = PaddedRowBytes(int32_t{m.rightBearing} - m.leftBearing, glyphPad);
-  int64_t bytes = rows * rowBytes;
-  return bytes > 0 ? static_cast<uint32_t>(bytes) : 0;
-}
-
 // 85 with the list filled; 80 when the font cannot be written as PCF (reason says why)
 // or memory ran out. Fonts from the BDF reader only fail here for their glyph count.
 StatusCode PlanPcfTables(const Font& font, PcfTableList& list, std::string* reason);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "font/glyph_geometry.h"
 #include "pcf/pcf_put.h"
 #include "pcf/pcf_tables.h"
 #include "platform/format_text.h"
@@ -63,13 +64,14 @@ void PutMetricsTable(PcfOutput& out, PcfFormat format, int32_t glyphCount, GetMe
 
 bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
                 std::string* reason) {
-  const int32_t pad = 1 << (format & PcfGlyphPadMask);
+  const int32_t pad = GlyphPads[format & PcfGlyphPadMask];
   const int32_t g = bitmapFont.glyphCount;
   PcfPut32(out, static_cast<uint32_t>(g));
   uint32_t offset = 0;
   for (int32_t i = 0; i < g; ++i) {
     PcfPut32(out, offset);
-    offset += PcfGlyphImageBytes(bitmapFont.glyphs[static_cast<size_t>(i)].glyphMetrics, pad);
+    const CharMetrics& m = bitmapFont.glyphs[static_cast<size_t>(i)].glyphMetrics;
+    offset += static_cast<uint32_t>(GlyphImageBytes(m, pad));
   }
   for (int32_t total : bitmapFont.extra->bitmapBytesByPad) {
     PcfPut32(out, static_cast<uint32_t>(total));
@@ -77,7 +79,7 @@ bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
   // The images are already in the file's layout: copied unchanged.
   for (int32_t i = 0; i < g; ++i) {
     const Glyph& glyph = bitmapFont.glyphs[static_cast<size_t>(i)];
-    uint32_t bytes = PcfGlyphImageBytes(glyph.glyphMetrics, pad);
+    const uint32_t bytes = static_cast<uint32_t>(GlyphImageBytes(glyph.glyphMetrics, pad));
     if (bytes == 0) continue;
     if (glyph.bitmap == nullptr) {
       if (reason != nullptr) *reason = "glyph " + std::to_string(i) + " has no image";
