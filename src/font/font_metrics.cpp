@@ -158,12 +158,11 @@ bool PadGlyphsToTerminalCell(Font& font) {
 
   Glyph cell;
   cell.glyphMetrics = CharMetrics{0, cellWidth, cellWidth, info.cellAscent, info.cellDescent, 0};
-  const int64_t cellRows = std::max<int64_t>(int64_t{info.cellAscent} + info.cellDescent, 0);
   const int64_t glyphCount = static_cast<int64_t>(bitmapFont.glyphs.size());
   const int64_t cellBytes = GlyphImageBytes(cell.glyphMetrics, pad);
 
   // The padded images must stay describable by the 32-bit totals; pad 8 gives the largest.
-  const int64_t widestTotal = std::max<int64_t>(PaddedRowBytes(cellWidth, 8), 0) * cellRows * glyphCount;
+  const int64_t widestTotal = GlyphImageBytes(cell.glyphMetrics, 8) * glyphCount;
   if (widestTotal > INT32_MAX) return false;
 
   bool complete = true;
@@ -183,8 +182,7 @@ bool PadGlyphsToTerminalCell(Font& font) {
   int32_t* totals = bitmapFont.extra->bitmapBytesByPad;
   for (int p = 0; p < 4; ++p) {
     if (complete) {
-      totals[p] = static_cast<int32_t>(std::max<int64_t>(PaddedRowBytes(cellWidth, GlyphPads[p]), 0) *
-                                       cellRows * glyphCount);
+      totals[p] = static_cast<int32_t>(GlyphImageBytes(cell.glyphMetrics, GlyphPads[p]) * glyphCount);
       continue;
     }
     // A partly padded font: the totals follow the images actually held.
