@@ -7,6 +7,7 @@
 
 #include "font/bdf_reader.h"
 #include "platform/font_stream.h"
+#include "support/font_builder.h"
 
 namespace bdftext {
 
@@ -56,12 +57,7 @@ inline ReadResult Read(const std::string& text, GlyphFormat format = {}) {
 }
 
 inline std::vector<uint8_t> Image(const ::Font& font, size_t glyphIndex) {
-  const ::Glyph& glyph = font.bitmapFont->glyphs.at(glyphIndex);
-  const CharMetrics& m = glyph.glyphMetrics;
-  const int32_t size = (m.ascent + m.descent) * PaddedRowBytes(m.rightBearing - m.leftBearing,
-                                                                font.glyphFormat.glyphPad);
-  if (!glyph.bitmap || size <= 0) return {};
-  return std::vector<uint8_t>(glyph.bitmap.get(), glyph.bitmap.get() + size);
+  return testsupport::ImageOf(font, glyphIndex);
 }
 
 // The value of the (last) property of that name; found is false when there is none.

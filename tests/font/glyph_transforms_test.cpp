@@ -69,7 +69,7 @@ TEST(ByteSwaps, WholeGroupsOnlyAndNothingBeyondCount) {
 Glyph MakeGlyph(const CharMetrics& m, int pad, const Bytes& image) {
   Glyph g;
   g.glyphMetrics = m;
-  const int32_t size = handfont::ImageSize(m, pad);
+  const int64_t size = GlyphImageBytes(m, pad);
   if (size > 0) {
     g.bitmap = std::make_unique<uint8_t[]>(static_cast<size_t>(size));
     std::fill(g.bitmap.get(), g.bitmap.get() + size, 0xA5);  // garbage the copy must clear
@@ -79,7 +79,7 @@ Glyph MakeGlyph(const CharMetrics& m, int pad, const Bytes& image) {
 }
 
 Bytes Image(const Glyph& g, int pad) {
-  return Bytes(g.bitmap.get(), g.bitmap.get() + handfont::ImageSize(g.glyphMetrics, pad));
+  return Bytes(g.bitmap.get(), g.bitmap.get() + GlyphImageBytes(g.glyphMetrics, pad));
 }
 
 TEST(Reframe, MovesPixelsIntoTheNewBox) {

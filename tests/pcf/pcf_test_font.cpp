@@ -2,104 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
 #include "support/test_support.h"
 
 namespace pcftest {
-namespace {
-
-void Fold(CharMetrics& lo, CharMetrics& hi, const CharMetrics& m) {
-  auto low = [](int16_t& a, int16_t b) { a = std::min(a, b); };
-  auto high = [](int16_t& a, int16_t b) { a = std::max(a, b); };
-  low(lo.leftBearing, m.leftBearing);
-  low(lo.rightBearing, m.rightBearing);
-  low(lo.advance, m.advance);
-  low(lo.ascent, m.ascent);
-  low(lo.descent, m.descent);
-  lo.attributes &= m.attributes;
-  high(hi.leftBearing, m.leftBearing);
-  high(hi.rightBearing, m.rightBearing);
-  high(hi.advance, m.advance);
-  high(hi.ascent, m.ascent);
-  high(hi.descent, m.descent);
-  hi.attributes |= m.attributes;
-}
-
-}  // namespace
 
 Font BuildFont(const GlyphFormat& format, const std::vector<GlyphPlan>& glyphs,
-               const std::vector<PropertySpec>& properties, bool withInk) {
-  Font font;
-  font.glyphFormat = format;
-  font.bitmapFont = std::make_unique<BitmapFont>();
-  BitmapFont& bf = *font.bitmapFont;
-  bf.extra = std::make_unique<BitmapFontExtra>();
-  BitmapFontExtra& extra = *bf.extra;
-  FontInfo& info = font.fontInfo;
-
-  bf.glyphCount = static_cast<int32_t>(glyphs.size());
-  bf.glyphs.resize(glyphs.size());
-  int minRow = 256, maxRow = 0, minCol = 256, maxCol = 0;
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    const GlyphPlan& plan = glyphs[i];
-    Glyph& g = bf.glyphs[i];
-    g.glyphMetrics = plan.metrics;
-    if (!plan.image.empty()) {
-      g.bitmap = std::make_unique<uint8_t[]>(plan.image.size());
-      std::copy(plan.image.begin(), plan.image.end(), g.bitmap.get());
-    }
-    extra.nameAtoms.push_back(InternString(plan.name.c_str()));
-    extra.scalableWidths.push_back(plan.scalableWidth);
-    int32_t w = plan.metrics.rightBearing - plan.metrics.leftBearing;
-    int32_t h = plan.metrics.ascent + plan.metrics.descent;
-    const int pads[4] = {1, 2, 4, 8};
-    for (int p = 0; p < 4; ++p) extra.bitmapBytesByPad[p] += h * PaddedRowBytes(w, pads[p]);
-    Fold(extra.allGlyphInfo.minMetrics, extra.allGlyphInfo.maxMetrics, plan.metrics);
-    if (plan.code >= 0) {
-      minRow = std::min(minRow, plan.code >> 8);
-      maxRow = std::max(maxRow, plan.code >> 8);
-      minCol = std::min(minCol, plan.code & 0xFF);
-      maxCol = std::max(maxCol, plan.code & 0xFF);
-    }
-  }
-  info.minRow = static_cast<uint16_t>(minRow);
-  info.maxRow = static_cast<uint16_t>(maxRow);
-  info.minColumn = static_cast<uint16_t>(minCol);
-  info.maxColumn = static_cast<uint16_t>(maxCol);
-  info.defaultChar = 0xFFFF;
-  if (minRow <= maxRow) {
-    int cols = maxCol - minCol + 1;
-    bf.encodingTable.assign(static_cast<size_t>((maxRow - minRow + 1) * cols), nullptr);
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-      int code = glyphs[i].code;
-      if (code < 0) continue;
-      size_t entry = static_cast<size_t>(((code >> 8) - minRow) * cols + (code & 0xFF) - minCol);
-      bf.encodingTable[entry] = &bf.glyphs[i];
-      Fold(info.minMetrics, info.maxMetrics, glyphs[i].metrics);
-    }
-  }
-  if (withInk) {
-    for (const Glyph& g : bf.glyphs) bf.glyphInk.push_back(g.glyphMetrics);
-    info.hasInkMetrics = true;
-    extra.allGlyphInfo.hasInkMetrics = true;
-  }
-  info.inkMinMetrics = info.minMetrics;
-  info.inkMaxMetrics = info.maxMetrics;
-  extra.allGlyphInfo.inkMinMetrics = extra.allGlyphInfo.minMetrics;
-  extra.allGlyphInfo.inkMaxMetrics = extra.allGlyphInfo.maxMetrics;
-
-  for (const PropertySpec& p : properties) {
-    FontProperty prop;
-    prop.nameAtom = InternString(p.name.c_str());
-    prop.value = p.isString ? static_cast<int32_t>(InternString(p.text.c_str())) : p.value;
-    info.properties.push_back(prop);
-    info.propertyIsString.push_back(p.isString ? 1 : 0);
-  }
-  info.propertyCount = static_cast<int32_t>(properties.size());
-  return font;
+               const std::vector<PropertyPlan>& properties, bool withInk) {
+  testsupport::FontPlan plan;
+  plan.format = format;
+  plan.glyphs = glyphs;
+  plan.properties = properties;
+  plan.defaultChar = 0xFFFF;
+  plan.bounds = true;
+  plan.ink = withInk;
+  return testsupport::BuildFont(plan);
 }
 
 Font SmallFont(const GlyphFormat& format) {

@@ -6,29 +6,17 @@
 
 #include "font/font_model.h"
 #include "pcf/pcf_format.h"
+#include "support/font_builder.h"
 
 namespace pcftest {
 
-struct GlyphPlan {
-  CharMetrics metrics;
-  std::vector<uint8_t> image;  // rows x PaddedRowBytes(width, glyphPad), already laid out
-  std::string name;
-  int32_t code = -1;  // -1: unencoded
-  int32_t scalableWidth = 0;
-};
+using testsupport::GlyphPlan;
+using testsupport::PropertyPlan;
 
-struct PropertySpec {
-  std::string name;
-  bool isString = false;
-  std::string text;   // string value
-  int32_t value = 0;  // integer value
-};
-
-// Fills every field the writer reads: bounds folded over all glyphs and over the encoded
-// ones, the encoding rectangle (256..0 when nothing is encoded), the image totals per
-// pad and, when withInk, ink records equal to the metrics.
+// Fills every field the writer reads: the font of the builder with its bounds folded,
+// no default character (0xFFFF) and, when withInk, ink records equal to the metrics.
 Font BuildFont(const GlyphFormat& format, const std::vector<GlyphPlan>& glyphs,
-               const std::vector<PropertySpec>& properties, bool withInk = false);
+               const std::vector<PropertyPlan>& properties, bool withInk = false);
 
 // One glyph 3 pixels wide and 2 rows high (rows E0 and 40 with the high bit first), one
 // string and one integer property.

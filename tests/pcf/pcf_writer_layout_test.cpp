@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "font/glyph_geometry.h"
 #include "pcf/pcf_test_font.h"
 #include "pcf/pcf_writer.h"
 
@@ -15,9 +16,7 @@ GlyphPlan Box(int lb, int rb, int adv, int asc, int desc, int pad, int code, uin
   GlyphPlan g;
   g.metrics = {static_cast<int16_t>(lb), static_cast<int16_t>(rb), static_cast<int16_t>(adv),
                static_cast<int16_t>(asc), static_cast<int16_t>(desc), attr};
-  int32_t rows = asc + desc;
-  int32_t row = PaddedRowBytes(rb - lb, pad);
-  if (rows > 0 && row > 0) g.image.assign(static_cast<size_t>(rows * row), 0);
+  g.image.assign(static_cast<size_t>(GlyphImageBytes(g.metrics, pad)), 0);
   if (!g.image.empty()) g.image[0] = 0x80;
   g.name = std::string("c").append(std::to_string(code));
   g.code = code;
@@ -86,7 +85,7 @@ TEST(PcfWriterLayout, PropertyRecordsArePaddedToFourBytes) {
   };
   for (Case c : {Case{0, 0}, Case{1, 3}, Case{4, 0}, Case{5, 3}, Case{6, 2}}) {
     SCOPED_TRACE(c.count);
-    std::vector<PropertySpec> props;
+    std::vector<PropertyPlan> props;
     for (int i = 0; i < c.count; ++i) props.push_back({std::string("P").append(std::to_string(i)), false, "", 0x01010101});
     Font font = BuildFont({HighBitFirst, LowByteFirst, 1, 1}, {Box(0, 1, 1, 1, 0, 1, 0)}, props);
     PcfFile f = ParsePcf(WriteToBytes(font).bytes);
