@@ -1,6 +1,7 @@
 #include "pcf/pcf_cursor.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -52,5 +53,18 @@ bool PcfGetBlock(PcfCursor& c, uint64_t n, std::vector<uint8_t>& out) {
     }
     n -= step;
   }
+  return true;
+}
+
+bool PcfPoolText(const uint8_t* pool, uint64_t poolSize, uint64_t offset, const char*& text,
+                 int32_t& length) {
+  if (offset >= poolSize) return false;
+  const uint8_t* start = pool + offset;
+  const void* nul = std::memchr(start, 0, static_cast<size_t>(poolSize - offset));
+  if (nul == nullptr) return false;
+  const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - start);
+  if (n > INT32_MAX) return false;
+  text = reinterpret_cast<const char*>(start);
+  length = static_cast<int32_t>(n);
   return true;
 }

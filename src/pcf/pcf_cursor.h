@@ -152,3 +152,8 @@ bool PcfGoTo(PcfCursor& c, uint64_t offset);
 // Appends n bytes to out. The vector grows only as the bytes arrive, so a size taken
 // from a damaged file cannot make it allocate more than the data fills.
 bool PcfGetBlock(PcfCursor& c, uint64_t n, std::vector<uint8_t>& out);
+
+// The NUL-terminated text at offset in a string pool read from a file. False when the
+// offset lies outside the pool or no NUL comes before the pool's end.
+bool PcfPoolText(const uint8_t* pool, uint64_t poolSize, uint64_t offset, const char*& text,
+                 int32_t& length);

@@ -1,6 +1,5 @@
 #include "pcf/pcf_info_tables.h"
 
-#include <cstring>
 #include <vector>
 
 #include "font/atom_table.h"
@@ -16,16 +15,12 @@ struct RawProperty {
   uint32_t value = 0;
 };
 
-// The atom of the NUL-terminated text at offset in the pool; 0 when the offset lies
-// outside the pool, the text has no NUL before the pool's end, or memory ran out.
+// The atom of the text at offset in the pool; 0 when the offset or the text is out of
+// the pool, or memory ran out.
 Atom PoolAtom(const std::vector<uint8_t>& pool, uint32_t offset) {
-  if (offset >= pool.size()) return 0;
-  const uint8_t* text = pool.data() + offset;
-  const void* nul = std::memchr(text, 0, pool.size() - offset);
-  if (nul == nullptr) return 0;
-  const size_t length = static_cast<const uint8_t*>(nul) - text;
-  if (length > INT32_MAX) return 0;
-  return AtomForName(reinterpret_cast<const char*>(text), static_cast<int32_t>(length), true);
+  const char* text = nullptr;
+  int32_t length = 0;
+  return PcfPoolText(pool.data(), pool.size(), offset, text, length) ? AtomForName(text, length, true) : 0;
 }
 
 }  // namespace
