@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,24 @@ TEST(BdfProperties, HugeAnnouncedCountFailsAtTheEndOfInput) {
   EXPECT_EQ(r.status, StatusFailure);
   EXPECT_EQ(r.error.reason, "unexpected end of file");
   EXPECT_EQ(r.error.line, 6);
+}
+
+TEST(BdfProperties, ManyNamesWithOneLongTailReadQuickly) {
+  // 100,000 property names (2.7 MB) that differ only before their last 11 bytes.
+  constexpr int Count = 100000;
+  bdftext::Font f;
+  f.properties.reserve(Count + 2);
+  for (int i = 0; i < Count; ++i) f.properties.push_back(std::to_string(i) + "_SHARED_TAIL_OF_A_NAME 1");
+  const std::string text = f.Text();
+  const int64_t probesBefore = GetAtomTableStats().probeSteps;
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = Read(text);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
+  EXPECT_EQ(r.font.fontInfo.propertyCount, Count + 8);
+  // A few slots a name with a sound hash; a chain through all of them is billions.
+  EXPECT_LT(GetAtomTableStats().probeSteps - probesBefore, int64_t{4} * Count);
+  EXPECT_LT(seconds, 2.0);  // about 0.05 s; a sanitizer build is slower
 }
 
 }  // namespace
