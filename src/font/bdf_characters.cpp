@@ -99,7 +99,7 @@ bool ReadBdfCharacters(Font& font, BdfReadState& state, uint8_t bitOrder, uint8_
     MatchBdfKeyword(c, "STARTCHAR");
     const char* name = c.p;
     int32_t nameLength = 0;
-    ScanBdfWord(c, name, nameLength);  // a block without a name has the empty name
+    if (!ScanBdfWord(c, name, nameLength)) return FailBdfRead(state, "STARTCHAR without a name");
     if (nameLength > MaxBdfGlyphNameLength) {
       return FailBdfRead(state, "glyph name longer than 99 characters");
     }

@@ -235,15 +235,13 @@ TEST(BdfCharacters, EncodingTableIsTheRectangleOfCodes) {
 
 TEST(BdfCharacters, GlyphNames) {
   const std::string longest(99, 'n');
-  const auto r = Read(WithGlyphs({Glyph(longest, "65", "1 1 0 0", {"80"}), Glyph("", "66", "1 1 0 0", {"80"}),
-                                  Glyph("two words", "67", "1 1 0 0", {"80"})})
+  const auto r = Read(WithGlyphs({Glyph(longest, "65", "1 1 0 0", {"80"}), Glyph("two words", "67", "1 1 0 0", {"80"})})
                           .Text());
   ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
   const auto& names = r.font.bitmapFont->extra->nameAtoms;
-  ASSERT_EQ(names.size(), 3u);
+  ASSERT_EQ(names.size(), 2u);
   EXPECT_STREQ(AtomName(names[0]), longest.c_str());
-  EXPECT_STREQ(AtomName(names[1]), "");
-  EXPECT_STREQ(AtomName(names[2]), "two");
+  EXPECT_STREQ(AtomName(names[1]), "two");
 
   const auto tooLong = Read(WithGlyphs({Glyph(longest + "n", "65", "1 1 0 0", {"80"})}).Text());
   EXPECT_EQ(tooLong.status, StatusFailure);
@@ -291,6 +289,8 @@ TEST(BdfCharacters, SectionStructure) {
       {{a}, 1, "END\n", "expected ENDFONT", 18},
       {{a}, 0, "ENDFONT\n", "CHARS below 1", 9},
       {{a}, -5, "ENDFONT\n", "CHARS below 1", 9},
+      {{a, Glyph("", "66", "1 1 0 0", {"80"})}, 2, "ENDFONT\n", "STARTCHAR without a name", 18},
+      {{"STARTCHAR \t \nENCODING 1\n"}, 1, "", "STARTCHAR without a name", 10},
       {{"STARTCHAR A\nSWIDTH 1 0\n"}, 1, "", "expected ENCODING", 11},
       {{"STARTCHAR A\nENCODING 1\nDWIDTH 1 0\n"}, 1, "", "expected SWIDTH", 12},
       {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 1\n"}, 1, "", "SWIDTH y value not 0", 12},
