@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "font/bdf_hex.h"
+#include "font/bdf_image_bound.h"
 #include "font/bdf_read_state.h"
 #include "font/bdf_scan.h"
 
@@ -138,6 +139,7 @@ bool ReadBdfCharacters(Font& font, BdfReadState& state, uint8_t bitOrder, uint8_
 
     if (!NextBdfLine(state)) return false;
     if (ScanBdfKeywordInts(lines.line, "BBX", v, 4) != 4) return FailBdfRead(state, "expected BBX");
+    const int64_t bbxLine = lines.lineNumber;
     const int64_t w = v[0], h = v[1], xoff = v[2], yoff = v[3];
     if (w < 0 || h < 0) return FailBdfRead(state, "BBX width or height negative");
     // The box must fit the 16-bit metric fields, its width and height included.
@@ -168,6 +170,11 @@ bool ReadBdfCharacters(Font& font, BdfReadState& state, uint8_t bitOrder, uint8_
     glyph.glyphMetrics = CharMetrics{static_cast<int16_t>(xoff),      static_cast<int16_t>(xoff + w),
                                      static_cast<int16_t>(advance),   static_cast<int16_t>(h + yoff),
                                      static_cast<int16_t>(-yoff),     attributes};
+    // Checked before the image is allocated: its rows are not read yet.
+    if (!ImageBytesAllowed(totals[3] + int64_t{PaddedRowBytes(static_cast<int32_t>(w), 8)} * h,
+                           BdfBytesRead(lines))) {
+      return FailBdfReadAt(state, bbxLine, ImageBoundFailure);
+    }
     if (!ReadGlyphBitmap(glyph, state, bitOrder, glyphPad, totals)) return false;
     ++stored;
     haveLine = ReadBdfLine(lines);

@@ -152,6 +152,14 @@ bool FitsTerminalCell(const FontInfo& info) {
   return !fillsCell;
 }
 
+int64_t TerminalCellImageBytes(const Font& font, int32_t glyphPad) {
+  if (!font.bitmapFont) return 0;
+  const FontInfo& info = font.fontInfo;
+  const int64_t cellRows = std::max<int64_t>(int64_t{info.cellAscent} + info.cellDescent, 0);
+  const int64_t rowBytes = std::max<int32_t>(PaddedRowBytes(info.minMetrics.advance, glyphPad), 0);
+  return rowBytes * cellRows * static_cast<int64_t>(font.bitmapFont->glyphs.size());
+}
+
 bool PadGlyphsToTerminalCell(Font& font) {
   if (!font.bitmapFont || !font.bitmapFont->extra) return false;
   BitmapFont& bitmapFont = *font.bitmapFont;
@@ -161,13 +169,10 @@ bool PadGlyphsToTerminalCell(Font& font) {
 
   Glyph cell;
   cell.glyphMetrics = CharMetrics{0, cellWidth, cellWidth, info.cellAscent, info.cellDescent, 0};
-  const int64_t cellRows = std::max<int64_t>(int64_t{info.cellAscent} + info.cellDescent, 0);
-  const int64_t glyphCount = static_cast<int64_t>(bitmapFont.glyphs.size());
   const int64_t cellBytes = GlyphImageBytes(cell.glyphMetrics, pad);
 
   // The padded images must stay describable by the 32-bit totals; pad 8 gives the largest.
-  const int64_t widestTotal = std::max<int64_t>(PaddedRowBytes(cellWidth, 8), 0) * cellRows * glyphCount;
-  if (widestTotal > INT32_MAX) return false;
+  if (TerminalCellImageBytes(font, 8) > INT32_MAX) return false;
 
   bool complete = true;
   for (Glyph& glyph : bitmapFont.glyphs) {
@@ -187,8 +192,7 @@ bool PadGlyphsToTerminalCell(Font& font) {
   int32_t* totals = bitmapFont.extra->bitmapBytesByPad;
   for (int p = 0; p < 4; ++p) {
     if (complete) {
-      totals[p] = static_cast<int32_t>(std::max<int64_t>(PaddedRowBytes(cellWidth, kPads[p]), 0) *
-                                       cellRows * glyphCount);
+      totals[p] = static_cast<int32_t>(TerminalCellImageBytes(font, kPads[p]));
       continue;
     }
     // A partly padded font: the totals follow the images actually held.

@@ -8,6 +8,8 @@ void FoldMetrics(CharMetrics& minimum, CharMetrics& maximum, const CharMetrics& 
 
 void ComputeFontBounds(Font& font);
 bool FitsTerminalCell(const FontInfo& info);
+// Bytes all glyph images would take, padded to the terminal cell, at this glyph pad.
+int64_t TerminalCellImageBytes(const Font& font, int32_t glyphPad);
 // False when an image could not be allocated (the font stays consistent, partly padded).
 bool PadGlyphsToTerminalCell(Font& font);
 void ComputeInfoFlags(FontInfo& info);

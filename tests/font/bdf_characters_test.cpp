@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bdf_text.h"
+#include "font/bdf_image_bound.h"
 
 namespace {
 
@@ -331,6 +332,27 @@ TEST(BdfCharacters, HugeCharCountFailsAtOnceWithLittleMemory) {
   EXPECT_EQ(r.status, StatusFailure);
   EXPECT_EQ(r.error.reason, "unexpected end of file");
   EXPECT_EQ(r.error.line, 18);
+}
+
+TEST(BdfCharacters, GlyphImagesBeyondTheBoundFailBeforeTheyAreAllocated) {
+  // 64 KiB of "0" rows under a 32767 x 32767 box would take 134 MB.
+  const std::string big =
+      WithGlyphs({Glyph("big", "65", "32767 32767 0 0", std::vector<std::string>(32767, "0"))}).Text();
+  const auto r = Read(big);
+  EXPECT_EQ(r.status, StatusFailure);
+  EXPECT_EQ(r.error.reason, ImageBoundFailure);
+  EXPECT_EQ(r.error.line, 14);  // the BBX line
+  EXPECT_EQ(r.font.bitmapFont, nullptr);
+
+  // Images add up over the glyphs: 4 MiB boxes pass until the sum passes the bound.
+  const std::string box = "32767 1024 0 0";
+  const std::string glyph = Glyph("g", "-1", box, std::vector<std::string>(1024, "0"));
+  std::vector<std::string> glyphs(16, glyph);
+  ASSERT_EQ(Read(WithGlyphs(glyphs).Text()).status, StatusSuccess);  // 64 MiB at pad 8
+  glyphs.push_back(glyph);
+  const auto over = Read(WithGlyphs(glyphs).Text());
+  EXPECT_EQ(over.status, StatusFailure);
+  EXPECT_EQ(over.error.reason, ImageBoundFailure);
 }
 
 }  // namespace
