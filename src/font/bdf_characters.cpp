@@ -7,7 +7,7 @@
 
 #include "font/bdf_hex.h"
 #include "font/bdf_image_bound.h"
-#include "font/bdf_read_state.h"
+#include "font/bdf_read_failure.h"
 #include "font/bdf_scan.h"
 
 namespace {

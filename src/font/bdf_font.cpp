@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "font/bdf_image_bound.h"
-#include "font/bdf_read_state.h"
+#include "font/bdf_read_failure.h"
 #include "font/bdf_reader.h"
 #include "font/font_metrics.h"
 #include "font/glyph_transforms.h"
