@@ -1,5 +1,9 @@
 #include "font/atom_table.h"
 
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,26 +15,87 @@ namespace {
 struct AtomEntry {
   const char* name;
   int32_t length;
-  int32_t hash;
   Atom atom;
 };
 
 AtomTableAllocator allocate = std::malloc;
 
-// A slot keeps its entry's hash beside the pointer: probing past entries of another hash
-// then reads no entry, which matters because the hash clusters names like "uni0041".
-// A second, unrelated hash in the slot lets a probe pass entries that share the first
-// one without reading them.
+// A slot keeps its entry's full hash beside the pointer, so a probe reads an entry only
+// when all 64 bits agree.
 struct AtomSlot {
   AtomEntry* entry;
-  int32_t hash;
-  uint32_t check;
+  uint64_t hash;
 };
 
-inline uint32_t CheckHash(const char* bytes, int32_t length) {
-  uint32_t h = 2166136261u;
-  for (int32_t i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(bytes[i])) * 16777619u;
-  return h;
+// SipHash-1-3 under a key drawn once per process: names are file data, and a hash an
+// input can aim at lets that input stack every name on a few slots.
+struct HashKey {
+  uint64_t k0 = 0;
+  uint64_t k1 = 0;
+  bool drawn = false;
+};
+
+constinit HashKey hashKey;
+
+void DrawHashKey() {
+  uint64_t key[2] = {0, 0};
+  if (getentropy(key, sizeof key) != 0) {
+    // No entropy source: the clock and where the code and stack lie still vary per run.
+    key[0] = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    key[1] = reinterpret_cast<uintptr_t>(&key) ^ (reinterpret_cast<uintptr_t>(&DrawHashKey) << 17);
+  }
+  hashKey.k0 = key[0];
+  hashKey.k1 = key[1];
+  hashKey.drawn = true;
+}
+
+inline uint64_t LoadLittleEndian64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+struct SipState {
+  uint64_t v0, v1, v2, v3;
+
+  inline void Round() {
+    v0 += v1;
+    v1 = std::rotl(v1, 13);
+    v1 ^= v0;
+    v0 = std::rotl(v0, 32);
+    v2 += v3;
+    v3 = std::rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = std::rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = std::rotl(v1, 17);
+    v1 ^= v2;
+    v2 = std::rotl(v2, 32);
+  }
+
+  inline void Absorb(uint64_t m) {
+    v3 ^= m;
+    Round();
+    v0 ^= m;
+  }
+};
+
+inline uint64_t SipHash13(const uint8_t* bytes, size_t length, uint64_t k0, uint64_t k1) {
+  SipState s{0x736f6d6570736575u ^ k0, 0x646f72616e646f6du ^ k1, 0x6c7967656e657261u ^ k0,
+             0x7465646279746573u ^ k1};
+  const uint8_t* const wholeEnd = bytes + (length & ~size_t{7});
+  for (; bytes != wholeEnd; bytes += 8) s.Absorb(LoadLittleEndian64(bytes));
+  uint64_t last = static_cast<uint64_t>(length) << 56;
+  for (size_t i = 0; i < (length & 7); ++i) last |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+  s.Absorb(last);
+  s.v2 ^= 0xFF;
+  s.Round();
+  s.Round();
+  s.Round();
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
 // Entries are never freed, so they are carved from large blocks instead of one
@@ -40,53 +105,32 @@ constexpr size_t EntryBlockSize = 64 * 1024;
 // Lives for the whole process and is never torn down (atoms stay valid during exit),
 // so its arrays and entries are plain blocks that stay reachable from here.
 struct AtomTable {
-  AtomSlot* slots = nullptr;
+  AtomSlot* slots = nullptr;  // open addressing with linear probing, at most half full
   uint32_t slotCount = 0;
   uint32_t slotMask = 0;
-  uint32_t stepModulus = 0;
   int32_t usedSlots = 0;
   Atom lastAtom = 0;
   AtomEntry** index = nullptr;  // element 0 stays empty
   uint32_t indexCapacity = 0;
   char* blockNext = nullptr;  // free space of the current entry block
   size_t blockLeft = 0;
+  int64_t probeSteps = 0;
 };
 
 constinit AtomTable table;
 
-// Hashes are not negative except -2^31, which negation leaves negative; taken unsigned
-// it is 2^31, so every slot and step stays inside the table.
-inline uint32_t Magnitude(int32_t hash) { return static_cast<uint32_t>(hash); }
-
-inline uint32_t FirstSlot(int32_t hash, uint32_t mask) { return Magnitude(hash) & mask; }
-inline uint32_t Step(int32_t hash, uint32_t modulus) { return (Magnitude(hash) % modulus) | 1u; }
-
-inline bool Matches(const AtomSlot& slot, const char* bytes, int32_t length, int32_t hash,
-                    uint32_t check) {
-  if (slot.hash != hash || slot.check != check) return false;
+inline bool Matches(const AtomSlot& slot, const char* bytes, int32_t length, uint64_t hash) {
+  if (slot.hash != hash) return false;
   const AtomEntry* entry = slot.entry;
   return entry->length == length &&
          (length == 0 || std::memcmp(entry->name, bytes, static_cast<size_t>(length)) == 0);
 }
 
 // A free slot for hash in slots of count (a power of two, never full).
-uint32_t FreeSlot(const AtomSlot* slots, uint32_t count, int32_t hash) {
-  uint32_t slot = FirstSlot(hash, count - 1);
-  if (slots[slot].entry == nullptr) return slot;
-  const uint32_t step = Step(hash, count - 3);
-  uint32_t ahead = slot;
-  for (int i = 0; i < 4; ++i) {
-    ahead += step;
-    if (ahead >= count) ahead -= count;
-    __builtin_prefetch(&slots[ahead]);
-  }
-  do {
-    ahead += step;
-    if (ahead >= count) ahead -= count;
-    __builtin_prefetch(&slots[ahead]);
-    slot += step;
-    if (slot >= count) slot -= count;
-  } while (slots[slot].entry != nullptr);
+uint32_t FreeSlot(const AtomSlot* slots, uint32_t count, uint64_t hash) {
+  const uint32_t mask = count - 1;
+  uint32_t slot = static_cast<uint32_t>(hash) & mask;
+  while (slots[slot].entry != nullptr) slot = (slot + 1) & mask;
   return slot;
 }
 
@@ -124,7 +168,7 @@ bool GrowSlots() {
   uint32_t count = table.slotCount == 0 ? 1024 : table.slotCount * 2;
   auto grown = static_cast<AtomSlot*>(allocate(AtomSlotArrayBytes(count)));
   if (grown == nullptr) return false;
-  for (uint32_t i = 0; i < count; ++i) grown[i] = {nullptr, 0, 0};
+  for (uint32_t i = 0; i < count; ++i) grown[i] = {nullptr, 0};
   for (uint32_t i = 0; i < table.slotCount; ++i) {
     const AtomSlot& old = table.slots[i];
     if (old.entry != nullptr) grown[FreeSlot(grown, count, old.hash)] = old;
@@ -133,7 +177,6 @@ bool GrowSlots() {
   table.slots = grown;
   table.slotCount = count;
   table.slotMask = count - 1;
-  table.stepModulus = count - 3;
   return true;
 }
 
@@ -147,46 +190,25 @@ AtomEntry** GrownIndex(uint32_t capacity) {
 
 }  // namespace
 
-int32_t HashAtomName(const char* bytes, int32_t length) {
-  uint32_t h = 0;
-  for (int32_t i = 0; i < length; ++i) {
-    int32_t b = static_cast<signed char>(bytes[i]);
-    h = (h << 3) ^ static_cast<uint32_t>(b);
-  }
-  int32_t hash = static_cast<int32_t>(h);
-  return hash < 0 ? static_cast<int32_t>(0u - h) : hash;
+uint64_t HashAtomName(const char* bytes, int32_t length) {
+  if (!hashKey.drawn) DrawHashKey();
+  return SipHash13(reinterpret_cast<const uint8_t*>(bytes), length > 0 ? static_cast<size_t>(length) : 0,
+                   hashKey.k0, hashKey.k1);
 }
 
 Atom AtomForName(const char* bytes, int32_t length, bool create) {
   if (length < 0 || (bytes == nullptr && length > 0)) return 0;
-  int32_t hash = HashAtomName(bytes, length);
-  const uint32_t check = CheckHash(bytes, length);
+  const uint64_t hash = HashAtomName(bytes, length);
 
   uint32_t slot = 0;
   if (table.slotCount != 0) {
-    slot = FirstSlot(hash, table.slotMask);
-    if (table.slots[slot].entry != nullptr) {
-      if (Matches(table.slots[slot], bytes, length, hash, check)) return table.slots[slot].entry->atom;
-      const uint32_t step = Step(hash, table.stepModulus);
-      // The probe sequence does not depend on what the slots hold, so the next slots
-      // can be fetched while this one is compared.
-      constexpr uint32_t Ahead = 4;
-      uint32_t ahead = slot;
-      for (uint32_t i = 0; i < Ahead; ++i) {
-        ahead += step;
-        if (ahead >= table.slotCount) ahead -= table.slotCount;
-        __builtin_prefetch(&table.slots[ahead]);
-      }
-      for (;;) {
-        ahead += step;
-        if (ahead >= table.slotCount) ahead -= table.slotCount;
-        __builtin_prefetch(&table.slots[ahead]);
-        slot += step;
-        if (slot >= table.slotCount) slot -= table.slotCount;
-        const AtomSlot& probe = table.slots[slot];
-        if (probe.entry == nullptr) break;
-        if (Matches(probe, bytes, length, hash, check)) return probe.entry->atom;
-      }
+    slot = static_cast<uint32_t>(hash) & table.slotMask;
+    for (;;) {
+      const AtomSlot& probe = table.slots[slot];
+      if (probe.entry == nullptr) break;
+      if (Matches(probe, bytes, length, hash)) return probe.entry->atom;
+      slot = (slot + 1) & table.slotMask;
+      ++table.probeSteps;
     }
   }
   if (!create) return 0;
@@ -222,7 +244,6 @@ Atom AtomForName(const char* bytes, int32_t length, bool create) {
   copy[length] = '\0';
   entry->name = copy;
   entry->length = length;
-  entry->hash = hash;
   entry->atom = atom;
 
   if (grownIndex != nullptr) {
@@ -230,7 +251,7 @@ Atom AtomForName(const char* bytes, int32_t length, bool create) {
     table.index = grownIndex;
     table.indexCapacity = grownCapacity;
   }
-  table.slots[slot] = {entry, hash, check};
+  table.slots[slot] = {entry, hash};
   ++table.usedSlots;
   table.lastAtom = atom;
   table.index[atom] = entry;
@@ -256,7 +277,7 @@ Atom InternString(const char* text) {
 
 AtomTableStats GetAtomTableStats() {
   return {static_cast<int32_t>(table.slotCount), table.usedSlots, table.lastAtom,
-          static_cast<int32_t>(table.indexCapacity)};
+          static_cast<int32_t>(table.indexCapacity), table.probeSteps};
 }
 
 size_t AtomSlotArrayBytes(uint32_t count) { return sizeof(AtomSlot) * count; }

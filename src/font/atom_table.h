@@ -5,7 +5,8 @@
 
 using Atom = uint32_t;  // 0 means none
 
-int32_t HashAtomName(const char* bytes, int32_t length);
+// Full-length hash of the bytes under a key drawn once per process.
+uint64_t HashAtomName(const char* bytes, int32_t length);
 // The atom of exactly length bytes; 0 when absent and create is false, or when memory ran out.
 Atom AtomForName(const char* bytes, int32_t length, bool create);
 // The interned text, zero-terminated, valid for the life of the process; null when no such atom.
@@ -20,5 +21,6 @@ struct AtomTableStats {
   int32_t usedSlots;
   Atom lastAtom;
   int32_t indexCapacity;
+  int64_t probeSteps;  // slots passed over by searches so far, beyond each first slot
 };
 AtomTableStats GetAtomTableStats();

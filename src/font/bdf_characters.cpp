@@ -6,7 +6,8 @@
 #include <memory>
 
 #include "font/bdf_hex.h"
-#include "font/bdf_read_state.h"
+#include "font/bdf_image_bound.h"
+#include "font/bdf_read_failure.h"
 #include "font/bdf_scan.h"
 #include "font/glyph_geometry.h"
 
@@ -70,6 +71,132 @@ void BuildEncodingTable(BitmapFont& bitmapFont, FontInfo& info, const CodeRows& 
   }
 }
 
+// The lines of a glyph block from STARTCHAR to BITMAP.
+struct GlyphBlockHeader {
+  Atom nameAtom = 0;
+  bool digitName = false;  // one decimal digit, for QUAD_WIDTH
+  bool xName = false;      // the letter x, for X_HEIGHT
+  int32_t code = -1;       // -1 for an unencoded glyph
+  int32_t scalableWidth = 0;
+  int32_t advance = 0;
+  int64_t w = 0, h = 0, xoff = 0, yoff = 0;
+  int64_t bbxLine = 0;
+  uint16_t attributes = 0;
+};
+
+// The STARTCHAR line, the current one: one word of at most 99 characters.
+bool ReadGlyphName(BdfReadState& state, GlyphBlockHeader& block) {
+  BdfCursor c = CursorOf(state.lines.line);
+  MatchBdfKeyword(c, "STARTCHAR");
+  const char* name = c.p;
+  int32_t nameLength = 0;
+  if (!ScanBdfWord(c, name, nameLength)) return FailBdfRead(state, "STARTCHAR without a name");
+  if (nameLength > MaxBdfGlyphNameLength) return FailBdfRead(state, "glyph name longer than 99 characters");
+  block.nameAtom = AtomForName(name, nameLength, true);
+  if (block.nameAtom == 0) return FailBdfRead(state, "out of memory");
+  block.digitName = nameLength == 1 && IsBdfDigit(name[0]);
+  block.xName = nameLength == 1 && name[0] == 'x';
+  return true;
+}
+
+bool ReadGlyphCode(BdfReadState& state, GlyphBlockHeader& block) {
+  if (!NextBdfLine(state)) return false;
+  int32_t v[2];
+  const int count = ScanBdfKeywordInts(state.lines.line, "ENCODING", v, 2);
+  if (count < 1) return FailBdfRead(state, "expected ENCODING");
+  if (v[0] < -1 || (count == 2 && v[1] < -1)) return FailBdfRead(state, "ENCODING value out of range");
+  block.code = (count == 2 && v[0] == -1) ? v[1] : v[0];
+  if (block.code > 0xFFFF) return FailBdfRead(state, "ENCODING value out of range");
+  return true;
+}
+
+// SWIDTH or DWIDTH: "KEYWORD x 0".
+template <size_t N>
+bool ReadWidthLine(BdfReadState& state, const char (&keyword)[N], const char* expected, const char* yNotZero,
+                   int32_t& x) {
+  if (!NextBdfLine(state)) return false;
+  int32_t v[2];
+  if (ScanBdfKeywordInts(state.lines.line, keyword, v, 2) != 2) return FailBdfRead(state, expected);
+  if (v[1] != 0) return FailBdfRead(state, yNotZero);
+  x = v[0];
+  return true;
+}
+
+bool ReadGlyphBox(BdfReadState& state, GlyphBlockHeader& block) {
+  if (!NextBdfLine(state)) return false;
+  int32_t v[4];
+  if (ScanBdfKeywordInts(state.lines.line, "BBX", v, 4) != 4) return FailBdfRead(state, "expected BBX");
+  block.bbxLine = state.lines.lineNumber;
+  const int64_t w = v[0], h = v[1], xoff = v[2], yoff = v[3];
+  if (w < 0 || h < 0) return FailBdfRead(state, "BBX width or height negative");
+  // The box must fit the 16-bit metric fields, its width and height included.
+  if (!FitsInt16(w) || !FitsInt16(h) || !FitsInt16(xoff) || !FitsInt16(xoff + w) || !FitsInt16(h + yoff) ||
+      !FitsInt16(-yoff)) {
+    return FailBdfRead(state, "BBX values beyond 16 bits");
+  }
+  block.w = w;
+  block.h = h;
+  block.xoff = xoff;
+  block.yoff = yoff;
+  return true;
+}
+
+// The optional ATTRIBUTES line and the BITMAP line.
+bool ReadGlyphAttributes(BdfReadState& state, GlyphBlockHeader& block) {
+  if (!NextBdfLine(state)) return false;
+  if (HasKeywordPrefix(state.lines.line, "ATTRIBUTES")) {
+    block.attributes = ParseAttributes(state.lines.line);
+    if (!NextBdfLine(state)) return false;
+  }
+  if (!HasKeywordPrefix(state.lines.line, "BITMAP")) return FailBdfRead(state, "expected BITMAP");
+  return true;
+}
+
+bool ReadGlyphBlockHeader(BdfReadState& state, GlyphBlockHeader& block) {
+  return ReadGlyphName(state, block) && ReadGlyphCode(state, block) &&
+         ReadWidthLine(state, "SWIDTH", "expected SWIDTH", "SWIDTH y value not 0", block.scalableWidth) &&
+         ReadWidthLine(state, "DWIDTH", "expected DWIDTH", "DWIDTH y value not 0", block.advance) &&
+         ReadGlyphBox(state, block) && ReadGlyphAttributes(state, block);
+}
+
+// One glyph block, from its STARTCHAR line (the current one) to ENDCHAR, as glyph index.
+bool ReadGlyphBlock(Font& font, BdfReadState& state, CodeRows& rows, int32_t index, uint8_t bitOrder,
+                    uint8_t glyphPad, int64_t totals[4]) {
+  GlyphBlockHeader block;
+  if (!ReadGlyphBlockHeader(state, block)) return false;
+  FontInfo& info = font.fontInfo;
+  if (block.code >= 0) {
+    const uint16_t row = static_cast<uint16_t>(block.code >> 8), column = static_cast<uint16_t>(block.code & 0xFF);
+    info.minRow = std::min(info.minRow, row);
+    info.maxRow = std::max(info.maxRow, row);
+    info.minColumn = std::min(info.minColumn, column);
+    info.maxColumn = std::max(info.maxColumn, column);
+    rows.Set(block.code, index);
+  }
+  const int64_t w = block.w, h = block.h, xoff = block.xoff, yoff = block.yoff;
+  if (block.digitName) {
+    ++state.digitGlyphCount;
+    state.digitAdvanceSum = static_cast<int32_t>(static_cast<uint32_t>(state.digitAdvanceSum) +
+                                                 static_cast<uint32_t>(block.advance));
+  } else if (block.xName) {
+    state.xGlyphHeight = static_cast<int32_t>(h + yoff > 0 ? h + yoff : h);
+  }
+
+  BitmapFont& bitmapFont = *font.bitmapFont;
+  Glyph& glyph = bitmapFont.glyphs.emplace_back();
+  bitmapFont.extra->nameAtoms.push_back(block.nameAtom);
+  bitmapFont.extra->scalableWidths.push_back(block.scalableWidth);
+  glyph.glyphMetrics = CharMetrics{static_cast<int16_t>(xoff),          static_cast<int16_t>(xoff + w),
+                                   static_cast<int16_t>(block.advance), static_cast<int16_t>(h + yoff),
+                                   static_cast<int16_t>(-yoff),         block.attributes};
+  // Checked before the image is allocated: its rows are not read yet.
+  if (!ImageBytesAllowed(totals[3] + int64_t{PaddedRowBytes(static_cast<int32_t>(w), 8)} * h,
+                         BdfBytesRead(state.lines))) {
+    return FailBdfReadAt(state, block.bbxLine, ImageBoundFailure);
+  }
+  return ReadGlyphBitmap(glyph, state, bitOrder, glyphPad, totals);
+}
+
 }  // namespace
 
 bool ReadBdfCharacters(Font& font, BdfReadState& state, uint8_t bitOrder, uint8_t glyphPad) {
@@ -96,80 +223,7 @@ bool ReadBdfCharacters(Font& font, BdfReadState& state, uint8_t bitOrder, uint8_
   info.maxRow = info.maxColumn = 0;
   int32_t stored = 0;
   while (stored < announced && haveLine && HasKeywordPrefix(lines.line, "STARTCHAR")) {
-    BdfCursor c = CursorOf(lines.line);
-    MatchBdfKeyword(c, "STARTCHAR");
-    const char* name = c.p;
-    int32_t nameLength = 0;
-    ScanBdfWord(c, name, nameLength);  // a block without a name has the empty name
-    if (nameLength > MaxBdfGlyphNameLength) {
-      return FailBdfRead(state, "glyph name longer than 99 characters");
-    }
-    const Atom nameAtom = AtomForName(name, nameLength, true);
-    if (nameAtom == 0) return FailBdfRead(state, "out of memory");
-    const bool digitName = nameLength == 1 && IsBdfDigit(name[0]);
-    const bool xName = nameLength == 1 && name[0] == 'x';
-
-    int32_t v[4];
-    if (!NextBdfLine(state)) return false;
-    const int encodingCount = ScanBdfKeywordInts(lines.line, "ENCODING", v, 2);
-    if (encodingCount < 1) return FailBdfRead(state, "expected ENCODING");
-    if (v[0] < -1 || (encodingCount == 2 && v[1] < -1)) {
-      return FailBdfRead(state, "ENCODING value out of range");
-    }
-    const int32_t code = (encodingCount == 2 && v[0] == -1) ? v[1] : v[0];
-    if (code > 0xFFFF) return FailBdfRead(state, "ENCODING value out of range");
-    if (code >= 0) {
-      const uint16_t row = static_cast<uint16_t>(code >> 8), column = static_cast<uint16_t>(code & 0xFF);
-      info.minRow = std::min(info.minRow, row);
-      info.maxRow = std::max(info.maxRow, row);
-      info.minColumn = std::min(info.minColumn, column);
-      info.maxColumn = std::max(info.maxColumn, column);
-      rows.Set(code, stored);
-    }
-
-    if (!NextBdfLine(state)) return false;
-    if (ScanBdfKeywordInts(lines.line, "SWIDTH", v, 2) != 2) return FailBdfRead(state, "expected SWIDTH");
-    if (v[1] != 0) return FailBdfRead(state, "SWIDTH y value not 0");
-    const int32_t scalableWidth = v[0];
-
-    if (!NextBdfLine(state)) return false;
-    if (ScanBdfKeywordInts(lines.line, "DWIDTH", v, 2) != 2) return FailBdfRead(state, "expected DWIDTH");
-    if (v[1] != 0) return FailBdfRead(state, "DWIDTH y value not 0");
-    const int32_t advance = v[0];
-
-    if (!NextBdfLine(state)) return false;
-    if (ScanBdfKeywordInts(lines.line, "BBX", v, 4) != 4) return FailBdfRead(state, "expected BBX");
-    const int64_t w = v[0], h = v[1], xoff = v[2], yoff = v[3];
-    if (w < 0 || h < 0) return FailBdfRead(state, "BBX width or height negative");
-    // The box must fit the 16-bit metric fields, its width and height included.
-    if (!FitsInt16(w) || !FitsInt16(h) || !FitsInt16(xoff) || !FitsInt16(xoff + w) ||
-        !FitsInt16(h + yoff) || !FitsInt16(-yoff)) {
-      return FailBdfRead(state, "BBX values beyond 16 bits");
-    }
-
-    if (!NextBdfLine(state)) return false;
-    uint16_t attributes = 0;
-    if (HasKeywordPrefix(lines.line, "ATTRIBUTES")) {
-      attributes = ParseAttributes(lines.line);
-      if (!NextBdfLine(state)) return false;
-    }
-    if (!HasKeywordPrefix(lines.line, "BITMAP")) return FailBdfRead(state, "expected BITMAP");
-
-    if (digitName) {
-      ++state.digitGlyphCount;
-      state.digitAdvanceSum = static_cast<int32_t>(static_cast<uint32_t>(state.digitAdvanceSum) +
-                                                   static_cast<uint32_t>(advance));
-    } else if (xName) {
-      state.xGlyphHeight = static_cast<int32_t>(h + yoff > 0 ? h + yoff : h);
-    }
-
-    Glyph& glyph = bitmapFont.glyphs.emplace_back();
-    extra.nameAtoms.push_back(nameAtom);
-    extra.scalableWidths.push_back(scalableWidth);
-    glyph.glyphMetrics = CharMetrics{static_cast<int16_t>(xoff),      static_cast<int16_t>(xoff + w),
-                                     static_cast<int16_t>(advance),   static_cast<int16_t>(h + yoff),
-                                     static_cast<int16_t>(-yoff),     attributes};
-    if (!ReadGlyphBitmap(glyph, state, bitOrder, glyphPad, totals)) return false;
+    if (!ReadGlyphBlock(font, state, rows, stored, bitOrder, glyphPad, totals)) return false;
     ++stored;
     haveLine = ReadBdfLine(lines);
   }

@@ -4,7 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "font/bdf_read_state.h"
+#include "font/bdf_image_bound.h"
+#include "font/bdf_read_failure.h"
 #include "font/bdf_reader.h"
 #include "font/font_metrics.h"
 #include "font/glyph_geometry.h"
@@ -72,6 +73,16 @@ StatusCode ReadWholeFont(Font& font, BdfReadState& state, uint8_t bitOrder, uint
 
   ComputeFontBounds(font);
   if (FitsTerminalCell(info)) {
+    // Checked before any cell image is allocated; the cell comes from FONT_ASCENT,
+    // FONT_DESCENT and the advance, so no one line is to blame.
+    const int64_t cellImageBytes = TerminalCellImageBytes(font, 8);
+    const char* tooLarge = !ImageBytesAllowed(cellImageBytes, BdfBytesRead(state.lines)) ? ImageBoundFailure
+                           : cellImageBytes > INT32_MAX                                   ? "glyph images too large"
+                                                                                          : nullptr;
+    if (tooLarge) {
+      FailBdfReadAt(state, 0, tooLarge);
+      return StatusFailure;
+    }
     PadGlyphsToTerminalCell(font);  // a font left unpadded for want of memory is still valid
     ComputeFontBounds(font);
   }

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "font/bdf_hex.h"
-#include "font/bdf_read_state.h"
+#include "font/bdf_read_failure.h"
 #include "font/glyph_geometry.h"
 #include "font/glyph_transforms.h"
 

@@ -1,18 +1,6 @@
 // The four header lines of a BDF file: STARTFONT, FONT, SIZE and FONTBOUNDINGBOX.
-#include "font/bdf_read_state.h"
+#include "font/bdf_read_failure.h"
 #include "font/bdf_scan.h"
-
-bool FailBdfLineMissing(BdfReadState& state) {
-  const BdfLineReader& lines = state.lines;
-  if (lines.tooLong) {
-    state.failure = "line longer than 1048576 characters";
-    state.failureLine = lines.lineNumber;
-  } else {
-    state.failure = "unexpected end of file";
-    state.failureLine = BdfEndLineNumber(lines);
-  }
-  return false;
-}
 
 bool ReadBdfHeader(BdfReadState& state) {
   if (!NextBdfLine(state)) return false;

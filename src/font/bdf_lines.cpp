@@ -51,6 +51,7 @@ bool ReadBdfLineSlow(BdfLineReader& reader) {
           break;
         }
         reader.tailPending = true;
+        reader.loadedBytes += s.remaining + 1;
         if (c == '\n') break;
         if (c == '\r') continue;
         const char ch = static_cast<char>(c);

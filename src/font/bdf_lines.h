@@ -25,8 +25,9 @@ struct BdfLine {
 };
 
 struct BdfLineReader {
-  explicit BdfLineReader(FontStream& s) : stream(&s) {}
+  explicit BdfLineReader(FontStream& s) : stream(&s), loadedBytes(s.remaining > 0 ? s.remaining : 0) {}
   FontStream* stream;
+  int64_t loadedBytes;       // bytes the stream's blocks have held since the read began
   std::vector<char> buffer;  // holds lines that cross a block or carry a carriage return
   BdfLine line;              // the line the last successful read returned
   int64_t lineNumber = 0;    // physical line (1-based) of that line
@@ -146,6 +147,11 @@ inline bool ReadBdfLine(BdfLineReader& reader) {
     if (!IsSkippedBdfLine(reader.line)) return true;
   }
   return ReadBdfLineSlow(reader);
+}
+
+// Bytes of input taken so far (the rest of the current block not counted).
+inline int64_t BdfBytesRead(const BdfLineReader& reader) {
+  return reader.loadedBytes - (reader.stream->remaining > 0 ? reader.stream->remaining : 0);
 }
 
 // Line number to report for a fault found at the end of input: the file's last line.

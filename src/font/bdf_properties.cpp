@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "font/bdf_read_state.h"
+#include "font/bdf_read_failure.h"
 #include "font/bdf_scan.h"
 
 namespace {
@@ -27,67 +27,19 @@ bool AppendIntegerProperty(FontInfo& info, const char* name, int32_t value) {
   return true;
 }
 
-// Reads one property line into the font; false with the failure recorded.
-bool ReadPropertyLine(Font& font, BdfReadState& state, std::string& scratch) {
-  const BdfLine& line = state.lines.line;
-  BdfCursor c = CursorOf(line);
-  const char* name = nullptr;
-  const char* value = nullptr;
-  const char* third = nullptr;
-  int32_t nameLength = 0, valueLength = 0, thirdLength = 0;
-  // Blanks at the end of a line make no word: "PIXEL_SIZE 12 " has two.
-  ScanBdfWord(c, name, nameLength);
-  if (!ScanBdfWord(c, value, valueLength)) {
-    return FailBdfRead(state, "property without a value");
+// A property's integer value: a whole word that the %d rule reads to its end, or a lone
+// sign, which stands for 0.
+bool ParsePropertyInteger(const char* word, int32_t length, int32_t& value) {
+  if (length == 1 && (word[0] == '+' || word[0] == '-')) {
+    value = 0;
+    return true;
   }
-  const bool threeWords = ScanBdfWord(c, third, thirdLength);
-
-  bool isString = false;
-  int32_t propertyValue = 0;
-  if (value[0] == '"') {
-    isString = true;
-    if (!ParsePropertyString(name + nameLength + 1, line.text + line.length, scratch)) {
-      return FailBdfRead(state, "property string without a closing quote");
-    }
-    const Atom atom = AtomForName(scratch.data(), static_cast<int32_t>(scratch.size()), true);
-    if (atom == 0) return FailBdfRead(state, "out of memory");
-    propertyValue = static_cast<int32_t>(atom);
-  } else if (!threeWords && IsBdfInteger(value, valueLength)) {
-    propertyValue = BdfIntegerValue(value, valueLength);
-  } else {
-    return FailBdfRead(state, "property value is neither an integer nor a quoted string");
-  }
-
-  const Atom nameAtom = AtomForName(name, nameLength, true);
-  if (nameAtom == 0) return FailBdfRead(state, "out of memory");
-  FontInfo& info = font.fontInfo;
-  const int32_t index = static_cast<int32_t>(info.properties.size());
-  if (ApplySpecialProperty(font, state, name, nameLength, isString, propertyValue, index)) {
-    AppendProperty(info, nameAtom, propertyValue, isString);
-  }
-  return true;
+  BdfCursor c{word, word + length};
+  return ScanBdfInt(c, value) && c.p == c.end;
 }
 
-}  // namespace
-
-bool IsBdfInteger(const char* word, int32_t length) {
-  if (length <= 0) return false;
-  if (!IsBdfDigit(word[0]) && word[0] != '+' && word[0] != '-') return false;
-  for (int32_t i = 1; i < length; ++i) {
-    if (!IsBdfDigit(word[i])) return false;
-  }
-  return true;
-}
-
-int32_t BdfIntegerValue(const char* word, int32_t length) {
-  int32_t i = 0;
-  bool negative = false;
-  if (length > 0 && (word[0] == '+' || word[0] == '-')) negative = word[i++] == '-';
-  uint32_t v = 0;
-  for (; i < length; ++i) v = v * 10u + static_cast<uint32_t>(word[i] - '0');
-  return static_cast<int32_t>(negative ? 0u - v : v);
-}
-
+// The string value of a property: a quoted text ("" inside stands for "), or the word up
+// to the next blank. False for a quote that never closes.
 bool ParsePropertyString(const char* text, const char* end, std::string& value) {
   value.clear();
   while (text < end && (*text == ' ' || *text == '\t')) ++text;
@@ -111,6 +63,7 @@ bool ParsePropertyString(const char* text, const char* end, std::string& value) 
   return false;
 }
 
+// Notes the special names; false when the entry is not stored.
 bool ApplySpecialProperty(Font& font, BdfReadState& state, const char* name, int32_t nameLength,
                           bool isString, int32_t value, int32_t entryIndex) {
   FontInfo& info = font.fontInfo;
@@ -157,6 +110,47 @@ bool ApplySpecialProperty(Font& font, BdfReadState& state, const char* name, int
   }
   return true;
 }
+
+// Reads one property line into the font; false with the failure recorded.
+bool ReadPropertyLine(Font& font, BdfReadState& state, std::string& scratch) {
+  const BdfLine& line = state.lines.line;
+  BdfCursor c = CursorOf(line);
+  const char* name = nullptr;
+  const char* value = nullptr;
+  const char* third = nullptr;
+  int32_t nameLength = 0, valueLength = 0, thirdLength = 0;
+  // Blanks at the end of a line make no word: "PIXEL_SIZE 12 " has two.
+  ScanBdfWord(c, name, nameLength);
+  if (!ScanBdfWord(c, value, valueLength)) {
+    return FailBdfRead(state, "property without a value");
+  }
+  const bool threeWords = ScanBdfWord(c, third, thirdLength);
+
+  bool isString = false;
+  int32_t propertyValue = 0;
+  if (value[0] == '"') {
+    isString = true;
+    if (!ParsePropertyString(name + nameLength + 1, line.text + line.length, scratch)) {
+      return FailBdfRead(state, "property string without a closing quote");
+    }
+    const Atom atom = AtomForName(scratch.data(), static_cast<int32_t>(scratch.size()), true);
+    if (atom == 0) return FailBdfRead(state, "out of memory");
+    propertyValue = static_cast<int32_t>(atom);
+  } else if (threeWords || !ParsePropertyInteger(value, valueLength, propertyValue)) {
+    return FailBdfRead(state, "property value is neither an integer nor a quoted string");
+  }
+
+  const Atom nameAtom = AtomForName(name, nameLength, true);
+  if (nameAtom == 0) return FailBdfRead(state, "out of memory");
+  FontInfo& info = font.fontInfo;
+  const int32_t index = static_cast<int32_t>(info.properties.size());
+  if (ApplySpecialProperty(font, state, name, nameLength, isString, propertyValue, index)) {
+    AppendProperty(info, nameAtom, propertyValue, isString);
+  }
+  return true;
+}
+
+}  // namespace
 
 bool ReadBdfProperties(Font& font, BdfReadState& state) {
   if (!NextBdfLine(state)) return false;

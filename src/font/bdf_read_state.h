@@ -42,27 +42,6 @@ struct BdfReadState {
   int64_t failureLine = 0;
 };
 
-// Records a fault found on the current line; always false, for "return Fail(...)".
-inline bool FailBdfRead(BdfReadState& state, const char* reason) {
-  state.failure = reason;
-  state.failureLine = state.lines.lineNumber;
-  return false;
-}
-
-inline bool FailBdfReadAt(BdfReadState& state, int64_t line, const char* reason) {
-  state.failure = reason;
-  state.failureLine = line;
-  return false;
-}
-
-// Records why the next line could not be read (end of input or an over-long line).
-bool FailBdfLineMissing(BdfReadState& state);
-
-// The next line, or false with the failure recorded.
-inline bool NextBdfLine(BdfReadState& state) {
-  return ReadBdfLine(state.lines) || FailBdfLineMissing(state);
-}
-
 bool ReadBdfHeader(BdfReadState& state);
 bool ReadBdfProperties(Font& font, BdfReadState& state);
 // Images come out in the given bit order and glyph pad; the byte order of a scan unit is
@@ -72,14 +51,3 @@ bool ReadBdfCharacters(Font& font, BdfReadState& state, uint8_t bitOrder, uint8_
 // image bytes for glyph pads 1, 2, 4 and 8.
 bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_t glyphPad,
                      int64_t totals[4]);
-
-// A first character that is a digit or sign, then only digits (a lone sign is 0).
-bool IsBdfInteger(const char* word, int32_t length);
-// Value of a word that passed IsBdfInteger, wrapping at 32 bits.
-int32_t BdfIntegerValue(const char* word, int32_t length);
-// The string value of a property: a quoted text ("" inside stands for "), or the word up
-// to the next blank. False for a quote that never closes.
-bool ParsePropertyString(const char* text, const char* end, std::string& value);
-// Notes the special names; false when the entry is not stored.
-bool ApplySpecialProperty(Font& font, BdfReadState& state, const char* name, int32_t nameLength,
-                          bool isString, int32_t value, int32_t entryIndex);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,33 +20,24 @@ std::string UniqueName(const char* tag, int i) { return std::string("atom-test/"
 Atom Find(const std::string& s) { return AtomForName(s.data(), static_cast<int32_t>(s.size()), false); }
 Atom Make(const std::string& s) { return AtomForName(s.data(), static_cast<int32_t>(s.size()), true); }
 
-// Eleven bytes whose hash is -2^31, which negation leaves negative.
-std::string MinHashName(char first) {
-  std::string s(11, '\0');
-  s[0] = first;
-  return s;
+// Names that differ only in their first bytes and share a long tail: a hash that sees
+// only the last bytes gives them all one value.
+std::string SharedTailName(const char* tag, int i) {
+  return std::string(tag) + std::to_string(i) + "/--shared-tail-of-eleven-bytes";
 }
 
-TEST(AtomTable, HashFollowsShiftXorWithSignedBytesAndNegation) {
-  struct Case {
-    std::string bytes;
-    int32_t hash;
-  } cases[] = {
-      {"", 0},
-      {"a", 97},
-      {"ab", 874},
-      {"FONT", 40420},
-      {"\xff", 1},           // -1 negated
-      {"\x80", 128},         // -128 negated
-      {"\x80" "abc", 58573},  // bytes from 0x80 widen with their sign
-      {"uni00E9glyphname", 480622771},
-      {MinHashName(0x02), INT32_MIN},
-      {MinHashName(0x0A), INT32_MIN},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(HashAtomName(c.bytes.data(), static_cast<int32_t>(c.bytes.size())), c.hash)
-        << "bytes of length " << c.bytes.size();
+TEST(AtomTable, HashSeesEveryByteAndIsStableWithinTheProcess) {
+  const std::string a = "atom-test/hash", b = "btom-test/hash";
+  EXPECT_NE(HashAtomName(a.data(), 14), HashAtomName(b.data(), 14));
+  EXPECT_EQ(HashAtomName(a.data(), 14), HashAtomName(std::string(a).data(), 14));
+  // Length counts, also for zero bytes: "" and "\0" differ.
+  EXPECT_NE(HashAtomName("\0", 0), HashAtomName("\0", 1));
+  std::set<uint64_t> hashes;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string name = SharedTailName("hash", i);
+    hashes.insert(HashAtomName(name.data(), static_cast<int32_t>(name.size())));
   }
+  EXPECT_EQ(hashes.size(), 1000u);
 }
 
 TEST(AtomTable, SameStringSameAtomAndNewStringsCountUp) {
@@ -112,22 +104,32 @@ TEST(AtomTable, NoAtomGivesNull) {
   EXPECT_EQ(GetAtomTableStats().lastAtom, last);
 }
 
-TEST(AtomTable, MinimumHashProbesStayInsideTheTable) {
-  // All of these share the hash -2^31 and so the same first slot and step.
-  std::vector<Atom> atoms;
-  for (char first : {0x02, 0x0A, 0x12, 0x1A, 0x22, 0x2A, 0x32, 0x3A, 0x42, 0x4A}) {
-    std::string name = MinHashName(first);
-    ASSERT_EQ(HashAtomName(name.data(), 11), INT32_MIN);
-    Atom atom = Make(name);
-    ASSERT_NE(atom, 0u);
-    for (Atom earlier : atoms) EXPECT_NE(atom, earlier);
-    atoms.push_back(atom);
+TEST(AtomTable, NamesSharingALongTailTakeFewProbes) {
+  constexpr int Count = 100000;
+  std::vector<std::string> names;
+  for (int i = 0; i < Count; ++i) names.push_back(SharedTailName("atom-test/tail", i));
+  const int64_t before = GetAtomTableStats().probeSteps;
+  for (int i = 0; i < Count; ++i) ASSERT_NE(Make(names[static_cast<size_t>(i)]), 0u);
+  for (int i = 0; i < Count; ++i) ASSERT_NE(Find(names[static_cast<size_t>(i)]), 0u);
+  // A table at most half full averages under two extra slots a search with a sound hash;
+  // one chain for all names would pass over billions.
+  EXPECT_LT(GetAtomTableStats().probeSteps - before, int64_t{4} * 2 * Count);
+}
+
+TEST(AtomTable, UnifontGlyphNamesSpreadOverTheSlots) {
+  // The names the Unifont conversion makes, for every 16-bit code.
+  std::set<uint64_t> hashes;
+  std::set<uint32_t> firstSlots;
+  char name[16];
+  for (unsigned code = 0; code <= 0xFFFF; ++code) {
+    const int length = std::snprintf(name, sizeof name, "uni%04X", code);
+    const uint64_t hash = HashAtomName(name, length);
+    hashes.insert(hash);
+    firstSlots.insert(static_cast<uint32_t>(hash) & (131072 - 1));  // the slots for 65,536 atoms
   }
-  char first = 0x02;
-  for (Atom atom : atoms) {
-    EXPECT_EQ(Find(MinHashName(first)), atom);
-    first = static_cast<char>(first + 8);
-  }
+  EXPECT_EQ(hashes.size(), 65536u);
+  // Random places give 131072 x (1 - e^-0.5) = 51,574 distinct first slots on average.
+  EXPECT_GT(firstSlots.size(), 50000u);
 }
 
 // Scripted failures: allocations of failSize bytes fail (every allocation for AllSizes).
@@ -179,12 +181,9 @@ std::string FreshTableScenario() {
 
   std::vector<std::string> names;
   auto nameOf = [](int n) {
-    // Every 97th name has the hash -2^31, so growth moves such entries too.
-    if (n % 97 == 0) {
-      std::string s = MinHashName(static_cast<char>(0x02 + 8 * (n / 97 % 16)));
-      s[10] = static_cast<char>(n / 97 / 16);  // keeps the names distinct
-      return s;
-    }
+    // Every 97th name carries zero bytes and bytes from 0x80 up, so growth moves such
+    // entries too.
+    if (n % 97 == 0) return std::string("\0\x80\xff", 3) + std::to_string(n) + std::string(1, '\0');
     return "glyph" + std::to_string(n);
   };
   for (int n = 1; n <= 4100; ++n) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bdf_text.h"
+#include "font/bdf_image_bound.h"
 
 namespace {
 
@@ -235,15 +236,13 @@ TEST(BdfCharacters, EncodingTableIsTheRectangleOfCodes) {
 
 TEST(BdfCharacters, GlyphNames) {
   const std::string longest(99, 'n');
-  const auto r = Read(WithGlyphs({Glyph(longest, "65", "1 1 0 0", {"80"}), Glyph("", "66", "1 1 0 0", {"80"}),
-                                  Glyph("two words", "67", "1 1 0 0", {"80"})})
+  const auto r = Read(WithGlyphs({Glyph(longest, "65", "1 1 0 0", {"80"}), Glyph("two words", "67", "1 1 0 0", {"80"})})
                           .Text());
   ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
   const auto& names = r.font.bitmapFont->extra->nameAtoms;
-  ASSERT_EQ(names.size(), 3u);
+  ASSERT_EQ(names.size(), 2u);
   EXPECT_STREQ(AtomName(names[0]), longest.c_str());
-  EXPECT_STREQ(AtomName(names[1]), "");
-  EXPECT_STREQ(AtomName(names[2]), "two");
+  EXPECT_STREQ(AtomName(names[1]), "two");
 
   const auto tooLong = Read(WithGlyphs({Glyph(longest + "n", "65", "1 1 0 0", {"80"})}).Text());
   EXPECT_EQ(tooLong.status, StatusFailure);
@@ -291,6 +290,8 @@ TEST(BdfCharacters, SectionStructure) {
       {{a}, 1, "END\n", "expected ENDFONT", 18},
       {{a}, 0, "ENDFONT\n", "CHARS below 1", 9},
       {{a}, -5, "ENDFONT\n", "CHARS below 1", 9},
+      {{a, Glyph("", "66", "1 1 0 0", {"80"})}, 2, "ENDFONT\n", "STARTCHAR without a name", 18},
+      {{"STARTCHAR \t \nENCODING 1\n"}, 1, "", "STARTCHAR without a name", 10},
       {{"STARTCHAR A\nSWIDTH 1 0\n"}, 1, "", "expected ENCODING", 11},
       {{"STARTCHAR A\nENCODING 1\nDWIDTH 1 0\n"}, 1, "", "expected SWIDTH", 12},
       {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 1\n"}, 1, "", "SWIDTH y value not 0", 12},
@@ -331,6 +332,27 @@ TEST(BdfCharacters, HugeCharCountFailsAtOnceWithLittleMemory) {
   EXPECT_EQ(r.status, StatusFailure);
   EXPECT_EQ(r.error.reason, "unexpected end of file");
   EXPECT_EQ(r.error.line, 18);
+}
+
+TEST(BdfCharacters, GlyphImagesBeyondTheBoundFailBeforeTheyAreAllocated) {
+  // 64 KiB of "0" rows under a 32767 x 32767 box would take 134 MB.
+  const std::string big =
+      WithGlyphs({Glyph("big", "65", "32767 32767 0 0", std::vector<std::string>(32767, "0"))}).Text();
+  const auto r = Read(big);
+  EXPECT_EQ(r.status, StatusFailure);
+  EXPECT_EQ(r.error.reason, ImageBoundFailure);
+  EXPECT_EQ(r.error.line, 14);  // the BBX line
+  EXPECT_EQ(r.font.bitmapFont, nullptr);
+
+  // Images add up over the glyphs: 4 MiB boxes pass until the sum passes the bound.
+  const std::string box = "32767 1024 0 0";
+  const std::string glyph = Glyph("g", "-1", box, std::vector<std::string>(1024, "0"));
+  std::vector<std::string> glyphs(16, glyph);
+  ASSERT_EQ(Read(WithGlyphs(glyphs).Text()).status, StatusSuccess);  // 64 MiB at pad 8
+  glyphs.push_back(glyph);
+  const auto over = Read(WithGlyphs(glyphs).Text());
+  EXPECT_EQ(over.status, StatusFailure);
+  EXPECT_EQ(over.error.reason, ImageBoundFailure);
 }
 
 }  // namespace

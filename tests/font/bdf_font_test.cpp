@@ -12,6 +12,7 @@
 #include "bdf_text.h"
 #include "font_info_expect.h"
 #include "font/atom_table_memory.h"
+#include "font/bdf_image_bound.h"
 #include "font/glyph_transforms.h"
 #include "support/test_support.h"
 #include "tools/hex_to_bdf.h"
@@ -205,16 +206,17 @@ TEST(BdfFont, OutOfMemoryIsAFailedRead) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #else
-  // A 32767 x 32767 box needs a 134 MB image, which the limit does not leave.
+  // A 32767 x 12288 box needs a 48 MiB image (within the image bound), which the limit
+  // does not leave.
   const std::string text =
-      WithGlyphs({Glyph("big", "65", "32767 32767 0 0", std::vector<std::string>(32767, "0"))}).Text();
+      WithGlyphs({Glyph("big", "65", "32767 12288 0 0", std::vector<std::string>(12288, "0"))}).Text();
   ASSERT_EQ(Read(text).status, StatusSuccess);  // fine with memory enough
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
   const size_t used = VirtualBytes();
   if (used == 0) GTEST_SKIP() << "no VmSize";
   rlimit tight = old;
-  tight.rlim_cur = used + (64u << 20);
+  tight.rlim_cur = used + (24u << 20);
   ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
   const auto r = Read(text);
   setrlimit(RLIMIT_AS, &old);
@@ -222,6 +224,35 @@ TEST(BdfFont, OutOfMemoryIsAFailedRead) {
   EXPECT_EQ(r.error.reason, "out of memory");
   EXPECT_EQ(r.font.bitmapFont, nullptr);
 #endif
+}
+
+// The cell font of FONT_ASCENT and FONT_DESCENT 32767 with glyphs of advance 32767: 810
+// bytes that padding to the cell would turn into 2 GiB of images.
+std::string HugeCellFont(int glyphs, int ascent) {
+  bdftext::Font f;
+  f.properties = {"FONT_ASCENT " + std::to_string(ascent), "FONT_DESCENT " + std::to_string(ascent)};
+  f.glyphs.clear();
+  for (int i = 0; i < glyphs; ++i) {
+    f.glyphs.push_back(Glyph(std::to_string(i), std::to_string(65 + i), "1 1 0 0", {"80"}, "32767 0"));
+  }
+  return f.Text();
+}
+
+TEST(BdfFont, TerminalCellBeyondTheImageBoundFailsBeforePadding) {
+  const std::string huge = HugeCellFont(8, 32767);
+  ASSERT_LT(huge.size(), 1000u);
+  for (uint8_t pad : {1, 8}) {
+    const auto r = Read(huge, GlyphFormat{HighBitFirst, HighByteFirst, pad, 1});
+    EXPECT_EQ(r.status, StatusFailure);
+    EXPECT_EQ(r.error.reason, ImageBoundFailure);
+    EXPECT_EQ(r.error.line, 0);  // the cell, not one line, is too large
+    EXPECT_EQ(r.font.bitmapFont, nullptr);
+  }
+  // A cell of 32767 x 64 rows: 256 KiB a glyph at pad 8, padded as before.
+  const auto modest = Read(HugeCellFont(8, 32));
+  ASSERT_EQ(modest.status, StatusSuccess) << modest.error.reason;
+  EXPECT_TRUE(modest.font.fontInfo.terminalCell);
+  EXPECT_EQ(modest.font.bitmapFont->extra->bitmapBytesByPad[3], 8 * 64 * 4096);
 }
 
 TEST(BdfFont, ErrorLinesCountSkippedLines) {

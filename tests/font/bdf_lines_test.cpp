@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "font/bdf_lines.h"
-#include "font/bdf_scan.h"
 #include "platform/font_stream.h"
 
 namespace {
@@ -93,77 +91,6 @@ TEST(BdfLines, KeywordPrefix) {
   EXPECT_TRUE(HasKeywordPrefix(line, "END"));
   EXPECT_FALSE(HasKeywordPrefix(BdfLine{"ENDCHA", 6}, "ENDCHAR"));
   EXPECT_FALSE(HasKeywordPrefix(BdfLine{"endchar", 7}, "ENDCHAR"));
-}
-
-TEST(BdfScan, KeywordIntegersFollowTheFormatRules) {
-  struct Case {
-    const char* text;
-    int count;
-    std::vector<int32_t> values;
-  };
-  const Case cases[] = {
-      {"ENCODING 65", 1, {65}},
-      {"ENCODING -1 65", 2, {-1, 65}},
-      {"ENCODING65", 1, {65}},              // a blank in the format matches no blank too
-      {"ENCODING\t+7\v-8", 2, {7, -8}},
-      {"ENCODING 65x 66", 1, {65}},
-      {"ENCODING 65 ", 1, {65}},
-      {"ENCODING - 5", 0, {}},              // a sign needs a digit
-      {"ENCODING", 0, {}},
-      {"ENCODINGS 5", 0, {}},
-      {"encoding 5", 0, {}},
-      {"ENCODING 4294967361", 1, {65}},    // wraps at 32 bits
-      {"ENCODING -2147483648 2147483648", 2, {INT32_MIN, INT32_MIN}},
-      {"ENCODING 1 2 3", 2, {1, 2}},
-  };
-  for (const Case& c : cases) {
-    int32_t values[2] = {0, 0};
-    const BdfLine line{c.text, static_cast<int32_t>(std::strlen(c.text))};
-    EXPECT_EQ(ScanBdfKeywordInts(line, "ENCODING", values, 2), c.count) << c.text;
-    for (int i = 0; i < c.count && i < static_cast<int>(c.values.size()); ++i) {
-      EXPECT_EQ(values[i], c.values[static_cast<size_t>(i)]) << c.text;
-    }
-  }
-}
-
-TEST(BdfScan, FloatFields) {
-  struct Case {
-    const char* text;
-    bool ok;
-    float value;
-    const char* rest;
-  };
-  const float inf = INFINITY;
-  const Case cases[] = {
-      {"12 75", true, 12.0f, " 75"},       {" 12.5x", true, 12.5f, "x"},
-      {".5", true, 0.5f, ""},              {"7.", true, 7.0f, ""},
-      {"+1e1 2", true, 10.0f, " 2"},       {"-2.5E-1", true, -0.25f, ""},
-      {"3e", true, 3.0f, "e"},             {"3e+", true, 3.0f, "e+"},
-      {"1e40", true, inf, ""},             {"-1e40", true, -inf, ""},
-      {"1e-60", true, 0.0f, ""},           {"0.1", true, 0.1f, ""},
-      {"inf", false, 0, ""},               {"nan", false, 0, ""},
-      {"0x10", true, 0.0f, "x10"},         {".", false, 0, ""},
-      {"-", false, 0, ""},                 {"", false, 0, ""},
-  };
-  for (const Case& c : cases) {
-    BdfCursor cursor{c.text, c.text + std::strlen(c.text)};
-    float value = -99.0f;
-    ASSERT_EQ(ScanBdfFloat(cursor, value), c.ok) << c.text;
-    if (!c.ok) continue;
-    EXPECT_EQ(value, c.value) << c.text;
-    EXPECT_EQ(std::string(cursor.p, cursor.end), c.rest) << c.text;
-  }
-}
-
-TEST(BdfScan, WordsAreRunsOfNonWhiteSpace) {
-  const char* text = " \tPIXEL_SIZE  12 \xA0x ";
-  BdfCursor c{text, text + std::strlen(text)};
-  std::vector<std::string> words;
-  const char* word = nullptr;
-  int32_t length = 0;
-  while (ScanBdfWord(c, word, length)) words.emplace_back(word, static_cast<size_t>(length));
-  // Trailing blanks make no word; bytes from 0x80 up are not white space.
-  EXPECT_EQ(words, (std::vector<std::string>{"PIXEL_SIZE", "12", "\xA0x"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -156,67 +157,6 @@ TEST(BdfProperties, DerivedValuesReplaceMinusOne) {
   EXPECT_EQ(Property(twice.font, "QUAD_WIDTH"), 3);
 }
 
-TEST(BdfHeader, HeaderLines) {
-  struct Case {
-    const char* header;
-    const char* reason;  // nullptr: the read succeeds
-    int64_t line;
-  };
-  const Case cases[] = {
-      {"STARTFONT 2.1 extra\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX\n", nullptr, 0},
-      {"COMMENT a\n\nSTARTFONT 2.1\nCOMMENTS b\nFONT f\n\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", nullptr, 0},
-      {"STARTFONT 2.1\r\nFONT f\r\nSIZE 12.5 75 75\r\nFONTBOUNDINGBOX 1 1 0 0\r\n", nullptr, 0},
-      {"STARTFONT 2.2\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "expected STARTFONT 2.1", 1},
-      {"STARTFONT 2.10\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "expected STARTFONT 2.1", 1},
-      {"STARTFONT\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "expected STARTFONT 2.1", 1},
-      {"STARTFONT 2.1\nFONT  \nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "FONT without a name", 2},
-      {"STARTFONT 2.1\nSIZE 12 75 75\nFONT f\nFONTBOUNDINGBOX 1 1 0 0\n", "expected FONT", 2},
-      {"STARTFONT 2.1\nFONT f\nSIZE 0.5 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "point size below 1", 3},
-      {"STARTFONT 2.1\nFONT f\nSIZE 12 0 75\nFONTBOUNDINGBOX 1 1 0 0\n", "resolution below 1", 3},
-      {"STARTFONT 2.1\nFONT f\nSIZE 12 75\nFONTBOUNDINGBOX 1 1 0 0\n",
-       "expected SIZE with a point size and two resolutions", 3},
-      {"STARTFONT 2.1\nFONT f\nSIZE 12 75 75\nCHARS 1\n", "expected FONTBOUNDINGBOX", 4},
-      {"STARTFONT 2.1\nFONT f\nSIZE 1e40 75 75\nFONTBOUNDINGBOX 1 1 0 0\n",
-       "SIZE point size too large for POINT_SIZE", 3},
-      {"STARTFONT 2.1\nFONT f\nSIZE 12 2000000000 2000000000\nFONTBOUNDINGBOX 1 1 0 0\n",
-       "SIZE resolution too large for RESOLUTION", 3},
-      {"STARTFONT 2.1\nFONT f\nSIZE 12 2000000000 2000000001\nFONTBOUNDINGBOX 1 1 0 0\n", nullptr, 0},
-  };
-  for (const Case& c : cases) {
-    bdftext::Font f;
-    f.header = c.header;
-    const auto r = Read(f.Text());
-    if (c.reason == nullptr) {
-      EXPECT_EQ(r.status, StatusSuccess) << c.header << r.error.reason;
-      continue;
-    }
-    EXPECT_EQ(r.status, StatusFailure) << c.header;
-    EXPECT_EQ(r.error.reason, c.reason) << c.header;
-    EXPECT_EQ(r.error.line, c.line) << c.header;
-  }
-  const auto cut = Read("STARTFONT 2.1\nFONT f\n");
-  EXPECT_EQ(cut.error.reason, "unexpected end of file");
-  EXPECT_EQ(cut.error.line, 2);
-}
-
-TEST(BdfHeader, FontNameIsTheWholeRestOfTheLine) {
-  bdftext::Font f;
-  const std::string name = "-long" + std::string(3000, 'n') + " with blanks  ";
-  f.header = "STARTFONT 2.1\nCOMMENT " + std::string(5000, 'c') + "\nFONT " + name +
-             "\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n";
-  const auto r = Read(f.Text());
-  ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
-  EXPECT_EQ(StringProperty(r.font, "FONT"), name);
-}
-
-TEST(BdfHeader, HugePointSizeIsFineWhenPointSizeIsGiven) {
-  bdftext::Font f = WithProperties({"POINT_SIZE 120"});
-  f.header = "STARTFONT 2.1\nFONT f\nSIZE 1e40 75 75\nFONTBOUNDINGBOX 1 1 0 0\n";
-  const auto r = Read(f.Text());
-  ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
-  EXPECT_EQ(Property(r.font, "POINT_SIZE"), 120);
-}
-
 TEST(BdfProperties, BlockStructure) {
   struct Case {
     std::vector<std::string> properties;
@@ -253,6 +193,24 @@ TEST(BdfProperties, HugeAnnouncedCountFailsAtTheEndOfInput) {
   EXPECT_EQ(r.status, StatusFailure);
   EXPECT_EQ(r.error.reason, "unexpected end of file");
   EXPECT_EQ(r.error.line, 6);
+}
+
+TEST(BdfProperties, ManyNamesWithOneLongTailReadQuickly) {
+  // 100,000 property names (2.7 MB) that differ only before their last 11 bytes.
+  constexpr int Count = 100000;
+  bdftext::Font f;
+  f.properties.reserve(Count + 2);
+  for (int i = 0; i < Count; ++i) f.properties.push_back(std::to_string(i) + "_SHARED_TAIL_OF_A_NAME 1");
+  const std::string text = f.Text();
+  const int64_t probesBefore = GetAtomTableStats().probeSteps;
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = Read(text);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
+  EXPECT_EQ(r.font.fontInfo.propertyCount, Count + 8);
+  // A few slots a name with a sound hash; a chain through all of them is billions.
+  EXPECT_LT(GetAtomTableStats().probeSteps - probesBefore, int64_t{4} * Count);
+  EXPECT_LT(seconds, 2.0);  // about 0.05 s; a sanitizer build is slower
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// How the steps of a BDF read record why it failed, and the next line a step needs.
+#include <cstdint>
+
+#include "font/bdf_read_state.h"
+
+// Records a fault found on the current line; always false, for "return Fail(...)".
+inline bool FailBdfRead(BdfReadState& state, const char* reason) {
+  state.failure = reason;
+  state.failureLine = state.lines.lineNumber;
+  return false;
+}
+
+inline bool FailBdfReadAt(BdfReadState& state, int64_t line, const char* reason) {
+  state.failure = reason;
+  state.failureLine = line;
+  return false;
+}
+
+// Records why the next line could not be read (end of input or an over-long line).
+bool FailBdfLineMissing(BdfReadState& state);
+
+// The next line, or false with the failure recorded.
+inline bool NextBdfLine(BdfReadState& state) {
+  return ReadBdfLine(state.lines) || FailBdfLineMissing(state);
+}

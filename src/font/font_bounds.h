@@ -1,0 +1,25 @@
+#pragma once
+// Metrics bounds, greatest overlap and drawing direction of a font's two FontInfo records.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "font/font_model.h"
+#include "font/glyph_geometry.h"
+
+void FoldMetrics(CharMetrics& minimum, CharMetrics& maximum, const CharMetrics& m);
+
+// Over all glyphs into the extra's allGlyphInfo, then over the encoded ones into fontInfo.
+void ComputeFontBounds(Font& font);
+
+// The encoded glyphs in table order (row-major over the code rectangle); null entries skipped.
+template <typename Visit>
+void ForEachEncodedGlyph(const Font& font, Visit visit) {
+  const FontInfo& info = font.fontInfo;
+  if (!font.bitmapFont) return;
+  const std::vector<Glyph*>& table = font.bitmapFont->encodingTable;
+  const size_t n = std::min(EncodingTableSize(info), table.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (table[i]) visit(*table[i]);
+  }
+}
