@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "font/font_model.h"
 #include "shell/actions.h"
 
 namespace {
@@ -163,8 +162,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       int fd = ::dup(STDOUT_FILENO);
       FontStreamPtr stream = fd >= 0 ? CreateFontStreamOnHandle(fd) : nullptr;
-      result = ConvertFontToStream(input, std::move(stream), format.bitOrder,
-                                   format.byteOrder, format.glyphPad, format.scanUnit, &detail);
+      result = ConvertFontToStream(input, std::move(stream), format, &detail);
     } else {
       if (outputOption != nullptr) {
         output = outputOption;
@@ -173,8 +171,7 @@ int main(int argc, char** argv) {
         SplitPath(input, directory, base);
         output = directory + MakeOutputName(base);
       }
-      result = ConvertFontFile(input, output, format.bitOrder, format.byteOrder,
-                               format.glyphPad, format.scanUnit, &detail);
+      result = ConvertFontFile(input, output, format, &detail);
     }
     if (result != ConvertOk) {
       ReportFailure(result, input, output, detail);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "font/font_model.h"
+#include "font/glyph_format.h"
 #include "platform/font_stream.h"
 
 // The result of converting one file; each failure names the step that failed.
@@ -33,11 +33,9 @@ std::string MakeOutputName(const std::string& inputName);
 // replaced only by a complete new file; on any failure it is left as it was and no
 // other file is left behind.
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
-                              uint8_t bitOrder, uint8_t byteOrder, uint8_t glyphPad,
-                              uint8_t scanUnit, ConvertDetail* detail = nullptr);
+                              const GlyphFormat& format, ConvertDetail* detail = nullptr);
 
 // As ConvertFontFile, into an open output stream, which is closed here; a null
 // stream is ConvertOpenOutputFailed.
 ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
-                                  uint8_t bitOrder, uint8_t byteOrder, uint8_t glyphPad,
-                                  uint8_t scanUnit, ConvertDetail* detail = nullptr);
+                                  const GlyphFormat& format, ConvertDetail* detail = nullptr);

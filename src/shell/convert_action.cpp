@@ -9,10 +9,6 @@
 
 namespace {
 
-struct Layout {
-  uint8_t bitOrder, byteOrder, glyphPad, scanUnit;
-};
-
 ConvertResult Fail(ConvertDetail* detail, ConvertResult result, std::string reason,
                    int64_t line = 0) {
   if (detail != nullptr) {
@@ -26,14 +22,14 @@ std::string SystemError(const char* fallback) {
   return errno != 0 ? std::string(std::strerror(errno)) : std::string(fallback);
 }
 
-ConvertResult ReadInputFont(const std::string& input, const Layout& layout, Font& font,
+ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format, Font& font,
                             ConvertDetail* detail) {
   errno = 0;
   FontStreamPtr stream = OpenFontFile(input.c_str());
   if (stream == nullptr) return Fail(detail, ConvertOpenInputFailed, SystemError("cannot open"));
   BdfReadError error;
-  StatusCode status = ReadBdfFont(font, *stream, layout.bitOrder, layout.byteOrder,
-                                  layout.glyphPad, layout.scanUnit, &error);
+  StatusCode status = ReadBdfFont(font, *stream, format.bitOrder, format.byteOrder,
+                                  format.glyphPad, format.scanUnit, &error);
   CloseFontFile(std::move(stream));
   if (status != StatusSuccess) {
     return Fail(detail, ConvertReadFailed,
@@ -69,11 +65,10 @@ ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, ConvertDetail* d
 }  // namespace
 
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
-                              uint8_t bitOrder, uint8_t byteOrder, uint8_t glyphPad,
-                              uint8_t scanUnit, ConvertDetail* detail) {
+                              const GlyphFormat& format, ConvertDetail* detail) {
   Font font;
   ConvertResult result =
-      ReadInputFont(input, {bitOrder, byteOrder, glyphPad, scanUnit}, font, detail);
+      ReadInputFont(input, format, font, detail);
   if (result != ConvertOk) return result;
 
   TemporaryOutput temporary(output);
@@ -98,11 +93,10 @@ ConvertResult ConvertFontFile(const std::string& input, const std::string& outpu
 }
 
 ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
-                                  uint8_t bitOrder, uint8_t byteOrder, uint8_t glyphPad,
-                                  uint8_t scanUnit, ConvertDetail* detail) {
+                                  const GlyphFormat& format, ConvertDetail* detail) {
   Font font;
   ConvertResult result =
-      ReadInputFont(input, {bitOrder, byteOrder, glyphPad, scanUnit}, font, detail);
+      ReadInputFont(input, format, font, detail);
   if (result != ConvertOk) return result;
   if (output == nullptr) {
     ReleaseBdfFontData(font);

@@ -89,9 +89,7 @@ class ClientFontFixture : public ::testing::Test {
   static std::string Convert(const ClientFontSpec& spec, const PreparedFont& font,
                              const GlyphFormat& format, const std::string& pcfPath) {
     ConvertDetail detail;
-    ConvertResult result = ConvertFontFile(font.bdfPath, pcfPath, format.bitOrder,
-                                           format.byteOrder, format.glyphPad, format.scanUnit,
-                                           &detail);
+    ConvertResult result = ConvertFontFile(font.bdfPath, pcfPath, format, &detail);
     if (result != ConvertOk) {
       return "conversion failed (" + std::to_string(result) + ", line " +
              std::to_string(detail.line) + "): " + detail.reason;

@@ -17,6 +17,7 @@
 #include "shell/shell_test_files.h"
 #include "support/test_support.h"
 
+using shelltest::DefaultLayout;
 using testsupport::ReadWholeFile;
 using testsupport::ScratchDir;
 using testsupport::WriteWholeFile;
@@ -39,7 +40,7 @@ int ConvertWithFileSizeLimit(const std::string& in, const std::string& out, rlim
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit rl{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &rl);
-    ConvertResult r = ConvertFontFile(in, out, HighBitFirst, HighByteFirst, 1, 1);
+    ConvertResult r = ConvertFontFile(in, out, DefaultLayout);
     ::_exit(static_cast<int>(r));
   }
   int status = 0;
@@ -79,8 +80,8 @@ TEST(ConvertFontFile, ReplacesAnExistingOutputWithTheWholeFont) {
   const std::string out = dir.File("cell.pcf");
   WriteWholeFile(out, OldOutput);
   ConvertDetail detail;
-  ASSERT_EQ(ConvertFontFile(shelltest::ExampleFont("norvane6x12.bdf"), out, HighBitFirst,
-                            HighByteFirst, 1, 1, &detail),
+  ASSERT_EQ(ConvertFontFile(shelltest::ExampleFont("norvane6x12.bdf"), out, DefaultLayout,
+                            &detail),
             ConvertOk)
       << detail.reason;
   std::vector<uint8_t> written = ReadWholeFile(out);
@@ -93,7 +94,7 @@ TEST(ConvertFontFile, ReplacesAnExistingOutputWithTheWholeFont) {
   const std::string viaStream = dir.File("stream.pcf");
   FontStreamPtr stream = CreateFontFile(viaStream.c_str());
   ASSERT_EQ(ConvertFontToStream(shelltest::ExampleFont("norvane6x12.bdf"), std::move(stream),
-                                HighBitFirst, HighByteFirst, 1, 1),
+                                DefaultLayout),
             ConvertOk);
   EXPECT_EQ(ReadWholeFile(viaStream), written);
 }
@@ -104,7 +105,7 @@ TEST(ConvertFontFile, NewOutputGetsTheUsualPermissions) {
     const std::string out = dir.File("cell.pcf");
     mode_t old = ::umask(mask);
     ConvertResult r = ConvertFontFile(shelltest::ExampleFont("norvane6x12.bdf"), out,
-                                      HighBitFirst, HighByteFirst, 1, 1);
+                                      DefaultLayout);
     ::umask(old);
     ASSERT_EQ(r, ConvertOk);
     struct stat st;
@@ -122,7 +123,7 @@ TEST(ConvertFontFile, FailuresLeaveTheOldOutputAndNoOtherFile) {
   WriteWholeFile(out, OldOutput);
 
   ConvertDetail detail;
-  EXPECT_EQ(ConvertFontFile(broken, out, HighBitFirst, HighByteFirst, 1, 1, &detail),
+  EXPECT_EQ(ConvertFontFile(broken, out, DefaultLayout, &detail),
             ConvertReadFailed);
   EXPECT_GT(detail.line, 0);
   EXPECT_FALSE(detail.reason.empty());
@@ -137,7 +138,7 @@ TEST(ConvertFontFile, FailuresLeaveTheOldOutputAndNoOtherFile) {
   const std::string subdir = dir.File("taken.pcf");
   ASSERT_EQ(::mkdir(subdir.c_str(), 0755), 0);
   detail = {};
-  EXPECT_EQ(ConvertFontFile(font, subdir, HighBitFirst, HighByteFirst, 1, 1, &detail),
+  EXPECT_EQ(ConvertFontFile(font, subdir, DefaultLayout, &detail),
             ConvertWriteFailed);
   EXPECT_FALSE(detail.reason.empty());
   EXPECT_TRUE(std::filesystem::is_directory(subdir));
@@ -147,15 +148,15 @@ TEST(ConvertFontFile, FailuresLeaveTheOldOutputAndNoOtherFile) {
 TEST(ConvertFontFile, OpenFailuresSayWhy) {
   ScratchDir dir;
   ConvertDetail detail;
-  EXPECT_EQ(ConvertFontFile(dir.File("missing.bdf"), dir.File("missing.pcf"), HighBitFirst,
-                            HighByteFirst, 1, 1, &detail),
+  EXPECT_EQ(ConvertFontFile(dir.File("missing.bdf"), dir.File("missing.pcf"), DefaultLayout,
+                            &detail),
             ConvertOpenInputFailed);
   EXPECT_EQ(detail.reason, "No such file or directory");
   EXPECT_FALSE(testsupport::FileExists(dir.File("missing.pcf")));
 
   detail = {};
   EXPECT_EQ(ConvertFontFile(shelltest::ExampleFont("norvane6x12.bdf"), dir.File("no/such/dir.pcf"),
-                            HighBitFirst, HighByteFirst, 1, 1, &detail),
+                            DefaultLayout, &detail),
             ConvertOpenOutputFailed);
   EXPECT_EQ(detail.reason, "No such file or directory");
   EXPECT_TRUE(Entries(dir.path()).empty());
@@ -166,11 +167,11 @@ TEST(ConvertFontFile, FailedStreamWriteIsAWriteFailure) {
   FontStreamPtr full = CreateFontStreamOnHandle(::open("/dev/full", O_WRONLY | O_CLOEXEC));
   ASSERT_NE(full, nullptr);
   EXPECT_EQ(ConvertFontToStream(shelltest::ExampleFont("norvane-sans-18.bdf"), std::move(full),
-                                HighBitFirst, HighByteFirst, 1, 1, &detail),
+                                DefaultLayout, &detail),
             ConvertWriteFailed);
   EXPECT_EQ(detail.reason.rfind("write failed", 0), 0u) << detail.reason;
   EXPECT_EQ(ConvertFontToStream(shelltest::ExampleFont("norvane-sans-18.bdf"), nullptr,
-                                HighBitFirst, HighByteFirst, 1, 1),
+                                DefaultLayout),
             ConvertOpenOutputFailed);
 }
 
@@ -180,9 +181,9 @@ TEST(ConvertFontFile, CompressedInputConvertsLikeThePlainFile) {
   const std::string font = shelltest::ExampleFont("norvane-symbols.bdf");
   const std::string packed = dir.File("symbols.bdf");
   ASSERT_EQ(testsupport::RunCommand("gzip -c '" + font + "' > '" + packed + "'"), 0);
-  ASSERT_EQ(ConvertFontFile(font, dir.File("plain.pcf"), LowBitFirst, HighByteFirst, 8, 4),
+  ASSERT_EQ(ConvertFontFile(font, dir.File("plain.pcf"), {LowBitFirst, HighByteFirst, 8, 4}),
             ConvertOk);
-  ASSERT_EQ(ConvertFontFile(packed, dir.File("packed.pcf"), LowBitFirst, HighByteFirst, 8, 4),
+  ASSERT_EQ(ConvertFontFile(packed, dir.File("packed.pcf"), {LowBitFirst, HighByteFirst, 8, 4}),
             ConvertOk);
   EXPECT_EQ(ReadWholeFile(dir.File("plain.pcf")), ReadWholeFile(dir.File("packed.pcf")));
 }

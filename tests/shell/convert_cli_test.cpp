@@ -42,11 +42,10 @@ void CopyExample(const ScratchDir& dir, const char* name, const std::string& as)
   WriteWholeFile(dir.File(as), ReadWholeFile(shelltest::ExampleFont(name)));
 }
 
-std::vector<uint8_t> Expected(const char* name, uint8_t bitOrder, uint8_t byteOrder,
-                              uint8_t glyphPad, uint8_t scanUnit) {
+// The bytes the conversion action writes for the example font in the layout.
+std::vector<uint8_t> Expected(const char* name, const GlyphFormat& format) {
   ScratchDir dir;
-  EXPECT_EQ(ConvertFontFile(shelltest::ExampleFont(name), dir.File("x.pcf"), bitOrder,
-                            byteOrder, glyphPad, scanUnit),
+  EXPECT_EQ(ConvertFontFile(shelltest::ExampleFont(name), dir.File("x.pcf"), format),
             ConvertOk);
   return ReadWholeFile(dir.File("x.pcf"));
 }
@@ -62,20 +61,21 @@ TEST(ConvertCli, EachFileBecomesAPcfBesideIt) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadWholeFile(dir.File("fonts.d/sub/cell.pcf")),
-            Expected("norvane6x12.bdf", HighBitFirst, HighByteFirst, 1, 1));
+            Expected("norvane6x12.bdf", shelltest::DefaultLayout));
   EXPECT_EQ(ReadWholeFile(dir.File("sans.pcf")),
-            Expected("norvane-sans-18.bdf", HighBitFirst, HighByteFirst, 1, 1));
+            Expected("norvane-sans-18.bdf", shelltest::DefaultLayout));
 }
 
 TEST(ConvertCli, OptionsChooseTheLayout) {
   struct Case {
     const char* args;
-    uint8_t bitOrder, byteOrder, glyphPad, scanUnit;
+    GlyphFormat format;
   };
   const Case cases[] = {
-      {"--glyph-pad=4 --scan-unit 2 --bit-order lsb --byte-order=msb", LowBitFirst, HighByteFirst, 4, 2},
-      {"--glyph-pad 8 --scan-unit=4 --byte-order lsb", HighBitFirst, LowByteFirst, 8, 4},
-      {"--bit-order=lsb --byte-order=lsb --glyph-pad=2", LowBitFirst, LowByteFirst, 2, 1},
+      {"--glyph-pad=4 --scan-unit 2 --bit-order lsb --byte-order=msb",
+       {LowBitFirst, HighByteFirst, 4, 2}},
+      {"--glyph-pad 8 --scan-unit=4 --byte-order lsb", {HighBitFirst, LowByteFirst, 8, 4}},
+      {"--bit-order=lsb --byte-order=lsb --glyph-pad=2", {LowBitFirst, LowByteFirst, 2, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -84,7 +84,7 @@ TEST(ConvertCli, OptionsChooseTheLayout) {
     CliRun run = RunIn(dir, std::string(c.args) + " sans.bdf");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadWholeFile(dir.File("sans.pcf")),
-              Expected("norvane-sans-18.bdf", c.bitOrder, c.byteOrder, c.glyphPad, c.scanUnit));
+              Expected("norvane-sans-18.bdf", c.format));
   }
 }
 
@@ -92,7 +92,7 @@ TEST(ConvertCli, OutputOptionNamesTheFileOrStandardOutput) {
   ScratchDir dir;
   CopyExample(dir, "norvane-symbols.bdf", "-sym.bdf");
   const std::vector<uint8_t> expected =
-      Expected("norvane-symbols.bdf", HighBitFirst, HighByteFirst, 1, 1);
+      Expected("norvane-symbols.bdf", shelltest::DefaultLayout);
   CliRun named = RunIn(dir, "-o out.bin -- -sym.bdf");
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_EQ(ReadWholeFile(dir.File("out.bin")), expected);
