@@ -3,6 +3,7 @@
 # examples/ to PCF, showing what was made.
 set -euo pipefail
 cd "$(dirname "$0")"
+trap 'echo "run.sh: failed (exit status $?): $BASH_COMMAND" >&2' ERR
 
 ./scripts/install_deps.sh
 
@@ -23,9 +24,17 @@ for pcf in "$out"/*.pcf; do
   echo
   echo "== $pcf ($size bytes)"
   if command -v pcf2bdf >/dev/null 2>&1; then
-    # Read back by an independent reader: the header and the first glyph.
-    pcf2bdf "$pcf" 2>/dev/null | awk '/^STARTCHAR/{n++} n>=2{exit} {print}' | sed -n '1,60p'
+    # Read back by an independent reader: the header and the first glyph. The whole
+    # text goes to a file first, so no reader stops early and leaves a writer to SIGPIPE.
+    back="${pcf%.pcf}.back.bdf"
+    if ! pcf2bdf -o "$back" "$pcf" 2>"$back.err"; then
+      echo "run.sh: pcf2bdf could not read $pcf back:" >&2
+      cat "$back.err" >&2
+      exit 1
+    fi
+    rm -f "$back.err"
+    awk '/^STARTCHAR/ {n++} n >= 2 || NR > 60 {exit} {print}' "$back"
   else
-    od -A d -t x1 "$pcf" | head -n 12
+    od -A d -t x1 -N 192 "$pcf"
   fi
 done

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/tools/hex_to_bdf.h"
 #include "font/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
+#include "tools/hex_to_bdf.h"
 
 namespace {
 

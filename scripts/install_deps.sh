@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev zlib1g-dev
-          libfreetype-dev unifont otf2bdf pcf2bdf fonts-dejavu-core ncompress gzip)
+          libfreetype-dev unifont otf2bdf pcf2bdf fonts-dejavu-core fonts-dejavu-extra
+          ncompress gzip)
 
 missing=()
 for p in "${packages[@]}"; do

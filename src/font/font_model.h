@@ -5,19 +5,8 @@
 #include <vector>
 
 #include "font/atom_table.h"
+#include "font/glyph_format.h"
 #include "font/status.h"
-
-constexpr uint8_t LowBitFirst = 0;
-constexpr uint8_t HighBitFirst = 1;
-constexpr uint8_t LowByteFirst = 0;
-constexpr uint8_t HighByteFirst = 1;
-
-struct GlyphFormat {
-  uint8_t bitOrder = HighBitFirst;
-  uint8_t byteOrder = HighByteFirst;
-  uint8_t glyphPad = 1;  // 1, 2, 4, 8
-  uint8_t scanUnit = 1;  // 1, 2, 4
-};
 
 // Byte length of an image row w pixels wide padded to glyphPad bytes (0 for another pad).
 inline int32_t PaddedRowBytes(int32_t w, int32_t glyphPad) {

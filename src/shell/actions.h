@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "font/font_model.h"
+#include "font/glyph_format.h"
 #include "platform/font_stream.h"
 
 // The result of converting one file; each failure names the step that failed.
@@ -19,6 +19,9 @@ enum ConvertResult : int {
 struct ConvertDetail {
   std::string reason;  // for example "expected ENCODING" or the system's error text
   int64_t line = 0;    // input line of a read failure; 0 when not known
+  // What the reason is about when that is neither the input nor the output, such as the
+  // directory that could not take the temporary file; empty otherwise.
+  std::string path;
 };
 
 // The fixed message of a failed conversion, with the input or output name in it;
@@ -30,14 +33,14 @@ std::string ConvertResultMessage(ConvertResult result, const std::string& inputN
 std::string MakeOutputName(const std::string& inputName);
 
 // Reads the BDF font input and writes it as PCF to output. An existing output is
-// replaced only by a complete new file; on any failure it is left as it was and no
-// other file is left behind.
+// replaced only by a complete new file (keeping its permission bits); on any failure
+// it is left as it was and no other file is left behind. A symbolic link stays a link:
+// the file it leads to is replaced. An output that is not a regular file (a FIFO, a
+// device) is written in place. An output that is the input file itself is refused.
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
-                              uint8_t bitOrder, uint8_t byteOrder, uint8_t glyphPad,
-                              uint8_t scanUnit, ConvertDetail* detail = nullptr);
+                              const GlyphFormat& format, ConvertDetail* detail = nullptr);
 
 // As ConvertFontFile, into an open output stream, which is closed here; a null
 // stream is ConvertOpenOutputFailed.
 ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
-                                  uint8_t bitOrder, uint8_t byteOrder, uint8_t glyphPad,
-                                  uint8_t scanUnit, ConvertDetail* detail = nullptr);
+                                  const GlyphFormat& format, ConvertDetail* detail = nullptr);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,10 +10,6 @@
 #include "shell/actions.h"
 
 namespace {
-
-struct Layout {
-  uint8_t bitOrder, byteOrder, glyphPad, scanUnit;
-};
 
 ConvertResult Fail(ConvertDetail* detail, ConvertResult result, std::string reason,
                    int64_t line = 0) {
@@ -26,14 +24,21 @@ std::string SystemError(const char* fallback) {
   return errno != 0 ? std::string(std::strerror(errno)) : std::string(fallback);
 }
 
-ConvertResult ReadInputFont(const std::string& input, const Layout& layout, Font& font,
+// Whether both names lead to one file, so that writing the one replaces the other.
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format, Font& font,
                             ConvertDetail* detail) {
   errno = 0;
   FontStreamPtr stream = OpenFontFile(input.c_str());
   if (stream == nullptr) return Fail(detail, ConvertOpenInputFailed, SystemError("cannot open"));
   BdfReadError error;
-  StatusCode status = ReadBdfFont(font, *stream, layout.bitOrder, layout.byteOrder,
-                                  layout.glyphPad, layout.scanUnit, &error);
+  StatusCode status = ReadBdfFont(font, *stream, format.bitOrder, format.byteOrder,
+                                  format.glyphPad, format.scanUnit, &error);
   CloseFontFile(std::move(stream));
   if (status != StatusSuccess) {
     return Fail(detail, ConvertReadFailed,
@@ -69,19 +74,23 @@ ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, ConvertDetail* d
 }  // namespace
 
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
-                              uint8_t bitOrder, uint8_t byteOrder, uint8_t glyphPad,
-                              uint8_t scanUnit, ConvertDetail* detail) {
+                              const GlyphFormat& format, ConvertDetail* detail) {
+  if (IsSameFile(input, output)) {
+    return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
+  }
   Font font;
-  ConvertResult result =
-      ReadInputFont(input, {bitOrder, byteOrder, glyphPad, scanUnit}, font, detail);
+  ConvertResult result = ReadInputFont(input, format, font, detail);
   if (result != ConvertOk) return result;
 
   TemporaryOutput temporary(output);
+  errno = 0;
   int fd = temporary.Create();
   if (fd < 0) {
     std::string reason = SystemError("cannot create");
     ReleaseBdfFontData(font);
-    return Fail(detail, ConvertOpenOutputFailed, reason);
+    if (!temporary.DirectoryFailed()) return Fail(detail, ConvertOpenOutputFailed, reason);
+    if (detail != nullptr) detail->path = temporary.Directory();
+    return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);
   }
   FontStreamPtr stream = CreateFontStreamOnHandle(fd);
   if (stream == nullptr) {
@@ -98,11 +107,9 @@ ConvertResult ConvertFontFile(const std::string& input, const std::string& outpu
 }
 
 ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
-                                  uint8_t bitOrder, uint8_t byteOrder, uint8_t glyphPad,
-                                  uint8_t scanUnit, ConvertDetail* detail) {
+                                  const GlyphFormat& format, ConvertDetail* detail) {
   Font font;
-  ConvertResult result =
-      ReadInputFont(input, {bitOrder, byteOrder, glyphPad, scanUnit}, font, detail);
+  ConvertResult result = ReadInputFont(input, format, font, detail);
   if (result != ConvertOk) return result;
   if (output == nullptr) {
     ReleaseBdfFontData(font);

@@ -20,9 +20,9 @@ bool EndsWithEndFont(const std::string& path) {
 
 }  // namespace
 
-const std::vector<ClientFontSpec>& ClientFonts() {
-  static const std::vector<ClientFontSpec> fonts = [] {
-    std::vector<ClientFontSpec> list;
+const std::vector<ClientFont>& ClientFonts() {
+  static const std::vector<ClientFont> fonts = [] {
+    std::vector<ClientFont> list;
     list.push_back({"Unifont", FontSource::UnifontHex, "", 0, "", false, false});
     list.push_back({"UnifontNarrow", FontSource::UnifontNarrowCropped, "", 0, "", true, true});
     list.push_back({"SansMonoAscii12", FontSource::TrueType, "DejaVuSansMono.ttf", 12, "32_126",
@@ -44,27 +44,27 @@ const std::vector<ClientFontSpec>& ClientFonts() {
   return fonts;
 }
 
-const ClientFontSpec* FindClientFont(const std::string& name) {
-  for (const ClientFontSpec& spec : ClientFonts()) {
-    if (spec.name == name) return &spec;
+const ClientFont* FindClientFont(const std::string& name) {
+  for (const ClientFont& font : ClientFonts()) {
+    if (font.name == name) return &font;
   }
   return nullptr;
 }
 
-bool BuildClientBdf(const ClientFontSpec& spec, const std::string& dir, std::string& bdfPath,
+bool BuildClientBdf(const ClientFont& font, const std::string& dir, std::string& bdfPath,
                     std::string* error) {
-  bdfPath = dir + "/" + spec.name + ".bdf";
+  bdfPath = dir + "/" + font.name + ".bdf";
   std::string command, output;
-  bool fromHex = spec.source != FontSource::TrueType;
+  bool fromHex = font.source != FontSource::TrueType;
   if (fromHex) {
     command = std::string("'") + HEX2BDF_PATH + "' " +
-              (spec.source == FontSource::UnifontNarrowCropped ? "--narrow-cropped " : "") +
+              (font.source == FontSource::UnifontNarrowCropped ? "--narrow-cropped " : "") +
               UnifontHex + " '" + bdfPath + "' 2>&1";
   } else {
     // otf2bdf's exit status says nothing useful, so its output is checked instead.
-    command = "otf2bdf -r 75 -p " + std::to_string(spec.points) +
-              (spec.subset.empty() ? "" : " -l '" + spec.subset + "'") + " -o '" + bdfPath +
-              "' " + DejaVuDir + spec.trueType + " 2>&1";
+    command = "otf2bdf -r 75 -p " + std::to_string(font.points) +
+              (font.subset.empty() ? "" : " -l '" + font.subset + "'") + " -o '" + bdfPath +
+              "' " + DejaVuDir + font.trueType + " 2>&1";
   }
   int status = testsupport::RunCommand(command, &output);
   if ((fromHex && status != 0) || !EndsWithEndFont(bdfPath)) {
@@ -74,9 +74,9 @@ bool BuildClientBdf(const ClientFontSpec& spec, const std::string& dir, std::str
   return true;
 }
 
-std::vector<GlyphFormat> LayoutsFor(const ClientFontSpec& spec) {
+std::vector<GlyphFormat> LayoutsFor(const ClientFont& font) {
   std::vector<GlyphFormat> layouts;
-  if (spec.allLayouts) {
+  if (font.allLayouts) {
     for (uint8_t pad : {1, 2, 4, 8}) {
       for (uint8_t unit : {1, 2, 4}) {
         for (uint8_t bit : {HighBitFirst, LowBitFirst}) {

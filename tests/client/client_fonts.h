@@ -9,7 +9,7 @@ namespace client {
 
 enum class FontSource { UnifontHex, UnifontNarrowCropped, TrueType };
 
-struct ClientFontSpec {
+struct ClientFont {
   std::string name;  // test name, for example "SansMono12"
   FontSource source = FontSource::TrueType;
   std::string trueType;  // DejaVu file rendered by otf2bdf
@@ -20,15 +20,15 @@ struct ClientFontSpec {
   bool terminal = false;
 };
 
-const std::vector<ClientFontSpec>& ClientFonts();
-const ClientFontSpec* FindClientFont(const std::string& name);
+const std::vector<ClientFont>& ClientFonts();
+const ClientFont* FindClientFont(const std::string& name);
 
 // Makes the font's BDF file in dir; false with a reason when a tool failed.
-bool BuildClientBdf(const ClientFontSpec& spec, const std::string& dir, std::string& bdfPath,
+bool BuildClientBdf(const ClientFont& font, const std::string& dir, std::string& bdfPath,
                     std::string* error);
 
 // The layouts a font is converted in: all 48, or a few for the big font.
-std::vector<GlyphFormat> LayoutsFor(const ClientFontSpec& spec);
+std::vector<GlyphFormat> LayoutsFor(const ClientFont& font);
 std::string LayoutName(const GlyphFormat& format);
 // The low byte of the format word of every table in a file of this layout.
 unsigned FormatBits(const GlyphFormat& format);

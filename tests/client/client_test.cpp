@@ -72,12 +72,12 @@ class ClientFontFixture : public ::testing::Test {
 
   static const std::string& Dir() { return scratch_->path(); }
 
-  static const PreparedFont& Prepare(const ClientFontSpec& spec) {
-    auto found = prepared_->find(spec.name);
+  static const PreparedFont& Prepare(const ClientFont& clientFont) {
+    auto found = prepared_->find(clientFont.name);
     if (found != prepared_->end()) return found->second;
-    PreparedFont& font = (*prepared_)[spec.name];
+    PreparedFont& font = (*prepared_)[clientFont.name];
     std::string text;
-    if (!BuildClientBdf(spec, Dir(), font.bdfPath, &font.error)) return font;
+    if (!BuildClientBdf(clientFont, Dir(), font.bdfPath, &font.error)) return font;
     if (!LoadFreeTypeView(font.bdfPath, font.freeTypeView, &font.error)) return font;
     std::vector<uint8_t> bytes = testsupport::ReadWholeFile(font.bdfPath);
     text.assign(bytes.begin(), bytes.end());
@@ -86,17 +86,15 @@ class ClientFontFixture : public ::testing::Test {
   }
 
   // Converts the font's BDF in the layout with the conversion action; empty on success.
-  static std::string Convert(const ClientFontSpec& spec, const PreparedFont& font,
+  static std::string Convert(const ClientFont& clientFont, const PreparedFont& font,
                              const GlyphFormat& format, const std::string& pcfPath) {
     ConvertDetail detail;
-    ConvertResult result = ConvertFontFile(font.bdfPath, pcfPath, format.bitOrder,
-                                           format.byteOrder, format.glyphPad, format.scanUnit,
-                                           &detail);
+    ConvertResult result = ConvertFontFile(font.bdfPath, pcfPath, format, &detail);
     if (result != ConvertOk) {
       return "conversion failed (" + std::to_string(result) + ", line " +
              std::to_string(detail.line) + "): " + detail.reason;
     }
-    return CheckTables(pcfPath, format, spec.terminal);
+    return CheckTables(pcfPath, format, clientFont.terminal);
   }
 
  private:
@@ -106,13 +104,13 @@ class ClientFontFixture : public ::testing::Test {
 
 class ClientFontTest : public ClientFontFixture, public ::testing::WithParamInterface<std::string> {
  protected:
-  const ClientFontSpec& Spec() const { return *FindClientFont(GetParam()); }
+  const ClientFont& ParamFont() const { return *FindClientFont(GetParam()); }
 };
 
 // The fonts must be real and the readings of their BDF must agree, or the comparisons
 // below prove nothing.
 TEST_P(ClientFontTest, SourceFontHasInkAndBothReadingsAgree) {
-  const PreparedFont& font = Prepare(Spec());
+  const PreparedFont& font = Prepare(ParamFont());
   ASSERT_TRUE(font.error.empty()) << font.error;
   EXPECT_GT(font.freeTypeView.size(), 90u);
   const GlyphView* a = FindGlyph(font.freeTypeView, 'A');
@@ -126,13 +124,13 @@ TEST_P(ClientFontTest, SourceFontHasInkAndBothReadingsAgree) {
 }
 
 TEST_P(ClientFontTest, FreeTypeShowsTheGlyphsOfTheBdf) {
-  const ClientFontSpec& spec = Spec();
-  const PreparedFont& font = Prepare(spec);
+  const ClientFont& clientFont = ParamFont();
+  const PreparedFont& font = Prepare(clientFont);
   ASSERT_TRUE(font.error.empty()) << font.error;
-  std::string pcfPath = Dir() + "/" + spec.name + "-ft.pcf";
-  for (const GlyphFormat& format : LayoutsFor(spec)) {
-    SCOPED_TRACE(spec.name + ", " + LayoutName(format));
-    std::string failure = Convert(spec, font, format, pcfPath);
+  std::string pcfPath = Dir() + "/" + clientFont.name + "-ft.pcf";
+  for (const GlyphFormat& format : LayoutsFor(clientFont)) {
+    SCOPED_TRACE(clientFont.name + ", " + LayoutName(format));
+    std::string failure = Convert(clientFont, font, format, pcfPath);
     if (!failure.empty()) {
       ADD_FAILURE() << failure;
       continue;
@@ -153,15 +151,15 @@ TEST_P(ClientFontTest, FreeTypeShowsTheGlyphsOfTheBdf) {
 
 TEST_P(ClientFontTest, Pcf2bdfReadsTheGlyphsBack) {
   ASSERT_TRUE(testsupport::HaveProgram("pcf2bdf"));
-  const ClientFontSpec& spec = Spec();
-  const PreparedFont& font = Prepare(spec);
+  const ClientFont& clientFont = ParamFont();
+  const PreparedFont& font = Prepare(clientFont);
   ASSERT_TRUE(font.error.empty()) << font.error;
-  std::string pcfPath = Dir() + "/" + spec.name + "-p2b.pcf";
+  std::string pcfPath = Dir() + "/" + clientFont.name + "-p2b.pcf";
   int checked = 0;
-  for (const GlyphFormat& format : LayoutsFor(spec)) {
+  for (const GlyphFormat& format : LayoutsFor(clientFont)) {
     if (Pcf2bdfMisreads(format)) continue;
-    SCOPED_TRACE(spec.name + ", " + LayoutName(format));
-    std::string failure = Convert(spec, font, format, pcfPath);
+    SCOPED_TRACE(clientFont.name + ", " + LayoutName(format));
+    std::string failure = Convert(clientFont, font, format, pcfPath);
     if (!failure.empty()) {
       ADD_FAILURE() << failure;
       continue;
@@ -189,7 +187,7 @@ TEST_P(ClientFontTest, Pcf2bdfReadsTheGlyphsBack) {
 
 std::vector<std::string> FontNames() {
   std::vector<std::string> names;
-  for (const ClientFontSpec& spec : ClientFonts()) names.push_back(spec.name);
+  for (const ClientFont& clientFont : ClientFonts()) names.push_back(clientFont.name);
   return names;
 }
 
@@ -201,12 +199,12 @@ INSTANTIATE_TEST_SUITE_P(RealFonts, ClientFontTest, ::testing::ValuesIn(FontName
 // The command-line converter lays a font out as the options say, byte for byte as the
 // conversion action does.
 TEST_F(ClientFontFixture, CommandLineConverterMatchesTheAction) {
-  const ClientFontSpec& spec = *FindClientFont("SerifItalic8");
-  const PreparedFont& font = Prepare(spec);
+  const ClientFont& clientFont = *FindClientFont("SerifItalic8");
+  const PreparedFont& font = Prepare(clientFont);
   ASSERT_TRUE(font.error.empty()) << font.error;
   GlyphFormat format{LowBitFirst, HighByteFirst, 4, 2};
   std::string viaAction = Dir() + "/action.pcf", viaTool = Dir() + "/tool.pcf";
-  ASSERT_EQ(Convert(spec, font, format, viaAction), "");
+  ASSERT_EQ(Convert(clientFont, font, format, viaAction), "");
   std::string output;
   int status = testsupport::RunCommand(
       std::string("'") + FONTTOOL_CONVERT_PATH +

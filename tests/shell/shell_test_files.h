@@ -2,7 +2,12 @@
 // Inputs shared by the conversion tests.
 #include <string>
 
+#include "font/glyph_format.h"
+
 namespace shelltest {
+
+// The program's default layout: glyph pad 1, scan unit 1, high bit and high byte first.
+inline constexpr GlyphFormat DefaultLayout{HighBitFirst, HighByteFirst, 1, 1};
 
 inline std::string ExampleFont(const char* name) {
   return std::string(NORVANE_SOURCE_DIR) + "/examples/" + name;
