@@ -12,8 +12,7 @@ constexpr int GzipMagic0 = 0x1F;
 constexpr int GzipMagic1 = 0x8B;
 constexpr int GzipWindowBits = 16 + MAX_WBITS;  // zlib reads and checks the gzip wrapper
 
-struct GzipSource : FontStreamSource {
-  FontStreamPtr input;
+struct GzipSource : DecoderSource {
   z_stream inflater{};
   bool inflating = false;  // inflateInit2 succeeded
   bool ended = false;      // end of data, of input or at corrupt data
@@ -70,13 +69,6 @@ int GzipRefill(FontStream& stream, int) {
   return HandOutBlock(stream, filled);
 }
 
-int GzipClose(FontStream& stream, int closeFlag) {
-  GzipSource& g = static_cast<GzipSource&>(*stream.source);
-  FontStreamPtr input = std::move(g.input);
-  stream.source.reset();
-  return CloseDecoderInput(std::move(input), closeFlag);
-}
-
 }  // namespace
 
 FontStreamPtr OpenGzipStream(FontStreamPtr& file) {
@@ -87,23 +79,17 @@ FontStreamPtr OpenGzipStream(FontStreamPtr& file) {
 
   std::unique_ptr<GzipSource> source(new (std::nothrow) GzipSource);
   if (!source) return nullptr;
-  FontStreamPtr stream(new (std::nothrow) FontStream);
-  if (!stream) return nullptr;
   if (inflateInit2(&source->inflater, GzipWindowBits) != Z_OK) return nullptr;
   source->inflating = true;
+  GzipSource& g = *source;
+  FontStreamPtr stream = MakeDecodedStream(std::move(source), file, GzipRefill);
+  if (!stream) return nullptr;
 
   // zlib checks the whole header itself, the magic included.
-  --file->cursor;
-  ++file->remaining;
-  source->inflater.next_in = file->cursor;
-  source->inflater.avail_in = static_cast<uInt>(file->remaining);
-  source->input = std::move(file);
-
-  stream->source = std::move(source);
-  stream->cursor = stream->bytes;
-  stream->remaining = 0;
-  stream->transferOp = GzipRefill;
-  stream->skipOp = SkipByDecoding;
-  stream->closeOp = GzipClose;
+  FontStream& in = *g.input;
+  --in.cursor;
+  ++in.remaining;
+  g.inflater.next_in = in.cursor;
+  g.inflater.avail_in = static_cast<uInt>(in.remaining);
   return stream;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Decoding of gzip data (first bytes 1F 8B) behind the FontStream operations.
-#include "platform/font_stream.h"
+#include "platform/font_stream_record.h"
 
 // Like OpenLzwStream: a decoding stream owning file when the gzip magic is present,
 // otherwise none, having consumed only bytes of file's first block.
