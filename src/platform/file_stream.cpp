@@ -1,6 +1,7 @@
 #include "platform/file_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 
 namespace {
@@ -17,8 +18,18 @@ FileHandle HandleOf(FontStream& stream) {
   return static_cast<FileStreamSource&>(*stream.source).handle;
 }
 
+// A failed read ends the data for good: what a retry gave would not follow on.
+bool ReadFailed(FontStream& stream, int got) {
+  if (got >= 0) return false;
+  stream.failure = errno != 0 ? errno : EIO;
+  return true;
+}
+
 int FileRefill(FontStream& stream, int) {
-  return HandOutBlock(stream, ReadFileHandle(HandleOf(stream), stream.bytes, FontStreamBlockSize));
+  if (stream.failure != 0) return HandOutBlock(stream, 0);
+  const int got = ReadFileHandle(HandleOf(stream), stream.bytes, FontStreamBlockSize);
+  ReadFailed(stream, got);
+  return HandOutBlock(stream, got);
 }
 
 int FileSkip(FontStream& stream, long n) {
@@ -30,9 +41,10 @@ int FileSkip(FontStream& stream, long n) {
   long k = n - stream.remaining;
   stream.remaining = 0;
   while (k > 0) {
+    if (stream.failure != 0) return -1;
     int got = ReadFileHandle(HandleOf(stream), stream.bytes,
                              static_cast<unsigned>(std::min<long>(k, FontStreamBlockSize)));
-    if (got <= 0) return -1;
+    if (ReadFailed(stream, got) || got == 0) return -1;
     k -= got;
   }
   stream.cursor = stream.bytes;

@@ -20,6 +20,9 @@ FontStreamPtr OpenFontStreamOnHandle(FileHandle handle) {
   for (auto probe : {OpenLzwStream, OpenGzipStream}) {
     if (FontStreamPtr decoded = probe(file)) return decoded;
     RewindFirstBlock(*file);
+    // After a read error no other probe looks: the stream keeps the failure, and the reader
+    // meets it after the bytes read so far, never a plain end of the file.
+    if (file->failure != 0) break;
   }
   return file;
 }

@@ -4,7 +4,8 @@
 #include "platform/font_stream_record.h"
 
 // Opens a font file for reading; compress and gzip content is decoded transparently,
-// whatever the name. None when the file cannot be opened.
+// whatever the name. None when the file cannot be opened. A read error met while looking
+// at the first bytes stays on the stream (FontStreamFailureText), as any later one would.
 FontStreamPtr OpenFontFile(const char* name);
 // The same over an already open handle, which the stream then owns.
 FontStreamPtr OpenFontStreamOnHandle(FileHandle handle);

@@ -1,6 +1,7 @@
 #include "platform/font_stream_record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 FontStreamPtr MakeFontStream(std::unique_ptr<FontStreamSource>& source, FontStreamTransferOp transferOp,
@@ -62,6 +63,18 @@ long FontStreamRead(FontStream& stream, uint8_t* buffer, long n) {
 }
 
 int FontStreamSkip(FontStream& stream, long n) { return stream.skipOp(stream, n); }
+
+const char* FontStreamFailureText(const FontStream& stream) {
+  if (stream.failure == 0) return nullptr;
+  if (stream.failure == FontStreamDamagedGzip) return "damaged gzip data";
+  return std::strerror(stream.failure);
+}
+
+int FinishFontStreamInput(FontStream& stream) {
+  stream.remaining = 0;
+  while (stream.transferOp(stream, -1) >= 0) stream.remaining = 0;
+  return stream.failure == 0 ? 0 : -1;
+}
 
 long FontStreamWrite(FontStream& stream, const uint8_t* buffer, long n) {
   for (long i = 0; i < n; ++i) {

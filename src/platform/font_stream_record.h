@@ -24,6 +24,9 @@ struct FontStreamSource {
   virtual ~FontStreamSource() = default;
 };
 
+// The failure of a gzip stream whose data zlib refused or that ended before its trailer.
+constexpr int FontStreamDamagedGzip = -1;
+
 struct FontStream {
   uint8_t* cursor = nullptr;
   int32_t remaining = 0;
@@ -33,6 +36,9 @@ struct FontStream {
   FontStreamCloseOp closeOp = nullptr;
   std::unique_ptr<FontStreamSource> source;
   bool closed = false;  // closeOp has run
+  // Why the input ended early: 0 for none (the end of a file is no failure), the errno of
+  // a failed read, or FontStreamDamagedGzip. Once set, the data stays ended.
+  int failure = 0;
 };
 
 int CloseFontFile(FontStream* stream);
@@ -79,6 +85,13 @@ inline int FontStreamGetByte(FontStream& stream) {
 long FontStreamRead(FontStream& stream, uint8_t* buffer, long n);
 // -1 when the data ended before n bytes were passed, not negative otherwise.
 int FontStreamSkip(FontStream& stream, long n);
+
+// Why the input ended early ("Is a directory", "damaged gzip data"), or none when it has
+// not failed.
+const char* FontStreamFailureText(const FontStream& stream);
+// Reads and drops the rest of the input, so that a check at its end (a gzip trailer) is
+// made: 0 when the data ended cleanly, -1 when the stream failed.
+int FinishFontStreamInput(FontStream& stream);
 
 // -1 when the write-out failed; not negative otherwise.
 inline int FontStreamPutByte(FontStream& stream, int byte) {

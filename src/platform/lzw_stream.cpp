@@ -166,6 +166,8 @@ int LzwRefill(FontStream& stream, int) {
     d.previousCode = incoming;
   }
   d.stackTop = sp;
+  // The code stream carries no check: only a failed read of the input is a failure.
+  stream.failure = d.input->failure;
   const int32_t filled = static_cast<int32_t>(out - stream.bytes);
   return HandOutBlock(stream, filled);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -239,6 +241,15 @@ TEST_F(CompressProgramTest, TruncatedOrDamagedDataEndsEarlyWithoutHarm) {
   ASSERT_LT(read->size(), content.size());
   EXPECT_GT(read->size(), 0u);
   EXPECT_TRUE(std::equal(read->begin(), read->end(), content.begin()));
+
+  // The code stream has no check: its early end is a clean end, but a failed read is not.
+  FontStreamPtr input = streamtest::StreamFailingAfter(cut);
+  ASSERT_NE(input, nullptr);
+  FontStreamPtr failing = OpenLzwStream(input);
+  ASSERT_NE(failing, nullptr);
+  EXPECT_EQ(streamtest::ReadAllBytes(*failing), *read);
+  ASSERT_NE(FontStreamFailureText(*failing), nullptr);
+  EXPECT_STREQ(FontStreamFailureText(*failing), std::strerror(EIO));
 
   uint32_t seed = 99;
   for (int round = 0; round < 20; ++round) {
