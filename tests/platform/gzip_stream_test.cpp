@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_stream.h"
 #include "platform/stream_test_util.h"
 #include "support/test_support.h"
 
@@ -145,15 +144,7 @@ TEST_F(GzipStreamTest, SkipDecodesForward) {
   WriteWholeFile(dir.File("s.gz"), Gzip(content));
   FontStreamPtr stream = OpenFontFile(dir.File("s.gz").c_str());
   ASSERT_NE(stream, nullptr);
-  size_t position = 0;
-  for (long skip : {0L, 10L, 8182L, 8192L, 50000L}) {
-    ASSERT_EQ(FontStreamSkip(*stream, skip), 0);
-    position += skip;
-    ASSERT_EQ(FontStreamGetByte(*stream), content[position]) << position;
-    ++position;
-  }
-  EXPECT_EQ(FontStreamSkip(*stream, 1000000), -1);
-  EXPECT_EQ(FontStreamGetByte(*stream), -1);
+  streamtest::ExpectSkipsLandOn(*stream, content, {0L, 10L, 8182L, 8192L, 50000L}, 1000000);
 }
 
 TEST(GzipProbeTest, FailedAttemptStaysInsideTheFirstBlock) {

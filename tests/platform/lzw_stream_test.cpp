@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_stream.h"
 #include "platform/stream_test_util.h"
 #include "support/test_support.h"
 
@@ -206,15 +205,7 @@ TEST_F(CompressProgramTest, LargeVariedFileDecodesAndSkips) {
 
   FontStreamPtr stream = OpenFontFile(compressed.c_str());
   ASSERT_NE(stream, nullptr);
-  size_t position = 0;
-  for (long skip : {1L, 100000L, 8191L, 8192L, 3000000L}) {
-    ASSERT_EQ(FontStreamSkip(*stream, skip), 0);
-    position += skip;
-    ASSERT_EQ(FontStreamGetByte(*stream), content[position]) << position;
-    ++position;
-  }
-  EXPECT_EQ(FontStreamSkip(*stream, 1L << 30), -1);
-  EXPECT_EQ(FontStreamGetByte(*stream), -1);
+  streamtest::ExpectSkipsLandOn(*stream, content, {1L, 100000L, 8191L, 8192L, 3000000L}, 1L << 30);
 }
 
 TEST_F(CompressProgramTest, FortyMegabytesOfZerosComeOutWhole) {

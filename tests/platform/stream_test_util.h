@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,21 @@ void ExpectProbeRefusesWithinFirstBlock(const std::string& path, size_t fileSize
   EXPECT_LE(fileStream->cursor - fileStream->bytes, maxConsumed);
   EXPECT_EQ(fileStream->cursor - fileStream->bytes + fileStream->remaining,
             static_cast<long>(fileSize));
+}
+
+// Skips forward by each count in turn, checking the byte that follows every skip; then a
+// skip past the end must fail and leave the data ended.
+inline void ExpectSkipsLandOn(FontStream& stream, const std::vector<uint8_t>& content,
+                              std::initializer_list<long> skips, long pastTheEnd) {
+  size_t position = 0;
+  for (long skip : skips) {
+    ASSERT_EQ(FontStreamSkip(stream, skip), 0);
+    position += static_cast<size_t>(skip);
+    ASSERT_EQ(FontStreamGetByte(stream), content[position]) << position;
+    ++position;
+  }
+  EXPECT_EQ(FontStreamSkip(stream, pastTheEnd), -1);
+  EXPECT_EQ(FontStreamGetByte(stream), -1);
 }
 
 inline std::vector<uint8_t> Bytes(const std::string& text) {
