@@ -114,6 +114,13 @@ StatusCode ReadBdfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t
     FailBdfRead(state, "out of memory");
     status = StatusFailure;
   }
+  // The input must end cleanly. Damaged gzip data may show only at its check after the
+  // last byte: past ENDFONT, or after the garbled text already failed the read. The damage,
+  // or a read error, is then the reason, not the end of the data or the text it garbled.
+  if (FinishFontStreamInput(stream) != 0) {
+    FailBdfReadAt(state, 0, FontStreamFailureText(stream));
+    status = StatusFailure;
+  }
   if (status != StatusSuccess) {
     ReleaseBdfFontData(font);
     if (error) {

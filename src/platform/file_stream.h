@@ -1,15 +1,13 @@
 #pragma once
-// Internal pieces of file-backed streams, shared with the decoding streams.
-#include "platform/font_stream.h"
+// Streams straight over a file handle: reading a file's bytes as they are stored, and
+// writing a font file.
+#include "platform/file_handle.h"
+#include "platform/font_stream_record.h"
 
-struct FileStreamSource : FontStreamSource {
-  explicit FileStreamSource(FileHandle h) : handle(h) {}
-  ~FileStreamSource() override;
-  FileHandle handle;
-};
-
-// Makes an input stream record on an open handle; closes the handle and returns
-// none when the record cannot be allocated.
+// Input stream over an open handle, which the stream then owns; no decoding. None when
+// the record cannot be allocated (the handle is then closed).
 FontStreamPtr MakeFileInputStream(FileHandle handle);
-// Undoes what a failed decoder probe consumed: the caller sees the file from byte one.
-void RewindFirstBlock(FontStream& stream);
+// Output stream over an already open handle, which the stream then owns.
+FontStreamPtr CreateFontStreamOnHandle(FileHandle handle);
+// Creates (or truncates) a font file for writing, permissions 0666 less the umask.
+FontStreamPtr CreateFontFile(const char* name);

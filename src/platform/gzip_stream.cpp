@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <new>
 
 #include "platform/decoded_stream.h"
@@ -12,11 +13,10 @@ constexpr int GzipMagic0 = 0x1F;
 constexpr int GzipMagic1 = 0x8B;
 constexpr int GzipWindowBits = 16 + MAX_WBITS;  // zlib reads and checks the gzip wrapper
 
-struct GzipSource : FontStreamSource {
-  FontStreamPtr input;
+struct GzipSource : DecoderSource {
   z_stream inflater{};
   bool inflating = false;  // inflateInit2 succeeded
-  bool ended = false;      // end of data, of input or at corrupt data
+  bool ended = false;      // no more data: the input ended, or the stream failed
   ~GzipSource() override {
     if (inflating) inflateEnd(&inflater);
   }
@@ -42,6 +42,17 @@ void ConsumeInput(GzipSource& g) {
   in.remaining = static_cast<int32_t>(g.inflater.avail_in);
 }
 
+// The data ends here; failure says why (0 for a clean end after a whole member).
+void EndGzipData(FontStream& stream, GzipSource& g, int failure) {
+  g.ended = true;
+  stream.failure = failure;
+}
+
+// A read failure of the input, or else damage: the input ended inside a member.
+int InputEndFailure(const GzipSource& g) {
+  return g.input->failure != 0 ? g.input->failure : FontStreamDamagedGzip;
+}
+
 int GzipRefill(FontStream& stream, int) {
   GzipSource& g = static_cast<GzipSource&>(*stream.source);
   z_stream& z = g.inflater;
@@ -49,7 +60,7 @@ int GzipRefill(FontStream& stream, int) {
   z.avail_out = FontStreamBlockSize;
   while (z.avail_out > 0 && !g.ended) {
     if (z.avail_in == 0 && !FetchInput(g)) {
-      g.ended = true;
+      EndGzipData(stream, g, InputEndFailure(g));  // the member's trailer at least is missing
       break;
     }
     int result = inflate(&z, Z_NO_FLUSH);
@@ -57,24 +68,17 @@ int GzipRefill(FontStream& stream, int) {
     if (result == Z_STREAM_END) {
       // Members written one after another (gzip -c a b) read as one stream.
       if (z.avail_in == 0 && !FetchInput(g)) {
-        g.ended = true;
+        EndGzipData(stream, g, g.input->failure);
       } else if (inflateReset(&z) != Z_OK) {
-        g.ended = true;
+        EndGzipData(stream, g, FontStreamDamagedGzip);
       }
       continue;
     }
-    // Corrupt data (or trailing bytes that are no member) ends the data here.
-    if (result != Z_OK) g.ended = true;
+    // A bad check, a bad length, bad codes, or bytes after a member that are no member.
+    if (result != Z_OK) EndGzipData(stream, g, result == Z_MEM_ERROR ? ENOMEM : FontStreamDamagedGzip);
   }
   const int32_t filled = static_cast<int32_t>(FontStreamBlockSize - z.avail_out);
   return HandOutBlock(stream, filled);
-}
-
-int GzipClose(FontStream& stream, int closeFlag) {
-  GzipSource& g = static_cast<GzipSource&>(*stream.source);
-  FontStreamPtr input = std::move(g.input);
-  stream.source.reset();
-  return CloseDecoderInput(std::move(input), closeFlag);
 }
 
 }  // namespace
@@ -87,23 +91,17 @@ FontStreamPtr OpenGzipStream(FontStreamPtr& file) {
 
   std::unique_ptr<GzipSource> source(new (std::nothrow) GzipSource);
   if (!source) return nullptr;
-  FontStreamPtr stream(new (std::nothrow) FontStream);
-  if (!stream) return nullptr;
   if (inflateInit2(&source->inflater, GzipWindowBits) != Z_OK) return nullptr;
   source->inflating = true;
+  GzipSource& g = *source;
+  FontStreamPtr stream = MakeDecodedStream(std::move(source), file, GzipRefill);
+  if (!stream) return nullptr;
 
   // zlib checks the whole header itself, the magic included.
-  --file->cursor;
-  ++file->remaining;
-  source->inflater.next_in = file->cursor;
-  source->inflater.avail_in = static_cast<uInt>(file->remaining);
-  source->input = std::move(file);
-
-  stream->source = std::move(source);
-  stream->cursor = stream->bytes;
-  stream->remaining = 0;
-  stream->transferOp = GzipRefill;
-  stream->skipOp = SkipByDecoding;
-  stream->closeOp = GzipClose;
+  FontStream& in = *g.input;
+  --in.cursor;
+  ++in.remaining;
+  g.inflater.next_in = in.cursor;
+  g.inflater.avail_in = static_cast<uInt>(in.remaining);
   return stream;
 }

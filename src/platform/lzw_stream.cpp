@@ -33,8 +33,7 @@ int PrefixCountFor(int maxBits) {
 
 // The source of a decompressing stream. The output stack grows downwards from
 // stackEnd, so the bytes waiting in [stackTop, stackEnd) are already in output order.
-struct LzwDecoder : FontStreamSource {
-  FontStreamPtr input;
+struct LzwDecoder : DecoderSource {
   uint8_t* stackTop = nullptr;
   int32_t previousCode = -1;
   uint8_t leadByte = 0;
@@ -167,15 +166,10 @@ int LzwRefill(FontStream& stream, int) {
     d.previousCode = incoming;
   }
   d.stackTop = sp;
+  // The code stream carries no check: only a failed read of the input is a failure.
+  stream.failure = d.input->failure;
   const int32_t filled = static_cast<int32_t>(out - stream.bytes);
   return HandOutBlock(stream, filled);
-}
-
-int LzwClose(FontStream& stream, int closeFlag) {
-  LzwDecoder& d = static_cast<LzwDecoder&>(*stream.source);
-  FontStreamPtr input = std::move(d.input);
-  stream.source.reset();
-  return CloseDecoderInput(std::move(input), closeFlag);
 }
 
 }  // namespace
@@ -199,8 +193,6 @@ FontStreamPtr OpenLzwStream(FontStreamPtr& file) {
   const size_t tableEntries = static_cast<size_t>(prefixCount + codeSpace) + LzwCopySlack / 2;
   d->tables.reset(new (std::nothrow) uint16_t[tableEntries]());
   if (!d->tables) return nullptr;
-  FontStreamPtr stream(new (std::nothrow) FontStream);
-  if (!stream) return nullptr;
 
   d->prefixes = d->tables.get();
   d->suffixes = reinterpret_cast<uint8_t*>(d->tables.get() + prefixCount);
@@ -220,24 +212,19 @@ FontStreamPtr OpenLzwStream(FontStreamPtr& file) {
   d->resetPending = 0;
   d->bitOffset = 0;
   d->bitCount = 0;
-  d->input = std::move(file);
+  LzwDecoder& decoder = *d;
+  FontStreamPtr stream = MakeDecodedStream(std::move(d), file, LzwRefill);
+  if (!stream) return nullptr;
 
-  const int first = NextLzwCode(*d);
+  const int first = NextLzwCode(decoder);
   if (first >= 256) {
-    EndLzwData(*d);  // nothing is defined yet: corrupt from the start
+    EndLzwData(decoder);  // nothing is defined yet: corrupt from the start
   } else {
-    d->previousCode = first;
+    decoder.previousCode = first;
     if (first >= 0) {
-      d->leadByte = static_cast<uint8_t>(first);
-      *--d->stackTop = d->leadByte;
+      decoder.leadByte = static_cast<uint8_t>(first);
+      *--decoder.stackTop = decoder.leadByte;
     }
   }
-
-  stream->source = std::move(d);
-  stream->cursor = stream->bytes;
-  stream->remaining = 0;
-  stream->transferOp = LzwRefill;
-  stream->skipOp = SkipByDecoding;
-  stream->closeOp = LzwClose;
   return stream;
 }

@@ -1,27 +1,13 @@
 #include "platform/platform_services.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
+
+#include "platform/file_handle.h"
 
 namespace {
 
 ConsolePlatformServices consoleServices;
 PlatformServices* installed = &consoleServices;
-
-void WriteToStandardError(const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(2, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-}
 
 }  // namespace
 
@@ -33,7 +19,7 @@ int ConsolePlatformServices::ShowMessageBox(const char* text, const char* captio
   }
   if (text != nullptr) line += text;
   line += '\n';
-  WriteToStandardError(line);
+  WriteFileHandle(2, line.data(), static_cast<unsigned>(line.size()));
   return MessageButtonOk;
 }
 

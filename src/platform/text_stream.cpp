@@ -1,9 +1,5 @@
 #include "platform/text_stream.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -110,13 +106,7 @@ DiagnosticSink SetDiagnosticSink(DiagnosticSink sink) {
 }
 
 void ForwardDiagnosticsToStandardError(int, const char* text, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(2, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
+  WriteFileHandle(2, text, static_cast<unsigned>(length));  // pieces are at most 127 characters
 }
 
 void FlushDiagnostics(TextStream& stream) {

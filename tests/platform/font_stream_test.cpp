@@ -58,6 +58,50 @@ TEST(FontStreamTest, CompressionIsRecognisedByContentNotByName) {
   EXPECT_EQ(ReadFontFileBytes(dir.File("y.bdf.Z")), Bytes("STARTFONT 2.1\n"));
 }
 
+TEST(FontStreamTest, ReadErrorsFailTheStreamInsteadOfEndingIt) {
+  ScratchDir dir;
+  WriteWholeFile(dir.File("gz"), std::vector<uint8_t>{0x1F, 0x8B, 8, 0});
+  ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
+  struct Case {
+    const char* name;
+    FontStreamPtr stream;
+    const char* failure;
+  };
+  Case cases[] = {
+      {"a directory", OpenFontFile(dir.File("sub").c_str()), "Is a directory"},
+      // Every probe for compressed content meets the error, and none takes it for plain text.
+      {"a handle not open for reading", OpenFontStreamOnHandle(::open(dir.File("gz").c_str(), O_WRONLY)),
+       "Bad file descriptor"},
+  };
+  for (Case& c : cases) {
+    ASSERT_NE(c.stream, nullptr) << c.name;
+    FontStream& stream = *c.stream;
+    EXPECT_EQ(FontStreamGetByte(stream), -1) << c.name;
+    ASSERT_NE(FontStreamFailureText(stream), nullptr) << c.name;
+    EXPECT_STREQ(FontStreamFailureText(stream), c.failure) << c.name;
+    EXPECT_EQ(FontStreamGetByte(stream), -1) << c.name;
+    EXPECT_EQ(FontStreamSkip(stream, 10), -1) << c.name;
+    EXPECT_EQ(FinishFontStreamInput(stream), -1) << c.name;
+    EXPECT_EQ(CloseFontFile(std::move(c.stream)), 0) << c.name;
+  }
+}
+
+TEST(FontStreamTest, InputsThatEndCleanlyFinishWithoutFailure) {
+  ScratchDir dir;
+  const std::vector<uint8_t> content = Pattern(20000);
+  WriteWholeFile(dir.File("f"), content);
+  FontStreamPtr file = OpenFontFile(dir.File("f").c_str());
+  ASSERT_NE(file, nullptr);
+  FontStreamPtr memory = OpenFontStreamOnMemory(content.data(), content.size());
+  ASSERT_NE(memory, nullptr);
+  for (FontStream* stream : {file.get(), memory.get()}) {
+    EXPECT_EQ(FontStreamGetByte(*stream), content[0]);
+    EXPECT_EQ(FinishFontStreamInput(*stream), 0);
+    EXPECT_EQ(FontStreamFailureText(*stream), nullptr);
+    EXPECT_EQ(FontStreamGetByte(*stream), -1);
+  }
+}
+
 TEST(FontStreamTest, OpenAndCreateFailuresGiveNoStream) {
   ScratchDir dir;
   EXPECT_EQ(OpenFontFile(dir.File("missing.bdf").c_str()), nullptr);

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/file_stream.h"
 #include "platform/stream_test_util.h"
 #include "support/test_support.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using streamtest::Bytes;
 using streamtest::ExpectProbeRefusesWithinFirstBlock;
+using streamtest::ReadFontFile;
 using streamtest::ReadFontFileBytes;
 using streamtest::VariedContent;
 using testsupport::HaveProgram;
@@ -63,32 +65,77 @@ TEST_F(GzipStreamTest, ConcatenatedMembersReadAsOneStream) {
   EXPECT_EQ(ReadAs("c.gz", file), expected);
 }
 
-TEST_F(GzipStreamTest, DamageEndsTheDataWithoutHarm) {
+TEST_F(GzipStreamTest, DamageFailsTheStreamInsteadOfEndingIt) {
   const std::vector<uint8_t> content = VariedContent(400000);
   const std::vector<uint8_t> gz = Gzip(content);
-
-  // Bytes after the last member that are no member are not data.
+  const size_t size = gz.size();
+  auto flipped = [&gz](size_t at) {
+    std::vector<uint8_t> file = gz;
+    file[at] ^= 0x10;
+    return file;
+  };
+  auto cut = [&gz](size_t keep) { return std::vector<uint8_t>(gz.begin(), gz.begin() + static_cast<long>(keep)); };
   std::vector<uint8_t> trailing = gz;
   trailing.insert(trailing.end(), {0, 0, 0, 0, 'x', 'y'});
-  EXPECT_EQ(ReadAs("t.gz", trailing), content);
+  std::vector<uint8_t> secondCut = gz;
+  const std::vector<uint8_t> second = Gzip(Bytes("ENDFONT\n"));
+  secondCut.insert(secondCut.end(), second.begin(), second.end() - 4);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool intactPrefix;  // the bytes handed out before the failure are the content's
+  };
+  const std::vector<Case> cases = {
+      {"wrong check", flipped(size - 8), true},
+      {"wrong length", flipped(size - 2), true},
+      {"damaged deflate data", flipped(size / 2), false},
+      {"cut inside the trailer", cut(size - 3), true},
+      {"cut before the trailer", cut(size - 8), true},
+      {"cut half way", cut(size / 2), true},
+      {"bytes after the member that are no member", trailing, true},
+      {"second member cut short", secondCut, true},
+      {"header zlib refuses", {0x1F, 0x8B, 0x07, 0, 0, 0, 0, 0, 0, 3, 'x'}, true},
+  };
+  for (const Case& c : cases) {
+    WriteWholeFile(dir.File("bad.gz"), c.file);
+    auto read = ReadFontFile(dir.File("bad.gz"));
+    ASSERT_TRUE(read.has_value()) << c.name;
+    EXPECT_EQ(read->failure, "damaged gzip data") << c.name;
+    if (c.intactPrefix) {
+      const auto n = static_cast<long>(std::min(read->bytes.size(), content.size()));
+      EXPECT_TRUE(std::equal(read->bytes.begin(), read->bytes.begin() + n, content.begin())) << c.name;
+    }
+  }
 
-  // A cut file gives the first part of the content.
-  auto cut = ReadAs("cut.gz", std::vector<uint8_t>(gz.begin(), gz.begin() + gz.size() / 2));
-  ASSERT_TRUE(cut.has_value());
-  EXPECT_GT(cut->size(), 0u);
-  EXPECT_LT(cut->size(), content.size());
-  EXPECT_TRUE(std::equal(cut->begin(), cut->end(), content.begin()));
-
-  // Only the gzip magic, then a header that zlib refuses: nothing at all.
-  EXPECT_EQ(ReadAs("h.gz", {0x1F, 0x8B, 0x07, 0, 0, 0, 0, 0, 0, 3, 'x'}), std::vector<uint8_t>{});
-
+  // Wherever a byte of the compressed data or the trailer is damaged, the read either fails
+  // or gives the content exactly (the check caught nothing to catch).
   uint32_t seed = 7;
   for (int round = 0; round < 20; ++round) {
     std::vector<uint8_t> damaged = gz;
     seed = seed * 1103515245u + 12345u;
     damaged[10 + (seed >> 8) % (damaged.size() - 10)] ^= static_cast<uint8_t>(1 + (seed & 0x7F));
-    auto got = ReadAs("bad.gz", damaged);  // must end, within bounds
-    ASSERT_TRUE(got.has_value());
+    WriteWholeFile(dir.File("bad.gz"), damaged);
+    auto read = ReadFontFile(dir.File("bad.gz"));
+    ASSERT_TRUE(read.has_value());
+    if (read->failure.empty()) {
+      EXPECT_EQ(read->bytes, content) << round;
+    } else {
+      EXPECT_EQ(read->failure, "damaged gzip data") << round;
+    }
+  }
+}
+
+TEST_F(GzipStreamTest, ReadErrorOfTheInputIsTheFailureNotDamage) {
+  const std::vector<uint8_t> gz = Gzip(VariedContent(100000));
+  for (size_t keep : {gz.size() / 2, gz.size()}) {
+    FontStreamPtr input =
+        streamtest::StreamFailingAfter(std::vector<uint8_t>(gz.begin(), gz.begin() + static_cast<long>(keep)));
+    ASSERT_NE(input, nullptr);
+    FontStreamPtr stream = OpenGzipStream(input);
+    ASSERT_NE(stream, nullptr);
+    streamtest::ReadAllBytes(*stream);
+    ASSERT_NE(FontStreamFailureText(*stream), nullptr) << keep;
+    EXPECT_STREQ(FontStreamFailureText(*stream), std::strerror(EIO)) << keep;
   }
 }
 
@@ -97,15 +144,7 @@ TEST_F(GzipStreamTest, SkipDecodesForward) {
   WriteWholeFile(dir.File("s.gz"), Gzip(content));
   FontStreamPtr stream = OpenFontFile(dir.File("s.gz").c_str());
   ASSERT_NE(stream, nullptr);
-  size_t position = 0;
-  for (long skip : {0L, 10L, 8182L, 8192L, 50000L}) {
-    ASSERT_EQ(FontStreamSkip(*stream, skip), 0);
-    position += skip;
-    ASSERT_EQ(FontStreamGetByte(*stream), content[position]) << position;
-    ++position;
-  }
-  EXPECT_EQ(FontStreamSkip(*stream, 1000000), -1);
-  EXPECT_EQ(FontStreamGetByte(*stream), -1);
+  streamtest::ExpectSkipsLandOn(*stream, content, {0L, 10L, 8182L, 8192L, 50000L}, 1000000);
 }
 
 TEST(GzipProbeTest, FailedAttemptStaysInsideTheFirstBlock) {

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/file_stream.h"
 #include "platform/stream_test_util.h"
 #include "support/test_support.h"
 
@@ -204,15 +205,7 @@ TEST_F(CompressProgramTest, LargeVariedFileDecodesAndSkips) {
 
   FontStreamPtr stream = OpenFontFile(compressed.c_str());
   ASSERT_NE(stream, nullptr);
-  size_t position = 0;
-  for (long skip : {1L, 100000L, 8191L, 8192L, 3000000L}) {
-    ASSERT_EQ(FontStreamSkip(*stream, skip), 0);
-    position += skip;
-    ASSERT_EQ(FontStreamGetByte(*stream), content[position]) << position;
-    ++position;
-  }
-  EXPECT_EQ(FontStreamSkip(*stream, 1L << 30), -1);
-  EXPECT_EQ(FontStreamGetByte(*stream), -1);
+  streamtest::ExpectSkipsLandOn(*stream, content, {1L, 100000L, 8191L, 8192L, 3000000L}, 1L << 30);
 }
 
 TEST_F(CompressProgramTest, FortyMegabytesOfZerosComeOutWhole) {
@@ -239,6 +232,15 @@ TEST_F(CompressProgramTest, TruncatedOrDamagedDataEndsEarlyWithoutHarm) {
   ASSERT_LT(read->size(), content.size());
   EXPECT_GT(read->size(), 0u);
   EXPECT_TRUE(std::equal(read->begin(), read->end(), content.begin()));
+
+  // The code stream has no check: its early end is a clean end, but a failed read is not.
+  FontStreamPtr input = streamtest::StreamFailingAfter(cut);
+  ASSERT_NE(input, nullptr);
+  FontStreamPtr failing = OpenLzwStream(input);
+  ASSERT_NE(failing, nullptr);
+  EXPECT_EQ(streamtest::ReadAllBytes(*failing), *read);
+  ASSERT_NE(FontStreamFailureText(*failing), nullptr);
+  EXPECT_STREQ(FontStreamFailureText(*failing), std::strerror(EIO));
 
   uint32_t seed = 99;
   for (int round = 0; round < 20; ++round) {

@@ -2,7 +2,10 @@
 // Reading whole font streams in the stream tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,13 +30,52 @@ inline std::vector<uint8_t> ReadAllBytes(FontStream& stream) {
   return all;
 }
 
-// The bytes a reader of the font file sees; none when it cannot be opened.
-inline std::optional<std::vector<uint8_t>> ReadFontFileBytes(const std::string& path) {
+// What a reader of a font file meets: its bytes and, when the data ended early, why.
+struct FontFileRead {
+  std::vector<uint8_t> bytes;
+  std::string failure;  // empty for a clean end
+};
+
+// None when the file cannot be opened.
+inline std::optional<FontFileRead> ReadFontFile(const std::string& path) {
   FontStreamPtr stream = OpenFontFile(path.c_str());
   if (!stream) return std::nullopt;
-  std::vector<uint8_t> all = ReadAllBytes(*stream);
+  FontFileRead read{ReadAllBytes(*stream), {}};
+  if (const char* failure = FontStreamFailureText(*stream)) read.failure = failure;
   EXPECT_EQ(CloseFontFile(std::move(stream)), 0);
-  return all;
+  return read;
+}
+
+// The bytes of a font file that must read to its end without failure.
+inline std::optional<std::vector<uint8_t>> ReadFontFileBytes(const std::string& path) {
+  std::optional<FontFileRead> read = ReadFontFile(path);
+  if (!read) return std::nullopt;
+  EXPECT_EQ(read->failure, "") << path;
+  return read->bytes;
+}
+
+// An input that hands out bytes and then fails as a read with EIO would.
+struct FailingSource : FontStreamSource {
+  std::vector<uint8_t> bytes;
+  size_t offset = 0;
+};
+
+inline int FailingRefill(FontStream& stream, int) {
+  auto& source = static_cast<FailingSource&>(*stream.source);
+  const size_t n = std::min(source.bytes.size() - source.offset, size_t{FontStreamBlockSize});
+  if (n == 0) stream.failure = EIO;
+  std::copy_n(source.bytes.begin() + static_cast<long>(source.offset), n, stream.bytes);
+  source.offset += n;
+  return HandOutBlock(stream, static_cast<int32_t>(n));
+}
+
+inline int FailingClose(FontStream&, int) { return 0; }
+
+inline FontStreamPtr StreamFailingAfter(const std::vector<uint8_t>& bytes) {
+  auto failing = std::make_unique<FailingSource>();
+  failing->bytes = bytes;
+  std::unique_ptr<FontStreamSource> source = std::move(failing);
+  return MakeFontStream(source, FailingRefill, SkipByRefilling, FailingClose);
 }
 
 // Offers a file stream on path to a decoder probe that must refuse it, consuming at
@@ -50,6 +92,21 @@ void ExpectProbeRefusesWithinFirstBlock(const std::string& path, size_t fileSize
   EXPECT_LE(fileStream->cursor - fileStream->bytes, maxConsumed);
   EXPECT_EQ(fileStream->cursor - fileStream->bytes + fileStream->remaining,
             static_cast<long>(fileSize));
+}
+
+// Skips forward by each count in turn, checking the byte that follows every skip; then a
+// skip past the end must fail and leave the data ended.
+inline void ExpectSkipsLandOn(FontStream& stream, const std::vector<uint8_t>& content,
+                              std::initializer_list<long> skips, long pastTheEnd) {
+  size_t position = 0;
+  for (long skip : skips) {
+    ASSERT_EQ(FontStreamSkip(stream, skip), 0);
+    position += static_cast<size_t>(skip);
+    ASSERT_EQ(FontStreamGetByte(stream), content[position]) << position;
+    ++position;
+  }
+  EXPECT_EQ(FontStreamSkip(stream, pastTheEnd), -1);
+  EXPECT_EQ(FontStreamGetByte(stream), -1);
 }
 
 inline std::vector<uint8_t> Bytes(const std::string& text) {

@@ -1,0 +1,34 @@
+#include "platform/font_file_open.h"
+
+#include "platform/file_stream.h"
+#include "platform/gzip_stream.h"
+#include "platform/lzw_stream.h"
+
+namespace {
+
+// Undoes what a failed decoder probe consumed: the caller sees the file from byte one.
+void RewindFirstBlock(FontStream& stream) {
+  stream.remaining += static_cast<int32_t>(stream.cursor - stream.bytes);
+  stream.cursor = stream.bytes;
+}
+
+}  // namespace
+
+FontStreamPtr OpenFontStreamOnHandle(FileHandle handle) {
+  FontStreamPtr file = MakeFileInputStream(handle);
+  if (!file) return nullptr;
+  for (auto probe : {OpenLzwStream, OpenGzipStream}) {
+    if (FontStreamPtr decoded = probe(file)) return decoded;
+    RewindFirstBlock(*file);
+    // After a read error no other probe looks: the stream keeps the failure, and the reader
+    // meets it after the bytes read so far, never a plain end of the file.
+    if (file->failure != 0) break;
+  }
+  return file;
+}
+
+FontStreamPtr OpenFontFile(const char* name) {
+  FileHandle handle = OpenFileHandle(name, OpenFontRead, 0);
+  if (handle < 0) return nullptr;
+  return OpenFontStreamOnHandle(handle);
+}
