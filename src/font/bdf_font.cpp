@@ -117,7 +117,10 @@ StatusCode ReadBdfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t
   // The input must end cleanly. Damaged gzip data may show only at its check after the
   // last byte: past ENDFONT, or after the garbled text already failed the read. The damage,
   // or a read error, is then the reason, not the end of the data or the text it garbled.
-  if (FinishFontStreamInput(stream) != 0) {
+  // Other input that already failed to parse is not read on to its end: a large file
+  // given by mistake, or a terminal, would hold the error back.
+  const bool drain = status == StatusSuccess || stream.checkedAtEnd;
+  if ((drain && FinishFontStreamInput(stream) != 0) || (!drain && stream.failure != 0)) {
     FailBdfReadAt(state, 0, FontStreamFailureText(stream));
     status = StatusFailure;
   }

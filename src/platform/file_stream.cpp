@@ -25,11 +25,17 @@ bool ReadFailed(FontStream& stream, int got) {
   return true;
 }
 
+// Fills the whole block unless the data ends: a pipe may hand out a few bytes at a time,
+// and the content probes must see the file's first bytes together.
 int FileRefill(FontStream& stream, int) {
-  if (stream.failure != 0) return HandOutBlock(stream, 0);
-  const int got = ReadFileHandle(HandleOf(stream), stream.bytes, FontStreamBlockSize);
-  ReadFailed(stream, got);
-  return HandOutBlock(stream, got);
+  int32_t filled = 0;
+  while (filled < FontStreamBlockSize && stream.failure == 0) {
+    const int got = ReadFileHandle(HandleOf(stream), stream.bytes + filled,
+                                   static_cast<unsigned>(FontStreamBlockSize - filled));
+    if (ReadFailed(stream, got) || got == 0) break;
+    filled += got;
+  }
+  return HandOutBlock(stream, filled);
 }
 
 int FileSkip(FontStream& stream, long n) {

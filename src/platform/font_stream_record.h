@@ -39,6 +39,8 @@ struct FontStream {
   // Why the input ended early: 0 for none (the end of a file is no failure), the errno of
   // a failed read, or FontStreamDamagedGzip. Once set, the data stays ended.
   int failure = 0;
+  // The data carries a check that is made only after its last byte (a gzip trailer).
+  bool checkedAtEnd = false;
 };
 
 int CloseFontFile(FontStream* stream);

@@ -96,6 +96,7 @@ FontStreamPtr OpenGzipStream(FontStreamPtr& file) {
   GzipSource& g = *source;
   FontStreamPtr stream = MakeDecodedStream(std::move(source), file, GzipRefill);
   if (!stream) return nullptr;
+  stream->checkedAtEnd = true;
 
   // zlib checks the whole header itself, the magic included.
   FontStream& in = *g.input;

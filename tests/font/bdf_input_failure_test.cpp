@@ -64,3 +64,16 @@ TEST(BdfInputFailureTest, DamagedGzipDataFailsWhereverTheDamageIs) {
 }
 
 }  // namespace
+
+// Plain text that fails to parse is not read on to its end: the rest stays unread.
+TEST(BdfInputFailureTest, PlainTextThatFailsIsNotReadToItsEnd) {
+  std::string text = "not a font\n" + std::string(1 << 20, 'x');
+  FontStreamPtr stream =
+      OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  ASSERT_NE(stream, nullptr);
+  Font font;
+  BdfReadError error;
+  EXPECT_EQ(ReadBdfFont(font, *stream, 1, 1, 1, 1, &error), StatusFailure);
+  EXPECT_EQ(error.line, 1);
+  EXPECT_GE(FontStreamGetByte(*stream), 0) << "the input was drained after the failure";
+}

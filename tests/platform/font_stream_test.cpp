@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,33 @@ TEST(FontStreamTest, CompressionIsRecognisedByContentNotByName) {
   EXPECT_EQ(ReadFontFileBytes(dir.File("x.bdf")), Bytes("abababab"));
   WriteWholeFile(dir.File("y.bdf.Z"), std::string("STARTFONT 2.1\n"));
   EXPECT_EQ(ReadFontFileBytes(dir.File("y.bdf.Z")), Bytes("STARTFONT 2.1\n"));
+}
+
+// A pipe that hands out the first byte alone: the probes still see the whole header.
+TEST(FontStreamTest, CompressedDataThroughAPipeIsRecognisedWhateverTheReadSizes) {
+  const std::vector<std::vector<uint8_t>> forms = {
+      // "abababab" as compress writes it, and as gzip does.
+      {0x1F, 0x9D, 0x90, 0x61, 0xC4, 0x04, 0x1C, 0x28, 0x06},
+      {0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0x4B, 0x4C,
+       0x4A, 0x04, 0x43, 0x00, 0xE8, 0x0F, 0x83, 0x52, 0x08, 0x00, 0x00, 0x00},
+  };
+  for (const std::vector<uint8_t>& compressed : forms) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::thread writer([&] {
+    EXPECT_EQ(::write(fds[1], compressed.data(), 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(fds[1], compressed.data() + 1, compressed.size() - 1),
+              static_cast<ssize_t>(compressed.size() - 1));
+    ::close(fds[1]);
+  });
+  FontStreamPtr stream = OpenFontStreamOnHandle(fds[0]);
+  ASSERT_NE(stream, nullptr);
+  const std::vector<uint8_t> text = streamtest::ReadAllBytes(*stream);
+  writer.join();
+  EXPECT_EQ(text, Bytes("abababab")) << "magic " << int{compressed[1]};
+  EXPECT_EQ(stream->failure, 0);
+  }
 }
 
 TEST(FontStreamTest, ReadErrorsFailTheStreamInsteadOfEndingIt) {
