@@ -1,0 +1,135 @@
+// BDF written by our writer, read by FreeType: the same glyphs, codes, advances and
+// properties as the BDF it came from.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "client/client_fonts.h"
+#include "client/glyph_view.h"
+#include "font/bdf_reader.h"
+#include "font/bdf_writer.h"
+#include "support/test_support.h"
+
+namespace client {
+namespace {
+
+// Empty when FreeType reports every property of the font (and the cell) with its value.
+std::string CompareProperties(const Font& font, const std::string& path) {
+  FT_Library rawLibrary = nullptr;
+  if (FT_Init_FreeType(&rawLibrary) != 0) return "FT_Init_FreeType failed";
+  std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(rawLibrary, &FT_Done_FreeType);
+  FT_Face rawFace = nullptr;
+  if (FT_New_Face(library.get(), path.c_str(), 0, &rawFace) != 0) return "FreeType cannot open " + path;
+  std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> face(rawFace, &FT_Done_Face);
+
+  std::string report;
+  auto expectInteger = [&](const char* name, int32_t value) {
+    BDF_PropertyRec p;
+    if (FT_Get_BDF_Property(face.get(), name, &p) != 0) {
+      report += std::string(name) + " missing; ";
+    } else if (p.type == BDF_PROPERTY_TYPE_ATOM) {
+      // FreeType keeps properties it does not know as text.
+      if (p.u.atom == nullptr || std::to_string(value) != p.u.atom) report += std::string(name) + " differs; ";
+    } else if (p.type == BDF_PROPERTY_TYPE_INTEGER ? p.u.integer != value
+                                                   : p.u.cardinal != static_cast<FT_UInt32>(value)) {
+      report += std::string(name) + " differs; ";
+    }
+  };
+  const FontInfo& info = font.fontInfo;
+  for (int32_t i = 0; i < info.propertyCount; ++i) {
+    const FontProperty& property = info.properties[static_cast<size_t>(i)];
+    const char* name = AtomName(property.nameAtom);
+    if (info.propertyIsString[static_cast<size_t>(i)] == 0) {
+      expectInteger(name, property.value);
+      continue;
+    }
+    BDF_PropertyRec p;
+    const char* value = AtomName(static_cast<Atom>(property.value));
+    // FreeType gives an empty string value as no atom at all.
+    if (FT_Get_BDF_Property(face.get(), name, &p) != 0 || p.type != BDF_PROPERTY_TYPE_ATOM ||
+        std::string(p.u.atom != nullptr ? p.u.atom : "") != value) {
+      report += std::string(name) + " differs; ";
+    }
+  }
+  expectInteger("FONT_ASCENT", info.cellAscent);
+  expectInteger("FONT_DESCENT", info.cellDescent);
+  return report;
+}
+
+// The client fonts plus the samples, each made once per test.
+std::vector<std::string> FontNames() {
+  std::vector<std::string> names = {"Sample6x12", "SampleSans18", "SampleSymbols"};
+  for (const ClientFontSpec& spec : ClientFonts()) names.push_back(spec.name);
+  return names;
+}
+
+class BdfOutputTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  // The source BDF of the font; empty with a failure recorded when it cannot be made.
+  std::string SourceBdf() {
+    const std::string& name = GetParam();
+    std::string examples = __FILE__;  // tests/client/ of the source tree
+    examples = examples.substr(0, examples.rfind("/tests/")) + "/examples/";
+    if (name == "Sample6x12") return examples + "norvane6x12.bdf";
+    if (name == "SampleSans18") return examples + "norvane-sans-18.bdf";
+    if (name == "SampleSymbols") return examples + "norvane-symbols.bdf";
+    std::string path, error;
+    if (!BuildClientBdf(*FindClientFont(name), scratch_.path(), path, &error)) {
+      ADD_FAILURE() << error;
+      return {};
+    }
+    return path;
+  }
+  testsupport::ScratchDir scratch_;
+};
+
+bool ReadFont(const std::string& path, const GlyphFormat& f, Font& font, std::string& error) {
+  FontStreamPtr stream = OpenFontFile(path.c_str());
+  BdfReadError readError;
+  if (!stream || ReadBdfFont(font, *stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, &readError) !=
+                     StatusSuccess) {
+    error = "cannot read " + path + ": " + readError.reason;
+    return false;
+  }
+  return true;
+}
+
+bool WriteBdf(const Font& font, const std::string& path, std::string& error) {
+  FontStreamPtr out = CreateFontFile(path.c_str());
+  if (!out || WriteBdfFont(font, *out, &error) != StatusSuccess || CloseFontFile(std::move(out)) != 0) {
+    error = "cannot write " + path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+TEST_P(BdfOutputTest, FreeTypeReadsTheWrittenBdfLikeItsSource) {
+  const std::string source = SourceBdf();
+  ASSERT_FALSE(source.empty());
+  FontView expected;
+  std::string error;
+  ASSERT_TRUE(LoadFreeTypeView(source, expected, &error)) << error;
+  ASSERT_GT(expected.size(), 10u);
+
+  // Held in a layout far from BDF's own, so that the writer must undo every step.
+  Font font;
+  ASSERT_TRUE(ReadFont(source, GlyphFormat{LowBitFirst, HighByteFirst, 8, 4}, font, error)) << error;
+  const std::string written = scratch_.File("written.bdf");
+  ASSERT_TRUE(WriteBdf(font, written, error)) << error;
+  FontView actual;
+  ASSERT_TRUE(LoadFreeTypeView(written, actual, &error)) << error;
+  size_t count = 0;
+  std::vector<std::string> report = CompareViews(expected, actual, 6, &count);
+  EXPECT_EQ(count, 0u) << report.front();
+  EXPECT_EQ(CompareProperties(font, written), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, BdfOutputTest, ::testing::ValuesIn(FontNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace
+}  // namespace client
