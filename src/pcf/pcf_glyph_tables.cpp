@@ -27,9 +27,11 @@ bool SameGlyphCount(PcfFontSource& source, const char* name, uint32_t count, int
                                " glyphs, the metrics table " + std::to_string(glyphCount));
 }
 
-bool RoomFor(PcfFontSource& source, uint64_t count, uint64_t recordBytes, const std::string& what) {
+// what: the records, as in "its 95 records".
+bool RoomFor(PcfFontSource& source, uint64_t count, uint64_t recordBytes, const char* table,
+             const std::string& what) {
   if (PcfRoomFor(source.cursor, count, recordBytes)) return true;
-  return RefusePcf(source, what + " runs past the end of its table");
+  return RefusePcf(source, std::string("the ") + table + " table ends before " + what);
 }
 
 // The glyph layout of a bitmaps table's format word; false for a scan unit index of 3.
@@ -72,8 +74,8 @@ bool ReadPcfMetricsTable(PcfFontSource& source, const PcfTocEntry& entry, const 
   if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
     return RefusePcf(source, std::string("the ") + name + " table has a negative glyph count");
   }
-  if (!RoomFor(source, count, compressed ? CompressedMetricsBytes : FullMetricsBytes,
-               std::string("the ") + name + " table's " + std::to_string(count) + " records")) {
+  if (!RoomFor(source, count, compressed ? CompressedMetricsBytes : FullMetricsBytes, name,
+               "its " + std::to_string(count) + " records")) {
     return false;
   }
   metrics.resize(count);
@@ -99,7 +101,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   }
   if (!PcfGet32(c, count)) return RefusePcf(source, "the bitmaps table ends before its glyph count");
   if (!SameGlyphCount(source, "bitmaps", count, bitmapFont.glyphCount)) return false;
-  if (!RoomFor(source, count, 4, "the bitmaps table's image offsets")) return false;
+  if (!RoomFor(source, count, 4, "bitmaps", "its image offsets")) return false;
   std::vector<uint32_t> offsets(count);
   for (uint32_t& offset : offsets) PcfGet32(c, offset);
   uint32_t sizes[4];
@@ -107,7 +109,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
     if (!PcfGet32(c, size)) return RefusePcf(source, "the bitmaps table ends before its image sizes");
   }
   const uint64_t dataBytes = sizes[format & PcfGlyphPadMask];
-  if (!RoomFor(source, dataBytes, 1, "the bitmap data of " + std::to_string(dataBytes) + " bytes")) {
+  if (!RoomFor(source, dataBytes, 1, "bitmaps", "its " + std::to_string(dataBytes) + " bytes of image data")) {
     return false;
   }
   const uint8_t* data = c.data + c.position;
@@ -157,7 +159,7 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
     const uint32_t count = (uint32_t{info.maxColumn} - info.minColumn + 1) *
                            (uint32_t{info.maxRow} - info.minRow + 1);
     if (count > 0x10000) return RefusePcf(source, "the encoding rectangle is inside out");
-    if (!RoomFor(source, count, 2, "the encodings table's " + std::to_string(count) + " indices")) {
+    if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices")) {
       return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -172,7 +174,7 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
   }
   const uint32_t columns = uint32_t{info.maxColumn} - info.minColumn + 1;
   const uint32_t count = columns * (uint32_t{info.maxRow} - info.minRow + 1);
-  if (!RoomFor(source, count, 2, "the encodings table's " + std::to_string(count) + " indices")) return false;
+  if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices")) return false;
   bitmapFont.encodingTable.assign(count, nullptr);
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t index = 0;
@@ -205,7 +207,7 @@ bool ReadPcfScalableWidths(PcfFontSource& source, const PcfTocEntry& entry, int3
   }
   if (!PcfGet32(c, count)) return RefusePcf(source, "the scalable widths table ends before its glyph count");
   if (!SameGlyphCount(source, "scalable widths", count, glyphCount) ||
-      !RoomFor(source, count, 4, "the scalable widths table's " + std::to_string(count) + " widths")) {
+      !RoomFor(source, count, 4, "scalable widths", "its " + std::to_string(count) + " widths")) {
     return false;
   }
   widths.resize(count);
@@ -225,14 +227,14 @@ bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t 
   if (!EnterPcfTable(source, entry, "glyph names", format, PcfDefaultFormat, PcfDefaultFormat)) return false;
   if (!PcfGet32(c, count)) return RefusePcf(source, "the glyph names table ends before its glyph count");
   if (!SameGlyphCount(source, "glyph names", count, glyphCount) ||
-      !RoomFor(source, count, 4, "the glyph names table's " + std::to_string(count) + " name offsets")) {
+      !RoomFor(source, count, 4, "glyph names", "its " + std::to_string(count) + " name offsets")) {
     return false;
   }
   std::vector<uint32_t> offsets(count);
   for (uint32_t& offset : offsets) PcfGet32(c, offset);
   std::vector<uint8_t> pool;
   if (!PcfGet32(c, poolSize) || !PcfGetBlock(c, poolSize, pool)) {
-    return RefusePcf(source, "the glyph name pool runs past the end of its table");
+    return RefusePcf(source, "the glyph names table ends before its name pool");
   }
   names.resize(count);
   for (uint32_t i = 0; i < count; ++i) {

@@ -1,5 +1,5 @@
 // BDF written by our writer, read by FreeType: the same glyphs, codes, advances and
-// properties as the BDF it came from.
+// properties as the BDF it came from, also when the font came through a PCF file.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
@@ -12,6 +12,8 @@
 #include "client/glyph_view.h"
 #include "font/bdf_reader.h"
 #include "font/bdf_writer.h"
+#include "pcf/pcf_font_reader.h"
+#include "pcf/pcf_writer.h"
 #include "support/test_support.h"
 
 namespace client {
@@ -84,48 +86,93 @@ class BdfOutputTest : public ::testing::TestWithParam<std::string> {
     }
     return path;
   }
+  // The source BDF and what FreeType shows of it; false with a failure recorded.
+  bool Prepare() {
+    source_ = SourceBdf();
+    std::string error;
+    if (source_.empty() || !LoadFreeTypeView(source_, expected_, &error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    EXPECT_GT(expected_.size(), 10u);
+    return true;
+  }
   testsupport::ScratchDir scratch_;
+  std::string source_;
+  FontView expected_;
 };
 
-bool ReadFont(const std::string& path, const GlyphFormat& f, Font& font, std::string& error) {
+// Reads a BDF or a PCF file in the layout; false with the reason in error.
+bool ReadFont(const std::string& path, const GlyphFormat& f, Font& font, std::string& error, bool pcf = false) {
   FontStreamPtr stream = OpenFontFile(path.c_str());
-  BdfReadError readError;
-  if (!stream || ReadBdfFont(font, *stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, &readError) !=
-                     StatusSuccess) {
-    error = "cannot read " + path + ": " + readError.reason;
-    return false;
-  }
-  return true;
+  BdfReadError bdfError;
+  PcfReadError pcfError;
+  const StatusCode status =
+      !stream ? StatusBadFile
+      : pcf   ? ReadPcfFont(font, *stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, &pcfError)
+              : ReadBdfFont(font, *stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, &bdfError);
+  if (status != StatusSuccess) error = "cannot read " + path + ": " + bdfError.reason + pcfError.reason;
+  return status == StatusSuccess;
 }
 
-bool WriteBdf(const Font& font, const std::string& path, std::string& error) {
+// Writes the font with WriteBdfFont or WritePcfFont; false with the reason in error.
+template <typename Writer>
+bool WriteFont(Writer writer, const Font& font, const std::string& path, std::string& error) {
   FontStreamPtr out = CreateFontFile(path.c_str());
-  if (!out || WriteBdfFont(font, *out, &error) != StatusSuccess || CloseFontFile(std::move(out)) != 0) {
+  if (!out || writer(font, *out, &error) != StatusSuccess || CloseFontFile(std::move(out)) != 0) {
     error = "cannot write " + path + ": " + error;
     return false;
   }
   return true;
 }
 
-TEST_P(BdfOutputTest, FreeTypeReadsTheWrittenBdfLikeItsSource) {
-  const std::string source = SourceBdf();
-  ASSERT_FALSE(source.empty());
-  FontView expected;
+// Writes the font as BDF and expects FreeType to show the expected glyphs and the font's
+// properties in it.
+void ExpectFreeTypeShowsAsBdf(const FontView& expected, const Font& font, const std::string& path) {
   std::string error;
-  ASSERT_TRUE(LoadFreeTypeView(source, expected, &error)) << error;
-  ASSERT_GT(expected.size(), 10u);
-
-  // Held in a layout far from BDF's own, so that the writer must undo every step.
-  Font font;
-  ASSERT_TRUE(ReadFont(source, GlyphFormat{LowBitFirst, HighByteFirst, 8, 4}, font, error)) << error;
-  const std::string written = scratch_.File("written.bdf");
-  ASSERT_TRUE(WriteBdf(font, written, error)) << error;
+  ASSERT_TRUE(WriteFont(WriteBdfFont, font, path, error)) << error;
   FontView actual;
-  ASSERT_TRUE(LoadFreeTypeView(written, actual, &error)) << error;
+  ASSERT_TRUE(LoadFreeTypeView(path, actual, &error)) << error;
   size_t count = 0;
   std::vector<std::string> report = CompareViews(expected, actual, 6, &count);
   EXPECT_EQ(count, 0u) << report.front();
-  EXPECT_EQ(CompareProperties(font, written), "");
+  EXPECT_EQ(CompareProperties(font, path), "");
+}
+
+TEST_P(BdfOutputTest, FreeTypeReadsTheWrittenBdfLikeItsSource) {
+  ASSERT_TRUE(Prepare());
+  std::string error;
+
+  // Held in a layout far from BDF's own, so that the writer must undo every step.
+  Font font;
+  ASSERT_TRUE(ReadFont(source_, GlyphFormat{LowBitFirst, HighByteFirst, 8, 4}, font, error)) << error;
+  ExpectFreeTypeShowsAsBdf(expected_, font, scratch_.File("written.bdf"));
+}
+
+// A real font converted to PCF, read back by our PCF reader into another layout: written
+// as PCF it is the file a straight conversion to that layout gives, and written as BDF
+// FreeType shows the glyphs of the source.
+TEST_P(BdfOutputTest, PcfReLaidAndWrittenAsBdfShowsTheSourceGlyphs) {
+  ASSERT_TRUE(Prepare());
+  std::string error;
+  const GlyphFormat pairs[][2] = {{{HighBitFirst, HighByteFirst, 1, 1}, {LowBitFirst, LowByteFirst, 4, 2}},
+                                  {{LowBitFirst, HighByteFirst, 8, 4}, {HighBitFirst, LowByteFirst, 2, 4}}};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(LayoutName(pair[0]) + " to " + LayoutName(pair[1]));
+    std::vector<uint8_t> direct[2];
+    for (int k = 0; k < 2; ++k) {
+      Font font;
+      const std::string path = scratch_.File("direct" + std::to_string(k) + ".pcf");
+      ASSERT_TRUE(ReadFont(source_, pair[k], font, error)) << error;
+      ASSERT_TRUE(WriteFont(WritePcfFont, font, path, error)) << error;
+      direct[k] = testsupport::ReadWholeFile(path);
+    }
+    Font relaid;
+    ASSERT_TRUE(ReadFont(scratch_.File("direct0.pcf"), pair[1], relaid, error, true)) << error;
+    ASSERT_TRUE(WriteFont(WritePcfFont, relaid, scratch_.File("relaid.pcf"), error)) << error;
+    EXPECT_TRUE(testsupport::ReadWholeFile(scratch_.File("relaid.pcf")) == direct[1]);
+    ExpectFreeTypeShowsAsBdf(expected_, relaid, scratch_.File("from-pcf.bdf"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BdfOutputTest, ::testing::ValuesIn(FontNames()),
