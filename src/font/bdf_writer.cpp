@@ -287,7 +287,16 @@ void PutGlyph(BdfText& out, const Font& font, int32_t index, int32_t code,
   const int32_t width = int32_t{m.rightBearing} - m.leftBearing;
   const int32_t rows = int32_t{m.ascent} + m.descent;
   out.Put("STARTCHAR ");
-  out.Put(TextOf(bitmapFont.extra->nameAtoms[static_cast<size_t>(index)]));
+  const std::string_view name = TextOf(bitmapFont.extra->nameAtoms[static_cast<size_t>(index)]);
+  // STARTCHAR needs a name: a glyph without one (a PCF file may have no name table) is
+  // called by its code, or by its place in the font when it has none.
+  if (!name.empty()) {
+    out.Put(name);
+  } else if (code >= 0) {
+    out.Format("char%d", code);
+  } else {
+    out.Format("glyph%d", index);
+  }
   out.Format("\nENCODING %d\nSWIDTH %d 0\nDWIDTH %d 0\nBBX %d %d %d %d\n", code,
              bitmapFont.extra->scalableWidths[static_cast<size_t>(index)], int32_t{m.advance}, width,
              rows, int32_t{m.leftBearing}, -int32_t{m.descent});

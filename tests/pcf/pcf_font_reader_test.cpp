@@ -86,8 +86,8 @@ TEST(PcfFontReader, HandBuiltFontsKeepTheirBytes) {
   image[0] = 0xE0;
   image[28] = 0x40;
   std::vector<GlyphPlan> glyphs = {
-      {{-200, 3, 300, 2, 0, 0x8001}, image, "wide", 0x141, 1234},
-      {{0, 0, 5, 0, 0, 0}, {}, "empty", -1, 99},
+      {0x141, {-200, 3, 300, 2, 0, 0x8001}, image, "wide", 1234},
+      {-1, {0, 0, 5, 0, 0, 0}, {}, "empty", 99},
   };
   for (bool encoded : {true, false}) {
     if (!encoded) glyphs[0].code = -1;
@@ -152,11 +152,15 @@ TEST(PcfFontReader, OptionalTablesMayBeMissing) {
   pcfread::PcfRead noNames = without(PcfGlyphNames);
   ASSERT_EQ(noNames.status, StatusSuccess) << noNames.reason;
   for (Atom name : noNames.font.bitmapFont->extra->nameAtoms) EXPECT_STREQ(AtomName(name), "");
-  // Unnamed glyphs still make BDF text that reads back.
+  // Unnamed glyphs still make BDF text that reads back, each named by its code.
   const fontfiles::Written text = fontfiles::WriteToBytes(noNames.font, WriteBdfFont);
   ASSERT_EQ(text.status, StatusSuccess) << text.reason;
   Font reread;
   ASSERT_TRUE(fontfiles::ReadBdfBytes(text.bytes, layout, reread));
+  std::vector<Atom>& names = noNames.font.bitmapFont->extra->nameAtoms;
+  ASSERT_EQ(reread.bitmapFont->extra->nameAtoms.size(), names.size());
+  EXPECT_STREQ(AtomName(reread.bitmapFont->extra->nameAtoms[0]), "char32");  // the font starts at space
+  names = reread.bitmapFont->extra->nameAtoms;
   EXPECT_TRUE(PcfOf(reread) == PcfOf(noNames.font));
 
   pcfread::PcfRead noInk = without(PcfInkMetrics);  // the 6x12 font is a terminal font
