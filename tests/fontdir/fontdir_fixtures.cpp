@@ -14,20 +14,6 @@
 
 namespace fontdirtest {
 
-std::string BdfText(const std::string& fontName, const std::vector<std::string>& extraProperties) {
-  std::string text = "STARTFONT 2.1\nFONT " + fontName +
-                     "\nSIZE 8 75 75\nFONTBOUNDINGBOX 2 2 0 0\nSTARTPROPERTIES " +
-                     std::to_string(2 + extraProperties.size()) + "\nFONT_ASCENT 2\nFONT_DESCENT 0\n";
-  for (const std::string& line : extraProperties) text += line + "\n";
-  return text +
-         "ENDPROPERTIES\nCHARS 1\nSTARTCHAR a\nENCODING 97\nSWIDTH 500 0\nDWIDTH 2 0\n"
-         "BBX 2 2 0 0\nBITMAP\nC0\n40\nENDCHAR\nENDFONT\n";
-}
-
-void WriteBdf(const std::string& path, const std::string& fontName) {
-  testsupport::WriteWholeFile(path, BdfText(fontName));
-}
-
 void WritePcf(const std::string& path, const std::string& fontName) {
   const std::string text = BdfText(fontName);
   FontStreamPtr in = OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -108,11 +94,6 @@ bool Compress(const std::string& path, const std::string& newPath) {
 
 bool Gzip(const std::string& path, const std::string& newPath) {
   return RunTool("gzip -c '" + path + "' > '" + newPath + "' && rm '" + path + "'", "gzip");
-}
-
-std::string ReadText(const std::string& path) {
-  std::vector<uint8_t> bytes = testsupport::ReadWholeFile(path);
-  return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<std::string> ListNames(const std::string& directory) {

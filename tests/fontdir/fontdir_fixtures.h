@@ -5,12 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace fontdirtest {
 
-// A one-glyph BDF font whose FONT line gives fontName; extraProperties are added as they
-// are (a "FONT ..." among them replaces the FONT line's name).
-std::string BdfText(const std::string& fontName, const std::vector<std::string>& extraProperties = {});
-void WriteBdf(const std::string& path, const std::string& fontName);
+// A one-glyph BDF font whose FONT line gives fontName. Inline, as the shell tests use it
+// without the rest of these fixtures.
+inline std::string BdfText(const std::string& fontName) {
+  return "STARTFONT 2.1\nFONT " + fontName +
+         "\nSIZE 8 75 75\nFONTBOUNDINGBOX 2 2 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 2\n"
+         "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR a\nENCODING 97\nSWIDTH 500 0\n"
+         "DWIDTH 2 0\nBBX 2 2 0 0\nBITMAP\nC0\n40\nENDCHAR\nENDFONT\n";
+}
+inline void WriteBdf(const std::string& path, const std::string& fontName) {
+  testsupport::WriteWholeFile(path, BdfText(fontName));
+}
 // The BDF font of fontName converted by our writer; fails the test when it cannot be.
 void WritePcf(const std::string& path, const std::string& fontName);
 
@@ -28,7 +37,10 @@ void WriteSnf(const std::string& path, const std::string& fontName);
 bool Compress(const std::string& path, const std::string& newPath);
 bool Gzip(const std::string& path, const std::string& newPath);
 
-std::string ReadText(const std::string& path);
+inline std::string ReadText(const std::string& path) {
+  std::vector<uint8_t> bytes = testsupport::ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
 // The file names of a directory, sorted, without "." and "..".
 std::vector<std::string> ListNames(const std::string& directory);
 
