@@ -34,6 +34,15 @@ class InDirectory {
   std::string previous_;
 };
 
+// A scratch directory made current, with the platform's boxes recorded.
+class InScratchDirectory : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  InDirectory here{dir.path()};
+  RecordingPlatformServices services;
+  ScopedPlatformServices scope{services};
+};
+
 TEST(DirectoryAction, MessagesByResult) {
   EXPECT_STREQ(DirectoryBuildMessage(DirBuildOk), "Directory complete");
   EXPECT_STREQ(DirectoryBuildMessage(DirBuildNoTable), "Could not initialize font table");
@@ -43,12 +52,10 @@ TEST(DirectoryAction, MessagesByResult) {
   EXPECT_EQ(DirectoryBuildMessage(static_cast<DirectoryBuildResult>(5)), nullptr);
 }
 
-TEST(DirectoryAction, BuildsTheWorkingDirectoryAndShowsTheResult) {
-  ScratchDir dir;
+using DirectoryActionIn = InScratchDirectory;
+
+TEST_F(DirectoryActionIn, BuildsTheWorkingDirectoryAndShowsTheResult) {
   fontdirtest::WriteBdf(dir.File("a.bdf"), "-Test-A");
-  InDirectory here(dir.path());
-  RecordingPlatformServices services;
-  ScopedPlatformServices scope(services);
 
   EXPECT_EQ(MakeFontDirectoryAction(false), DirBuildOk);
   ASSERT_EQ(services.messages.size(), 1u);
@@ -72,27 +79,21 @@ TEST(DirectoryAction, BuildsTheWorkingDirectoryAndShowsTheResult) {
   EXPECT_EQ(fontdirtest::ReadText(dir.File("fonts.dir")), "1\r\na.bdf -test-a\r\n");
 }
 
-TEST(DirectoryAction, DirectoryWithoutFontsIsComplete) {
-  ScratchDir dir;
-  InDirectory here(dir.path());
-  RecordingPlatformServices services;
-  ScopedPlatformServices scope(services);
+TEST_F(DirectoryActionIn, DirectoryWithoutFontsIsComplete) {
   EXPECT_EQ(MakeFontDirectoryAction(false), DirBuildOk);
   ASSERT_EQ(services.messages.size(), 1u);
   EXPECT_EQ(services.messages[0].text, "Directory complete");
   EXPECT_FALSE(FileExists(dir.File("fonts.dir")));
 }
 
-TEST(BatchMode, EachDirectoryInTurnFromTheStartingDirectory) {
-  ScratchDir dir;
+using BatchMode = InScratchDirectory;
+
+TEST_F(BatchMode, EachDirectoryInTurnFromTheStartingDirectory) {
   for (const char* sub : {"one", "two", "bad", "empty"}) ASSERT_EQ(::mkdir(dir.File(sub).c_str(), 0755), 0);
   fontdirtest::WriteBdf(dir.File("one/a.bdf"), "-one");
   fontdirtest::WriteBdf(dir.File("two/a.bdf"), "-two");
   WriteWholeFile(dir.File("bad/a.bdf"), std::string("not a font\n"));
   WriteWholeFile(dir.File("file"), std::string("x"));
-  InDirectory here(dir.path());
-  RecordingPlatformServices services;
-  ScopedPlatformServices scope(services);
 
   // Relative names are all taken from the starting directory.
   EXPECT_FALSE(RunBatchMode({"one", "missing", "bad", "file", "empty", dir.File("two")}, "fonttool"));
