@@ -12,8 +12,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs" --target fonttool fonttool-convert
 
 out=build/examples-out
-rm -rf "$out"
-mkdir -p "$out"
+back_dir=build/examples-readback
+rm -rf "$out" "$back_dir"
+mkdir -p "$out" "$back_dir"
 cp examples/*.bdf "$out"/
 
 echo "== Converting the sample fonts (glyph pad 1, scan unit 1, MSBit and MSByte first)"
@@ -26,7 +27,7 @@ for pcf in "$out"/*.pcf; do
   if command -v pcf2bdf >/dev/null 2>&1; then
     # Read back by an independent reader: the header and the first glyph. The whole
     # text goes to a file first, so no reader stops early and leaves a writer to SIGPIPE.
-    back="${pcf%.pcf}.back.bdf"
+    back="$back_dir/$(basename "${pcf%.pcf}").bdf"
     if ! pcf2bdf -o "$back" "$pcf" 2>"$back.err"; then
       echo "run.sh: pcf2bdf could not read $pcf back:" >&2
       cat "$back.err" >&2
@@ -38,3 +39,9 @@ for pcf in "$out"/*.pcf; do
     od -A d -t x1 -N 192 "$pcf"
   fi
 done
+
+echo
+echo "== Building the font directory of $out"
+build/fonttool "$out"
+# fonts.dir lines end in CR LF; shown without the CR.
+sed 's/\r$//' "$out/fonts.dir"

@@ -9,23 +9,13 @@
 namespace {
 
 // What the text layer's create gives a new file: readable by the font servers, which
-// often run as other users.
+// often run as other users. A replaced fonts.dir keeps its own bits.
 constexpr mode_t FontsDirPermission = 0644;
-
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
 
 // The whole file into the temporary output; false when any write or the close failed.
 bool WriteEntries(TemporaryOutput& temporary, const FontNameTable& table) {
-  const int handle = temporary.Create();
+  const int handle = temporary.Create(FontsDirPermission);
   if (handle < 0) return false;
-  if (::fchmod(handle, FontsDirPermission & ~CurrentUmask()) != 0) {
-    CloseFileHandle(handle);
-    return false;
-  }
   TextStreamPtr stream = OpenTextStreamOnHandle(handle, "w");
   if (stream == nullptr) return false;
   // Lines end in CR LF, exactly as written: the text layer translates nothing.

@@ -59,12 +59,18 @@ TEST_F(DirectoryBuild, FontsDirBytesAndPermissions) {
             "fixed.pcf -misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1\r\n"
             "scal.pfa -adobe-utopia-medium-r-normal--0-0-0-0-p-0-iso8859-1\r\n"
             "fixed.pcf Mixed Case  and spaces\r\n");
+  // A replaced fonts.dir keeps its bits, as a file truncated and written again would.
   struct stat info;
   ASSERT_EQ(::stat(dir.File("fonts.dir").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
   // Nothing is left beside it.
-  EXPECT_EQ(fontdirtest::ListNames(dir.path()),
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()),
             (std::vector<std::string>{"fixed.pcf", "fonts.dir", "fonts.scale"}));
+  // A new one is readable by others (0644 less the umask), not private like a mkstemp file.
+  ASSERT_EQ(::unlink(dir.File("fonts.dir").c_str()), 0);
+  EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildOk);
+  ASSERT_EQ(::stat(dir.File("fonts.dir").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 TEST_F(DirectoryBuild, FontsScaleVariants) {
@@ -102,7 +108,7 @@ TEST_F(DirectoryBuild, FontsScaleVariants) {
 
 TEST_F(DirectoryBuild, NothingToListWritesNothing) {
   EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildOk);
-  EXPECT_EQ(fontdirtest::ListNames(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>{});
   WriteWholeFile(dir.File("fonts.dir"), std::string("1\r\nold.pcf -old\r\n"));
   WriteWholeFile(dir.File("fonts.scale"), std::string("0\n"));
   WriteWholeFile(dir.File("readme.txt"), std::string("no fonts here\n"));
@@ -154,14 +160,14 @@ TEST_F(DirectoryBuild, EveryFailureKeepsTheOldFontsDir) {
     fontdirtest::WritePcf(local.File("good.pcf"), "-misc-good");
     WriteWholeFile(local.File("fonts.dir"), old);
     c.setUp(local);
-    const std::vector<std::string> before = fontdirtest::ListNames(local.path());
+    const std::vector<std::string> before = testsupport::DirectoryEntries(local.path());
     fontdirtest::ErrorStreamCapture errors;
     EXPECT_EQ(BuildFontDirectory(local.path()), c.result) << c.name;
     std::string expected = c.errors;
     if (size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, local.path());
     EXPECT_EQ(errors.Text(), expected) << c.name;
     EXPECT_EQ(ReadText(local.File("fonts.dir")), old) << c.name;
-    EXPECT_EQ(fontdirtest::ListNames(local.path()), before) << c.name;
+    EXPECT_EQ(testsupport::DirectoryEntries(local.path()), before) << c.name;
   }
 }
 
@@ -172,7 +178,7 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
   // Room for the count line but not for the entry: the write fails part way.
   EXPECT_EQ(BuildWithFileSizeLimit(dir.path(), 4), DirBuildWriteFailed);
   EXPECT_EQ(ReadText(dir.File("fonts.dir")), old);
-  EXPECT_EQ(fontdirtest::ListNames(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 
   // A fonts.dir that cannot be replaced: the message names the fonts.dir path.
   ASSERT_EQ(::unlink(dir.File("fonts.dir").c_str()), 0);
@@ -181,7 +187,7 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
   fontdirtest::ErrorStreamCapture errors;
   EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildWriteFailed);
   EXPECT_EQ(errors.Text(), "zaverirur: can't create directory " + dir.File("fonts.dir") + "\n");
-  EXPECT_EQ(fontdirtest::ListNames(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 }
 
 }  // namespace

@@ -96,15 +96,6 @@ bool Gzip(const std::string& path, const std::string& newPath) {
   return RunTool("gzip -c '" + path + "' > '" + newPath + "' && rm '" + path + "'", "gzip");
 }
 
-std::vector<std::string> ListNames(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 namespace {
 
 std::string capturedErrors;

@@ -41,8 +41,6 @@ inline std::string ReadText(const std::string& path) {
   std::vector<uint8_t> bytes = testsupport::ReadWholeFile(path);
   return std::string(bytes.begin(), bytes.end());
 }
-// The file names of a directory, sorted, without "." and "..".
-std::vector<std::string> ListNames(const std::string& directory);
 
 // Collects what is written to the error stream while it lives.
 class ErrorStreamCapture {
