@@ -132,6 +132,17 @@ TextStreamPtr OpenTextStream(const char* name, const char* mode) {
   if (name == nullptr || !ParseMode(mode, openFlags, streamFlags)) return nullptr;
   FileHandle handle = OpenFileHandle(name, openFlags, 0x1A4);
   if (handle < 0) return nullptr;
+  return OpenTextStreamOnHandle(handle, mode);
+}
+
+TextStreamPtr OpenTextStreamOnHandle(FileHandle handle, const char* mode) {
+  unsigned openFlags = 0;
+  uint16_t streamFlags = 0;
+  if (handle < 0) return nullptr;
+  if (!ParseMode(mode, openFlags, streamFlags) || (openFlags & OpenAppend)) {
+    CloseFileHandle(handle);
+    return nullptr;
+  }
   TextStreamPtr stream(new (std::nothrow) TextStream);
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[TextStreamBufferSize]);
   if (!stream || !buffer) {

@@ -62,6 +62,10 @@ using TextStreamPtr = std::unique_ptr<TextStream, TextStreamDeleter>;
 // any of '+' (read and write; creates or truncates) and 'b' (changes nothing). Any other
 // letter fails the open. None when the mode is bad or the file cannot be opened.
 TextStreamPtr OpenTextStream(const char* name, const char* mode);
+// A stream over a handle that is already open (for example a temporary file), which the
+// stream then owns; the mode says only how it is used. None (and the handle closed) when
+// the mode is bad or memory runs out.
+TextStreamPtr OpenTextStreamOnHandle(FileHandle handle, const char* mode);
 // Writes out what is buffered and closes the file. 0, or -1 when the stream was not open,
 // the handle could not be closed, or any write of the stream failed (the file is incomplete).
 inline int CloseTextStream(TextStreamPtr stream) { return CloseTextStream(stream.release()); }

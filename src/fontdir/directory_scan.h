@@ -1,0 +1,33 @@
+#pragma once
+// The first step of a directory build: every font file of the directory, one form per
+// font, read for its FONT name and added to the table.
+#include <string>
+#include <string_view>
+
+#include "fontdir/font_file_types.h"
+#include "fontdir/font_name_table.h"
+
+constexpr int BaseNameBuckets = 1024;
+// The longest font name taken from a font file.
+constexpr size_t MaxFontNameLength = 1023;
+
+// The bucket (0 to 1023) of a lower-cased base name. The files are processed bucket by
+// bucket, which is the order of their lines in fonts.dir.
+int HashBaseName(std::string_view baseName);
+
+// Lists the directory, keeps per base name (lower-cased, without its suffix) the file of
+// the most preferred type, then adds the font of each kept file to the table. False when
+// the directory cannot be listed, a font cannot be read or has no FONT name, two fonts
+// share a name (reported on the error stream), or memory ran out; no file is read after
+// the first failure.
+bool ScanFontDirectory(const std::string& directory, FontNameTable& table);
+
+// Reads one file (named as it is in the directory) and adds its font, unless the table
+// holds its lower-cased name already.
+bool ProcessFontFile(const std::string& directory, const std::string& fileName,
+                     const FontFileType& type, FontNameTable& table);
+
+// The value of the font's first FONT property that is a string; false when the file cannot
+// be read, has none, or its value is empty, longer than MaxFontNameLength or holds a line
+// feed (it could not stand on a line of fonts.dir).
+bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName);

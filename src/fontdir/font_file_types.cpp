@@ -1,0 +1,73 @@
+#include "fontdir/font_file_types.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "font/bdf_reader.h"
+#include "fontdir/snf_info_reader.h"
+#include "pcf/pcf_info_reader.h"
+
+namespace {
+
+StatusCode ReadBdfInformation(FontInfo& info, FontStream& stream) { return ReadBdfFontInfo(info, stream); }
+
+// The compressed forms go through the same readers: the font stream decodes by content.
+FontFileType builtinTypes[] = {
+    {".pcf", 4, ReadPcfFontInformation},   {".pcf.Z", 6, ReadPcfFontInformation},
+    {".snf", 4, ReadSnfFontInformation},   {".snf.Z", 6, ReadSnfFontInformation},
+    {".bdf", 4, ReadBdfInformation},       {".bdf.Z", 6, ReadBdfInformation},
+    {".pcf.gz", 7, ReadPcfFontInformation}, {".bdf.gz", 7, ReadBdfInformation},
+};
+
+// Program-wide, only grows.
+std::vector<FontFileType*>& RegisteredTypes() {
+  static std::vector<FontFileType*> types;
+  return types;
+}
+
+}  // namespace
+
+bool RegisterFontFileType(FontFileType& type) {
+  std::vector<FontFileType*>& types = RegisteredTypes();
+  for (const FontFileType* known : types) {
+    if (std::strcmp(known->suffix, type.suffix) == 0) return true;
+  }
+  try {
+    types.reserve(types.size() + 1);  // one at a time, as a failure leaves the list as it was
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  type.preference = static_cast<int32_t>(types.size());
+  types.push_back(&type);
+  return true;
+}
+
+void RegisterBuiltinFontFileTypes() {
+  for (FontFileType& type : builtinTypes) RegisterFontFileType(type);
+}
+
+const FontFileType* FindFontFileType(std::string_view fileName) {
+  for (const FontFileType* type : RegisteredTypes()) {
+    const auto length = static_cast<size_t>(type->suffixLength);
+    if (length <= fileName.size() && fileName.substr(fileName.size() - length) == type->suffix) {
+      return type;
+    }
+  }
+  return nullptr;
+}
+
+StatusCode ReadFontInformation(FontInfo& info, const char* fileName) {
+  if (fileName == nullptr) return StatusBadFile;
+  const FontFileType* type = FindFontFileType(fileName);
+  if (type == nullptr) return StatusBadFile;
+  return ReadFontInformationOfType(info, fileName, *type);
+}
+
+StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const FontFileType& type) {
+  FontStreamPtr stream = OpenFontFile(fileName);
+  if (stream == nullptr) return StatusBadFile;
+  const StatusCode status = type.readInformation(info, *stream);
+  CloseFontFile(std::move(stream));
+  return status;
+}

@@ -1,0 +1,51 @@
+#include <sys/stat.h>
+
+#include <new>
+
+#include "fontdir/directory_build.h"
+#include "platform/format_text.h"
+#include "platform/temporary_output.h"
+
+namespace {
+
+// What the text layer's create gives a new file: readable by the font servers, which
+// often run as other users.
+constexpr mode_t FontsDirPermission = 0644;
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// The whole file into the temporary output; false when any write or the close failed.
+bool WriteEntries(TemporaryOutput& temporary, const FontNameTable& table) {
+  const int handle = temporary.Create();
+  if (handle < 0) return false;
+  if (::fchmod(handle, FontsDirPermission & ~CurrentUmask()) != 0) {
+    CloseFileHandle(handle);
+    return false;
+  }
+  TextStreamPtr stream = OpenTextStreamOnHandle(handle, "w");
+  if (stream == nullptr) return false;
+  // Lines end in CR LF, exactly as written: the text layer translates nothing.
+  PrintToStream(*stream, "%d\r\n", table.entries.size());
+  for (const FontNameEntry& entry : table.entries) {
+    PrintToStream(*stream, "%s %s\r\n", entry.fileName, entry.name);
+  }
+  return CloseTextStream(std::move(stream)) == 0;
+}
+
+}  // namespace
+
+bool WriteFontsDir(const std::string& directory, const FontNameTable& table) {
+  try {
+    const std::string path = JoinDirectoryPath(directory, "fonts.dir");
+    TemporaryOutput temporary(path);
+    if (WriteEntries(temporary, table) && temporary.RenameToTarget()) return true;
+    PrintToStream(StandardError(), "zaverirur: can't create directory %s\n", path);
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}

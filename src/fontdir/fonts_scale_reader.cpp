@@ -1,0 +1,57 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <new>
+
+#include "fontdir/directory_build.h"
+#include "platform/format_text.h"
+#include "platform/scan_text.h"
+
+namespace {
+
+enum class ScaleRead { Done, BadFormat, NoMemory };
+
+ScaleRead ReadRecords(TextStream& stream, FontNameTable& table) {
+  int32_t declared = 0;  // read and not used: the records are counted as they come
+  if (ScanStream(stream, "%d\n", &declared) != 1) return ScaleRead::Done;
+  std::string fileName, fontName;
+  for (;;) {
+    const int fields = ScanStream(stream, "%s %[^\n]\n", &fileName, &fontName);
+    if (fields == -1) return ScaleRead::Done;
+    if (fields < 2 || fileName.size() > MaxFontsScaleField || fontName.size() > MaxFontsScaleField) {
+      return ScaleRead::BadFormat;
+    }
+    if (!AddFontFileEntry(table, fontName.c_str(), fileName)) return ScaleRead::NoMemory;
+  }
+}
+
+}  // namespace
+
+bool ReadFontsScale(const std::string& directory, FontNameTable& table) {
+  try {
+    const std::string path = JoinDirectoryPath(directory, "fonts.scale");
+    errno = 0;
+    TextStreamPtr stream = OpenTextStream(path.c_str(), "r");
+    if (stream == nullptr) return errno == ENOENT;
+    // A directory opens for reading here but cannot be read: that is a failure, not an
+    // empty file.
+    struct stat info;
+    if (::fstat(stream->handle, &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    switch (ReadRecords(*stream, table)) {
+      case ScaleRead::Done:
+        return true;
+      case ScaleRead::BadFormat:
+        CloseTextStream(std::move(stream));
+        PrintToStream(StandardError(), "bad format for %s file\n", path);
+        return false;
+      case ScaleRead::NoMemory:
+        CloseTextStream(std::move(stream));
+        PrintToStream(StandardError(), "out of memory\n");
+        return false;
+    }
+    return false;
+  } catch (const std::bad_alloc&) {
+    PrintToStream(StandardError(), "out of memory\n");
+    return false;
+  }
+}
