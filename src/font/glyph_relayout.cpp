@@ -1,0 +1,57 @@
+#include "font/glyph_relayout.h"
+
+#include <cstring>
+
+#include "font/glyph_transforms.h"
+
+namespace {
+
+// Where the byte that plain left-to-right order puts at index i is stored: bytes are
+// reversed within each whole scan-unit group of the image when bit and byte order differ;
+// the bytes of a last, shorter group stay in place.
+struct UnitOrder {
+  int64_t unit = 1;       // 1 when nothing is reordered
+  int64_t wholeEnd = 0;   // end of the last whole group
+};
+
+UnitOrder UnitOrderOf(const GlyphFormat& format, int64_t imageBytes) {
+  UnitOrder order;
+  if (format.bitOrder != format.byteOrder && (format.scanUnit == 2 || format.scanUnit == 4)) {
+    order.unit = format.scanUnit;
+    order.wholeEnd = imageBytes - imageBytes % order.unit;
+  }
+  return order;
+}
+
+inline int64_t StoredIndex(const UnitOrder& order, int64_t i) {
+  if (order.unit == 1 || i >= order.wholeEnd) return i;
+  const int64_t within = i % order.unit;
+  return i - within + (order.unit - 1 - within);
+}
+
+}  // namespace
+
+void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t* target,
+                        const GlyphFormat& to, int32_t width, int32_t rows) {
+  const int64_t fromRow = PaddedRowBytes(width, from.glyphPad);
+  const int64_t toRow = PaddedRowBytes(width, to.glyphPad);
+  if (rows <= 0 || toRow <= 0) return;
+  const int64_t dataBytes = (int64_t{width} + 7) >> 3;
+  // The pixels right of the width in the last data byte, in the high-bit-first view.
+  const uint8_t trim = (width & 7) != 0 ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : 0xFF;
+  const bool fromLow = from.bitOrder == LowBitFirst;
+  const bool toLow = to.bitOrder == LowBitFirst;
+  const UnitOrder fromOrder = UnitOrderOf(from, fromRow * rows);
+  const UnitOrder toOrder = UnitOrderOf(to, toRow * rows);
+
+  std::memset(target, 0, static_cast<size_t>(toRow * rows));
+  for (int64_t r = 0; r < rows; ++r) {
+    for (int64_t i = 0; i < dataBytes; ++i) {
+      uint8_t b = source[StoredIndex(fromOrder, r * fromRow + i)];
+      if (fromLow) b = BitReversalTable[b];
+      if (i == dataBytes - 1) b &= trim;
+      if (toLow) b = BitReversalTable[b];
+      target[StoredIndex(toOrder, r * toRow + i)] = b;
+    }
+  }
+}

@@ -1,0 +1,253 @@
+// A whole PCF read: the file into memory, its table of contents checked, then every
+// table into the font model.
+#include "pcf/pcf_font_reader.h"
+
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "font/bdf_reader.h"
+#include "font/font_metrics.h"
+#include "pcf/pcf_glyph_tables.h"
+#include "pcf/pcf_info_tables.h"
+#include "pcf/pcf_toc_reader.h"
+
+namespace {
+
+constexpr size_t ReadPiece = 64 * 1024;
+
+const char* TableName(uint32_t type) {
+  switch (type) {
+    case PcfProperties: return "properties";
+    case PcfAccelerators: return "accelerators";
+    case PcfMetrics: return "metrics";
+    case PcfBitmaps: return "bitmaps";
+    case PcfInkMetrics: return "ink metrics";
+    case PcfBdfEncodings: return "encodings";
+    case PcfSwidths: return "scalable widths";
+    case PcfGlyphNames: return "glyph names";
+    case PcfBdfAccelerators: return "BDF accelerators";
+    default: return "unknown";
+  }
+}
+
+// The stream's bytes up to its end; the buffer grows only as data arrives.
+bool ReadWholeStream(FontStream& stream, std::vector<uint8_t>& bytes, std::string& why) {
+  bytes.clear();
+  for (;;) {
+    const size_t at = bytes.size();
+    if (at >= MaxPcfFileBytes) {
+      why = "the file is larger than " + std::to_string(MaxPcfFileBytes >> 20) + " MiB";
+      return false;
+    }
+    bytes.resize(at + ReadPiece);
+    const long n = FontStreamRead(stream, bytes.data() + at, static_cast<long>(ReadPiece));
+    bytes.resize(at + static_cast<size_t>(n > 0 ? n : 0));
+    if (n < static_cast<long>(ReadPiece)) return true;
+  }
+}
+
+// The header and table of contents, and every entry inside the file and behind the
+// table of contents. A declared size may run past the end of the file: the last table
+// is declared 100 bytes long and the file ends after its contents.
+bool ReadTableOfContents(PcfFontSource& source, uint64_t fileSize) {
+  PcfCursor& c = source.cursor;
+  uint32_t magic = 0;
+  if (!PcfGetLsb32(c, magic) || magic != PcfMagic) return RefusePcf(source, "not a PCF file");
+  c.position = 0;
+  if (!ReadPcfTableOfContents(c, source.toc)) {
+    return RefusePcf(source, "the table of contents runs past the end of the file");
+  }
+  const uint64_t tocEnd = c.position;
+  for (const PcfTocEntry& e : source.toc) {
+    const std::string table = std::string("the ") + TableName(e.type) + " table (type " +
+                              std::to_string(e.type) + ", offset " + std::to_string(e.offset) + ")";
+    if (e.offset < tocEnd) return RefusePcf(source, table + " overlaps the table of contents");
+    if (e.offset >= fileSize) {
+      return RefusePcf(source, table + " lies outside the file of " + std::to_string(fileSize) + " bytes");
+    }
+  }
+  return true;
+}
+
+const PcfTocEntry* RequiredTable(PcfFontSource& source, uint32_t type) {
+  const PcfTocEntry* entry = FindPcfTable(source.toc, type);
+  if (entry == nullptr) RefusePcf(source, std::string("the file has no ") + TableName(type) + " table");
+  return entry;
+}
+
+// The kind is checked here to name it; the table readers of the font information do
+// the rest.
+bool ReadProperties(PcfFontSource& source, FontInfo& info) {
+  const PcfTocEntry* entry = RequiredTable(source, PcfProperties);
+  PcfFormat format = 0;
+  if (entry == nullptr ||
+      !EnterPcfTable(source, *entry, "properties", format, PcfDefaultFormat, PcfDefaultFormat)) {
+    return false;
+  }
+  if (!ReadPcfProperties(source.cursor, *entry, info)) {
+    return RefusePcf(source, "the properties table runs past its end or points outside its string pool");
+  }
+  return true;
+}
+
+bool ReadAccelerators(PcfFontSource& source, const PcfTocEntry& entry, FontInfo& info) {
+  PcfFormat format = 0;
+  const char* name = TableName(entry.type);
+  if (!EnterPcfTable(source, entry, name, format, PcfDefaultFormat, PcfAccelWithInkBounds)) return false;
+  if (!ReadPcfAccelerators(source.cursor, entry, info)) {
+    return RefusePcf(source, std::string("the ") + name + " table runs past its end");
+  }
+  return true;
+}
+
+// Information over the encoded glyphs from the BDF accelerators, over all glyphs from the
+// plain ones; a file with only one of them gives it to both.
+bool ReadBothAccelerators(PcfFontSource& source, FontInfo& encoded, FontInfo& all) {
+  const PcfTocEntry* plain = FindPcfTable(source.toc, PcfAccelerators);
+  const PcfTocEntry* bdf = FindPcfTable(source.toc, PcfBdfAccelerators);
+  if (plain == nullptr && bdf == nullptr) return RefusePcf(source, "the file has no accelerators table");
+  return ReadAccelerators(source, bdf != nullptr ? *bdf : *plain, encoded) &&
+         ReadAccelerators(source, plain != nullptr ? *plain : *bdf, all);
+}
+
+bool CheckBoxes(PcfFontSource& source, const BitmapFont& bitmapFont) {
+  for (size_t i = 0; i < bitmapFont.glyphs.size(); ++i) {
+    const CharMetrics& m = bitmapFont.glyphs[i].glyphMetrics;
+    if (m.rightBearing < m.leftBearing || int32_t{m.ascent} + m.descent < 0) {
+      return RefusePcf(source, "glyph " + std::to_string(i) + " has a box of negative size");
+    }
+  }
+  return true;
+}
+
+// Without a scalable widths table: the widths BDF defines, from the advance at the
+// font's point size and resolution, or 0 when the properties do not give them.
+void DeriveScalableWidths(const Font& font, std::vector<int32_t>& widths) {
+  const FontInfo& info = font.fontInfo;
+  int32_t pointSize = 0, xResolution = 0;
+  for (int32_t i = 0; i < info.propertyCount; ++i) {
+    if (info.propertyIsString[static_cast<size_t>(i)] != 0) continue;
+    const FontProperty& p = info.properties[static_cast<size_t>(i)];
+    const char* name = AtomName(p.nameAtom);
+    if (name == nullptr) continue;
+    if (std::string_view(name) == "POINT_SIZE") pointSize = p.value;
+    if (std::string_view(name) == "RESOLUTION_X") xResolution = p.value;
+  }
+  const BitmapFont& bitmapFont = *font.bitmapFont;
+  widths.assign(bitmapFont.glyphs.size(), 0);
+  if (pointSize <= 0 || xResolution <= 0) return;
+  const double scale = 72000.0 * 10.0 / (static_cast<double>(pointSize) * xResolution);
+  for (size_t i = 0; i < widths.size(); ++i) {
+    widths[i] = static_cast<int32_t>(bitmapFont.glyphs[i].glyphMetrics.advance * scale + 0.5);
+  }
+}
+
+void ReleasePcfFont(std::unique_ptr<Font> font) {
+  if (font) ReleaseBdfFontData(*font);
+}
+
+bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphFormat& layout) {
+  if (!ReadTableOfContents(source, fileSize)) return false;
+  font.bitmapFont = std::make_unique<BitmapFont>();
+  BitmapFont& bitmapFont = *font.bitmapFont;
+  bitmapFont.extra = std::make_unique<BitmapFontExtra>();
+  BitmapFontExtra& extra = *bitmapFont.extra;
+  FontInfo& info = font.fontInfo;
+  font.glyphFormat = layout;
+
+  if (!ReadProperties(source, info) || !ReadBothAccelerators(source, info, extra.allGlyphInfo)) return false;
+
+  const PcfTocEntry* metrics = RequiredTable(source, PcfMetrics);
+  std::vector<CharMetrics> glyphMetrics;
+  if (metrics == nullptr || !ReadPcfMetricsTable(source, *metrics, "metrics", glyphMetrics)) return false;
+  bitmapFont.glyphCount = static_cast<int32_t>(glyphMetrics.size());
+  bitmapFont.glyphs.resize(glyphMetrics.size());
+  for (size_t i = 0; i < glyphMetrics.size(); ++i) bitmapFont.glyphs[i].glyphMetrics = glyphMetrics[i];
+  if (!CheckBoxes(source, bitmapFont)) return false;
+
+  if (const PcfTocEntry* ink = FindPcfTable(source.toc, PcfInkMetrics)) {
+    if (!ReadPcfMetricsTable(source, *ink, "ink metrics", bitmapFont.glyphInk)) return false;
+    if (bitmapFont.glyphInk.size() != glyphMetrics.size()) {
+      return RefusePcf(source, "the ink metrics table holds " + std::to_string(bitmapFont.glyphInk.size()) +
+                                   " glyphs, the metrics table " + std::to_string(glyphMetrics.size()));
+    }
+  }
+  const PcfTocEntry* bitmaps = RequiredTable(source, PcfBitmaps);
+  if (bitmaps == nullptr || !ReadPcfBitmaps(source, *bitmaps, layout, bitmapFont)) return false;
+  const PcfTocEntry* encodings = RequiredTable(source, PcfBdfEncodings);
+  if (encodings == nullptr || !ReadPcfEncodingTable(source, *encodings, info, bitmapFont)) return false;
+
+  if (const PcfTocEntry* widths = FindPcfTable(source.toc, PcfSwidths)) {
+    if (!ReadPcfScalableWidths(source, *widths, bitmapFont.glyphCount, extra.scalableWidths)) return false;
+  } else {
+    DeriveScalableWidths(font, extra.scalableWidths);
+  }
+  if (const PcfTocEntry* names = FindPcfTable(source.toc, PcfGlyphNames)) {
+    if (!ReadPcfGlyphNames(source, *names, bitmapFont.glyphCount, extra.nameAtoms)) return false;
+  } else {
+    // Glyphs without names keep the empty name.
+    const Atom empty = AtomForName("", 0, true);
+    if (empty == 0) throw std::bad_alloc();
+    extra.nameAtoms.assign(glyphMetrics.size(), empty);
+  }
+
+  font.lookupGlyphs = LookupGlyphs;
+  font.lookupMetrics = LookupMetrics;
+  font.release = ReleasePcfFont;
+  return true;
+}
+
+bool ValidLayout(const GlyphFormat& f) {
+  return f.bitOrder <= 1 && f.byteOrder <= 1 &&
+         (f.glyphPad == 1 || f.glyphPad == 2 || f.glyphPad == 4 || f.glyphPad == 8) &&
+         (f.scanUnit == 1 || f.scanUnit == 2 || f.scanUnit == 4);
+}
+
+StatusCode Finish(Font& font, bool ok, const std::string& why, PcfReadError* error) {
+  if (ok) return StatusSuccess;
+  ReleaseBdfFontData(font);
+  if (error != nullptr) {
+    try {
+      error->reason = why.empty() ? "malformed font" : why;
+    } catch (const std::bad_alloc&) {
+      error->reason.clear();
+    }
+  }
+  return StatusFailure;
+}
+
+}  // namespace
+
+StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_t bitOrder,
+                            uint8_t byteOrder, uint8_t glyphPad, uint8_t scanUnit, PcfReadError* error) {
+  font = Font{};
+  const GlyphFormat layout{bitOrder, byteOrder, glyphPad, scanUnit};
+  if (!ValidLayout(layout)) return Finish(font, false, "the requested glyph layout does not exist", error);
+  PcfFontSource source;
+  source.cursor = PcfCursorOnBytes(data, size);
+  bool ok = false;
+  try {
+    ok = ReadFont(font, source, size, layout);
+  } catch (const std::bad_alloc&) {
+    source.why = "out of memory";
+  }
+  return Finish(font, ok, source.why, error);
+}
+
+StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t byteOrder,
+                       uint8_t glyphPad, uint8_t scanUnit, PcfReadError* error) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  bool ok = false;
+  try {
+    ok = ReadWholeStream(stream, bytes, why);
+  } catch (const std::bad_alloc&) {
+    why = "out of memory";
+  }
+  if (!ok) {
+    font = Font{};
+    return Finish(font, false, why, error);
+  }
+  return ReadPcfFontBytes(font, bytes.data(), bytes.size(), bitOrder, byteOrder, glyphPad, scanUnit, error);
+}

@@ -1,0 +1,250 @@
+#include "pcf/pcf_glyph_tables.h"
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "font/atom_table.h"
+#include "font/glyph_relayout.h"
+#include "font/glyph_transforms.h"
+#include "pcf/pcf_toc_reader.h"
+
+namespace {
+
+constexpr uint64_t FullMetricsBytes = 12;
+constexpr uint64_t CompressedMetricsBytes = 5;
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+// The count of a per-glyph table must be the metrics table's.
+bool SameGlyphCount(PcfFontSource& source, const char* name, uint32_t count, int32_t glyphCount) {
+  if (count == static_cast<uint32_t>(glyphCount)) return true;
+  return RefusePcf(source, std::string("the ") + name + " table holds " + std::to_string(count) +
+                               " glyphs, the metrics table " + std::to_string(glyphCount));
+}
+
+// what: the records, as in "its 95 records".
+bool RoomFor(PcfFontSource& source, uint64_t count, uint64_t recordBytes, const char* table,
+             const std::string& what) {
+  if (PcfRoomFor(source.cursor, count, recordBytes)) return true;
+  return RefusePcf(source, std::string("the ") + table + " table ends before " + what);
+}
+
+// The glyph layout of a bitmaps table's format word; false for a scan unit index of 3.
+bool LayoutOf(PcfFormat format, GlyphFormat& layout) {
+  const uint32_t unitIndex = (format & PcfScanUnitMask) >> 4;
+  if (unitIndex > 2) return false;
+  layout.glyphPad = static_cast<uint8_t>(1u << (format & PcfGlyphPadMask));
+  layout.scanUnit = static_cast<uint8_t>(1u << unitIndex);
+  layout.byteOrder = (format & PcfByteOrderBit) != 0 ? HighByteFirst : LowByteFirst;
+  layout.bitOrder = (format & PcfBitOrderBit) != 0 ? HighBitFirst : LowBitFirst;
+  return true;
+}
+
+}  // namespace
+
+bool EnterPcfTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name, PcfFormat& format,
+                   PcfFormat kind, PcfFormat otherKind) {
+  if (!OpenPcfTable(source.cursor, entry, format)) {
+    return RefusePcf(source, std::string("the ") + name + " table ends before its format word");
+  }
+  const PcfFormat found = format & PcfFormatKindMask;
+  if (found != kind && found != otherKind) {
+    return RefusePcf(source, std::string("the ") + name + " table has the unknown format " + Hex(format));
+  }
+  return true;
+}
+
+bool ReadPcfMetricsTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name,
+                         std::vector<CharMetrics>& metrics) {
+  PcfCursor& c = source.cursor;
+  PcfFormat format = 0;
+  if (!EnterPcfTable(source, entry, name, format, PcfDefaultFormat, PcfCompressedMetrics)) return false;
+  const bool compressed = (format & PcfFormatKindMask) == PcfCompressedMetrics;
+  uint32_t count = 0;
+  uint16_t shortCount = 0;
+  if (compressed ? !PcfGet16(c, shortCount) : !PcfGet32(c, count)) {
+    return RefusePcf(source, std::string("the ") + name + " table ends before its glyph count");
+  }
+  if (compressed) count = shortCount;
+  if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+    return RefusePcf(source, std::string("the ") + name + " table has a negative glyph count");
+  }
+  if (!RoomFor(source, count, compressed ? CompressedMetricsBytes : FullMetricsBytes, name,
+               "its " + std::to_string(count) + " records")) {
+    return false;
+  }
+  metrics.resize(count);
+  for (CharMetrics& m : metrics) {
+    if (compressed) {
+      PcfGetCompressedMetrics(c, m);  // the room was checked above
+    } else {
+      PcfGetMetrics(c, m);
+    }
+  }
+  return true;
+}
+
+bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const GlyphFormat& target,
+                    BitmapFont& bitmapFont) {
+  PcfCursor& c = source.cursor;
+  PcfFormat format = 0;
+  uint32_t count = 0;
+  if (!EnterPcfTable(source, entry, "bitmaps", format, PcfDefaultFormat, PcfDefaultFormat)) return false;
+  GlyphFormat layout;
+  if (!LayoutOf(format, layout)) {
+    return RefusePcf(source, "the bitmaps table has the unknown scan unit of format " + Hex(format));
+  }
+  if (!PcfGet32(c, count)) return RefusePcf(source, "the bitmaps table ends before its glyph count");
+  if (!SameGlyphCount(source, "bitmaps", count, bitmapFont.glyphCount)) return false;
+  if (!RoomFor(source, count, 4, "bitmaps", "its image offsets")) return false;
+  std::vector<uint32_t> offsets(count);
+  for (uint32_t& offset : offsets) PcfGet32(c, offset);
+  uint32_t sizes[4];
+  for (uint32_t& size : sizes) {
+    if (!PcfGet32(c, size)) return RefusePcf(source, "the bitmaps table ends before its image sizes");
+  }
+  const uint64_t dataBytes = sizes[format & PcfGlyphPadMask];
+  if (!RoomFor(source, dataBytes, 1, "bitmaps", "its " + std::to_string(dataBytes) + " bytes of image data")) {
+    return false;
+  }
+  const uint8_t* data = c.data + c.position;
+
+  int64_t totals[4] = {0, 0, 0, 0};
+  for (uint32_t i = 0; i < count; ++i) {
+    Glyph& glyph = bitmapFont.glyphs[i];
+    const CharMetrics& m = glyph.glyphMetrics;
+    const uint64_t bytes = static_cast<uint64_t>(GlyphImageBytes(m, layout.glyphPad));
+    if (offsets[i] > dataBytes || bytes > dataBytes - offsets[i]) {
+      return RefusePcf(source, "the image of glyph " + std::to_string(i) + " (offset " +
+                                   std::to_string(offsets[i]) + ", " + std::to_string(bytes) +
+                                   " bytes) lies outside the bitmap data of " +
+                                   std::to_string(dataBytes) + " bytes");
+    }
+    for (int p = 0; p < 4; ++p) totals[p] += GlyphImageBytes(m, 1 << p);
+    const int64_t targetBytes = GlyphImageBytes(m, target.glyphPad);
+    if (targetBytes <= 0) continue;
+    glyph.bitmap = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(targetBytes));
+    RelayoutGlyphImage(data + offsets[i], layout, glyph.bitmap.get(), target,
+                       int32_t{m.rightBearing} - m.leftBearing, int32_t{m.ascent} + m.descent);
+  }
+  for (int p = 0; p < 4; ++p) {
+    if (totals[p] > std::numeric_limits<int32_t>::max()) {
+      return RefusePcf(source, "the glyph images take more than 2 GiB");
+    }
+    bitmapFont.extra->bitmapBytesByPad[p] = static_cast<int32_t>(totals[p]);
+  }
+  return true;
+}
+
+bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontInfo& info,
+                          BitmapFont& bitmapFont) {
+  PcfCursor& c = source.cursor;
+  PcfFormat format = 0;
+  if (!EnterPcfTable(source, entry, "encodings", format, PcfDefaultFormat, PcfDefaultFormat)) return false;
+  if (!PcfGet16(c, info.minColumn) || !PcfGet16(c, info.maxColumn) || !PcfGet16(c, info.minRow) ||
+      !PcfGet16(c, info.maxRow) || !PcfGet16(c, info.defaultChar)) {
+    return RefusePcf(source, "the encodings table ends before its rectangle");
+  }
+  info.allEncoded = true;
+  bitmapFont.encodingTable.clear();
+  bitmapFont.defaultGlyph = nullptr;
+  if (info.minColumn > info.maxColumn || info.minRow > info.maxRow) {
+    // A font without encoded glyphs (256..0 from our writer): the indices the format
+    // counts for it, wrapping in 32 bits, must all be missing.
+    const uint32_t count = (uint32_t{info.maxColumn} - info.minColumn + 1) *
+                           (uint32_t{info.maxRow} - info.minRow + 1);
+    if (count > 0x10000) return RefusePcf(source, "the encoding rectangle is inside out");
+    if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices")) {
+      return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      uint16_t index = 0;
+      PcfGet16(c, index);
+      if (index != 0xFFFF) return RefusePcf(source, "the encodings table has glyphs in an empty rectangle");
+    }
+    return true;
+  }
+  if (info.maxColumn > 0xFF || info.maxRow > 0xFF) {
+    return RefusePcf(source, "the encoding rectangle reaches beyond row or column 255");
+  }
+  const uint32_t columns = uint32_t{info.maxColumn} - info.minColumn + 1;
+  const uint32_t count = columns * (uint32_t{info.maxRow} - info.minRow + 1);
+  if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices")) return false;
+  bitmapFont.encodingTable.assign(count, nullptr);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint16_t index = 0;
+    PcfGet16(c, index);
+    if (index == 0xFFFF) {
+      info.allEncoded = false;
+      continue;
+    }
+    if (index >= bitmapFont.glyphCount) {
+      const uint32_t code = (info.minRow + i / columns) << 8 | (info.minColumn + i % columns);
+      return RefusePcf(source, "code " + Hex(code) + " is encoded as glyph " + std::to_string(index) +
+                                   " of a font of " + std::to_string(bitmapFont.glyphCount));
+    }
+    bitmapFont.encodingTable[i] = &bitmapFont.glyphs[index];
+  }
+  const uint32_t row = info.defaultChar >> 8, column = info.defaultChar & 0xFF;
+  if (row >= info.minRow && row <= info.maxRow && column >= info.minColumn && column <= info.maxColumn) {
+    bitmapFont.defaultGlyph = bitmapFont.encodingTable[(row - info.minRow) * columns + column - info.minColumn];
+  }
+  return true;
+}
+
+bool ReadPcfScalableWidths(PcfFontSource& source, const PcfTocEntry& entry, int32_t glyphCount,
+                           std::vector<int32_t>& widths) {
+  PcfCursor& c = source.cursor;
+  PcfFormat format = 0;
+  uint32_t count = 0;
+  if (!EnterPcfTable(source, entry, "scalable widths", format, PcfDefaultFormat, PcfDefaultFormat)) {
+    return false;
+  }
+  if (!PcfGet32(c, count)) return RefusePcf(source, "the scalable widths table ends before its glyph count");
+  if (!SameGlyphCount(source, "scalable widths", count, glyphCount) ||
+      !RoomFor(source, count, 4, "scalable widths", "its " + std::to_string(count) + " widths")) {
+    return false;
+  }
+  widths.resize(count);
+  for (int32_t& width : widths) {
+    uint32_t value = 0;
+    PcfGet32(c, value);
+    width = static_cast<int32_t>(value);
+  }
+  return true;
+}
+
+bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t glyphCount,
+                       std::vector<Atom>& names) {
+  PcfCursor& c = source.cursor;
+  PcfFormat format = 0;
+  uint32_t count = 0, poolSize = 0;
+  if (!EnterPcfTable(source, entry, "glyph names", format, PcfDefaultFormat, PcfDefaultFormat)) return false;
+  if (!PcfGet32(c, count)) return RefusePcf(source, "the glyph names table ends before its glyph count");
+  if (!SameGlyphCount(source, "glyph names", count, glyphCount) ||
+      !RoomFor(source, count, 4, "glyph names", "its " + std::to_string(count) + " name offsets")) {
+    return false;
+  }
+  std::vector<uint32_t> offsets(count);
+  for (uint32_t& offset : offsets) PcfGet32(c, offset);
+  std::vector<uint8_t> pool;
+  if (!PcfGet32(c, poolSize) || !PcfGetBlock(c, poolSize, pool)) {
+    return RefusePcf(source, "the glyph names table ends before its name pool");
+  }
+  names.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const char* text = nullptr;
+    int32_t length = 0;
+    if (!PcfPoolText(pool.data(), pool.size(), offsets[i], text, length)) {
+      return RefusePcf(source, "the name of glyph " + std::to_string(i) + " lies outside the name pool");
+    }
+    names[i] = AtomForName(text, length, true);
+    if (names[i] == 0) throw std::bad_alloc();
+  }
+  return true;
+}
