@@ -7,6 +7,7 @@
 #include "font/atom_table.h"
 #include "font/bdf_reader.h"
 #include "font/glyph_transforms.h"
+#include "pcf/pcf_font_reader.h"
 #include "platform/font_stream.h"
 
 namespace {
@@ -81,12 +82,6 @@ void AppendPlainImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>
   }
 }
 
-// The whole font of a PCF file. This is where the PCF font reader plugs in.
-bool ReadPcfFont(FontStream&, Font&, std::string& reason) {
-  reason = "PCF fonts are not shown by this build";
-  return false;
-}
-
 bool ReadFontFile(const std::string& path, Font& font, std::string& reason) {
   errno = 0;
   FontStreamPtr probe = OpenFontFile(path.c_str());
@@ -105,10 +100,17 @@ bool ReadFontFile(const std::string& path, Font& font, std::string& reason) {
     reason = "cannot open it";
     return false;
   }
-  if (kind == FileKind::Pcf) return ReadPcfFont(*stream, font, reason);
-
-  BdfReadError error;
   const GlyphFormat plain;  // high bit first, rows padded to a byte: nothing to undo
+  if (kind == FileKind::Pcf) {
+    PcfReadError error;
+    if (ReadPcfFont(font, *stream, plain.bitOrder, plain.byteOrder, plain.glyphPad, plain.scanUnit,
+                    &error) == StatusSuccess) {
+      return true;
+    }
+    reason = error.reason.empty() ? "not a valid PCF font" : error.reason;
+    return false;
+  }
+  BdfReadError error;
   if (ReadBdfFont(font, *stream, plain.bitOrder, plain.byteOrder, plain.glyphPad, plain.scanUnit,
                   &error) != StatusSuccess) {
     reason = error.line > 0 ? "line " + std::to_string(error.line) + ": " + error.reason : error.reason;
