@@ -65,7 +65,7 @@ std::string CompareProperties(const Font& font, const std::string& path) {
 // The client fonts plus the samples, each made once per test.
 std::vector<std::string> FontNames() {
   std::vector<std::string> names = {"Sample6x12", "SampleSans18", "SampleSymbols"};
-  for (const ClientFontSpec& spec : ClientFonts()) names.push_back(spec.name);
+  for (const ClientFont& spec : ClientFonts()) names.push_back(spec.name);
   return names;
 }
 
