@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/actions.h"
+#include "shell/written_outputs.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ void PrintUsage(FILE* to) {
                "Convert BDF 2.1 fonts to PCF files.\n"
                "\n"
                "Each FILE is written to a file of the same base name, up to its first '.',\n"
-               "with the suffix \".pcf\", in FILE's own directory.\n"
+               "with the suffix \".pcf\", in FILE's own directory. When FILE is '-', standard\n"
+               "input is read, and its PCF goes to standard output unless -o names the output.\n"
                "\n"
                "      --glyph-pad=N       pad every glyph row to N bytes: 1, 2, 4 or 8 (default 1)\n"
                "      --scan-unit=N       apply the byte order to units of N bytes: 1, 2 or 4\n"
@@ -35,11 +37,20 @@ void PrintUsage(FILE* to) {
                "                          '-' writes it to standard output\n"
                "      --help              display this help and exit\n"
                "      --version           output version information and exit\n"
-               "\n"
-               "FILE may hold plain, compress (.Z) or gzip data.\n"
-               "Exit status is 0 when every FILE was converted, 1 when any failed,\n"
-               "and 2 on a usage error.\n",
+               "\n",
                ProgramName);
+  // What the input may hold, and the limits on what it may make.
+  std::fputs("FILE may hold plain, compress (.Z) or gzip data.\n", to);
+  std::fputs("\n"
+             "An existing output is replaced only by a complete new file, which keeps the\n"
+             "old one's permission bits; a symbolic link stays a link to the file replaced.\n"
+             "An output that is not a regular file, such as a FIFO or a device, is written\n"
+             "in place. Two FILEs with the same output, or an output that is the FILE\n"
+             "itself, are refused.\n"
+             "\n"
+             "Exit status is 0 when every FILE was converted, 1 when any failed,\n"
+             "and 2 on a usage error.\n",
+             to);
 }
 
 int UsageError(const std::string& message) {
@@ -69,18 +80,23 @@ bool ParseChoice(const char* text, std::initializer_list<int> allowed, uint8_t& 
   return false;
 }
 
-// FILE's directory with its slash ("" for a bare name) and its base name.
-void SplitPath(const std::string& path, std::string& directory, std::string& base) {
-  size_t slash = path.rfind('/');
-  directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  base = slash == std::string::npos ? path : path.substr(slash + 1);
+// The PCF beside FILE: its directory, and its base name up to the first '.'.
+std::string DefaultOutput(const std::string& file) {
+  size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return MakeOutputName(file);
+  return file.substr(0, slash + 1) + MakeOutputName(file.substr(slash + 1));
 }
+
+// '-' reads standard input, decoded like any other file.
+std::string InputPath(const std::string& file) { return file == "-" ? "/dev/stdin" : file; }
 
 void ReportFailure(ConvertResult result, const std::string& input, const std::string& output,
                    const ConvertDetail& detail) {
   std::fprintf(stderr, "%s\n", ConvertResultMessage(result, input, output).c_str());
-  const std::string& where =
-      result == ConvertOpenInputFailed || result == ConvertReadFailed ? input : output;
+  std::string where = detail.path;
+  if (where.empty()) {
+    where = result == ConvertOpenInputFailed || result == ConvertReadFailed ? input : output;
+  }
   if (result == ConvertReadFailed && detail.line > 0) {
     std::fprintf(stderr, "%s: %s:%lld: %s\n", ProgramName, where.c_str(),
                  static_cast<long long>(detail.line), detail.reason.c_str());
@@ -152,26 +168,32 @@ int main(int argc, char** argv) {
                       std::to_string(files.size()) + " were given");
   }
 
+  WrittenOutputs written;
   bool allConverted = true;
-  for (const std::string& input : files) {
+  for (const std::string& file : files) {
+    const bool fromStandardInput = file == "-";
+    const std::string input = fromStandardInput ? "standard input" : file;  // as messages say
+    const bool toStandardOutput =
+        outputOption != nullptr ? std::strcmp(outputOption, "-") == 0 : fromStandardInput;
+    std::string output = "standard output";
+    if (!toStandardOutput) output = outputOption != nullptr ? outputOption : DefaultOutput(file);
+
     ConvertDetail detail;
     ConvertResult result;
-    std::string output;
-    if (outputOption != nullptr && std::strcmp(outputOption, "-") == 0) {
-      output = "standard output";
+    const std::string earlier = toStandardOutput ? written.EarlierInputOnHandle(STDOUT_FILENO)
+                                                 : written.EarlierInput(output);
+    if (!earlier.empty()) {
+      result = ConvertOpenOutputFailed;
+      detail.reason = "already written from '" + earlier + "' in this run";
+    } else if (toStandardOutput) {
       std::fflush(stdout);
       int fd = ::dup(STDOUT_FILENO);
       FontStreamPtr stream = fd >= 0 ? CreateFontStreamOnHandle(fd) : nullptr;
-      result = ConvertFontToStream(input, std::move(stream), format, &detail);
+      result = ConvertFontToStream(InputPath(file), std::move(stream), format, &detail);
+      if (result == ConvertOk) written.AddOnHandle(STDOUT_FILENO, input);
     } else {
-      if (outputOption != nullptr) {
-        output = outputOption;
-      } else {
-        std::string directory, base;
-        SplitPath(input, directory, base);
-        output = directory + MakeOutputName(base);
-      }
-      result = ConvertFontFile(input, output, format, &detail);
+      result = ConvertFontFile(InputPath(file), output, format, &detail);
+      if (result == ConvertOk) written.Add(output, input);
     }
     if (result != ConvertOk) {
       ReportFailure(result, input, output, detail);

@@ -19,6 +19,9 @@ enum ConvertResult : int {
 struct ConvertDetail {
   std::string reason;  // for example "expected ENCODING" or the system's error text
   int64_t line = 0;    // input line of a read failure; 0 when not known
+  // What the reason is about when that is neither the input nor the output, such as the
+  // directory that could not take the temporary file; empty otherwise.
+  std::string path;
 };
 
 // The fixed message of a failed conversion, with the input or output name in it;
@@ -30,8 +33,10 @@ std::string ConvertResultMessage(ConvertResult result, const std::string& inputN
 std::string MakeOutputName(const std::string& inputName);
 
 // Reads the BDF font input and writes it as PCF to output. An existing output is
-// replaced only by a complete new file; on any failure it is left as it was and no
-// other file is left behind.
+// replaced only by a complete new file (keeping its permission bits); on any failure
+// it is left as it was and no other file is left behind. A symbolic link stays a link:
+// the file it leads to is replaced. An output that is not a regular file (a FIFO, a
+// device) is written in place. An output that is the input file itself is refused.
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
                               const GlyphFormat& format, ConvertDetail* detail = nullptr);
 

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,13 @@ ConvertResult Fail(ConvertDetail* detail, ConvertResult result, std::string reas
 
 std::string SystemError(const char* fallback) {
   return errno != 0 ? std::string(std::strerror(errno)) : std::string(fallback);
+}
+
+// Whether both names lead to one file, so that writing the one replaces the other.
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format, Font& font,
@@ -66,17 +75,22 @@ ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, ConvertDetail* d
 
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
                               const GlyphFormat& format, ConvertDetail* detail) {
+  if (IsSameFile(input, output)) {
+    return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
+  }
   Font font;
-  ConvertResult result =
-      ReadInputFont(input, format, font, detail);
+  ConvertResult result = ReadInputFont(input, format, font, detail);
   if (result != ConvertOk) return result;
 
   TemporaryOutput temporary(output);
+  errno = 0;
   int fd = temporary.Create();
   if (fd < 0) {
     std::string reason = SystemError("cannot create");
     ReleaseBdfFontData(font);
-    return Fail(detail, ConvertOpenOutputFailed, reason);
+    if (!temporary.DirectoryFailed()) return Fail(detail, ConvertOpenOutputFailed, reason);
+    if (detail != nullptr) detail->path = temporary.Directory();
+    return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);
   }
   FontStreamPtr stream = CreateFontStreamOnHandle(fd);
   if (stream == nullptr) {
@@ -95,8 +109,7 @@ ConvertResult ConvertFontFile(const std::string& input, const std::string& outpu
 ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
                                   const GlyphFormat& format, ConvertDetail* detail) {
   Font font;
-  ConvertResult result =
-      ReadInputFont(input, format, font, detail);
+  ConvertResult result = ReadInputFont(input, format, font, detail);
   if (result != ConvertOk) return result;
   if (output == nullptr) {
     ReleaseBdfFontData(font);

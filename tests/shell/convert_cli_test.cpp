@@ -1,10 +1,16 @@
 // fonttool-convert as a user runs it: outputs, messages and exit statuses.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/temporary_output.h"
 #include "shell/actions.h"
 #include "shell/shell_test_files.h"
 #include "support/test_support.h"
@@ -160,6 +166,133 @@ TEST(ConvertCli, FontWithTooManyGlyphsIsRefused) {
   std::string listing;
   RunCommand("ls -A '" + dir.path() + "'", &listing);
   EXPECT_EQ(listing, "big.bdf\nbig.pcf\n");
+}
+
+TEST(ConvertCli, OutputThatIsNotARegularFileIsWrittenInPlace) {
+  ScratchDir dir;
+  CopyExample(dir, "norvane6x12.bdf", "cell.bdf");
+  const std::vector<uint8_t> expected = Expected("norvane6x12.bdf", shelltest::DefaultLayout);
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<uint8_t> received;
+  std::thread reader([&] { received = ReadWholeFile(fifo); });
+  CliRun piped = RunIn(dir, "-o pipe cell.bdf");
+  // Frees a reader still waiting because the program did not open the FIFO.
+  int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (unblock >= 0) ::close(unblock);
+  reader.join();
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(received, expected);
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // The devices are tried only once the platform layer is seen to write them in place,
+  // so that a fault cannot replace them.
+  for (const char* device : {"/dev/null", "/dev/full"}) {
+    TemporaryOutput probe(device);
+    ASSERT_GE(probe.Create(), 0) << device;
+    ASSERT_TRUE(probe.WritesInPlace()) << device;
+  }
+  CliRun discarded = RunIn(dir, "-o /dev/null cell.bdf");
+  EXPECT_EQ(discarded.status, 0) << discarded.err;
+  CliRun full = RunIn(dir, "-o /dev/full cell.bdf");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err,
+            "Could not write output file '/dev/full'\n"
+            "fonttool-convert: /dev/full: write failed: No space left on device\n");
+  for (const char* device : {"/dev/null", "/dev/full"}) {
+    ASSERT_EQ(::lstat(device, &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << device;
+  }
+}
+
+TEST(ConvertCli, OutputProblemsNameTheirCause) {
+  ScratchDir dir;
+  CopyExample(dir, "norvane6x12.bdf", "same.bdf");
+  const std::vector<uint8_t> source = ReadWholeFile(dir.File("same.bdf"));
+  struct Case {
+    const char* args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"-o nodir/cell.pcf same.bdf",
+       "Could not open output file 'nodir/cell.pcf'\n"
+       "fonttool-convert: nodir: cannot create a temporary file: No such file or directory\n"},
+      {"-o same.bdf same.bdf",
+       "Could not open output file 'same.bdf'\n"
+       "fonttool-convert: same.bdf: is the input file itself\n"},
+      {"-o ./same.bdf - < same.bdf",
+       "Could not open output file './same.bdf'\n"
+       "fonttool-convert: ./same.bdf: is the input file itself\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    CliRun run = RunIn(dir, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(ReadWholeFile(dir.File("same.bdf")), source);
+  }
+}
+
+// Two inputs of one run with the same output: the later one fails and names the earlier;
+// the run goes on with the next input.
+TEST(ConvertCli, LaterInputWithAnEarlierOutputFails) {
+  if (!testsupport::HaveProgram("gzip")) GTEST_SKIP() << "gzip not installed";
+  ScratchDir dir;
+  CopyExample(dir, "norvane6x12.bdf", "f.bdf");
+  CopyExample(dir, "norvane-sans-18.bdf", "sans.bdf");
+  ASSERT_EQ(RunCommand("cd '" + dir.path() + "' && gzip -c sans.bdf > f.bdf.gz && " +
+                       "cp f.bdf a.x.bdf && cp sans.bdf a.y.bdf"),
+            0);
+  const std::vector<uint8_t> cell = Expected("norvane6x12.bdf", shelltest::DefaultLayout);
+  CliRun run = RunIn(dir, "f.bdf f.bdf.gz a.x.bdf a.y.bdf sans.bdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Could not open output file 'f.pcf'\n"
+            "fonttool-convert: f.pcf: already written from 'f.bdf' in this run\n"
+            "Could not open output file 'a.pcf'\n"
+            "fonttool-convert: a.pcf: already written from 'a.x.bdf' in this run\n");
+  EXPECT_EQ(ReadWholeFile(dir.File("f.pcf")), cell);
+  EXPECT_EQ(ReadWholeFile(dir.File("a.pcf")), cell);
+  EXPECT_EQ(ReadWholeFile(dir.File("sans.pcf")),
+            Expected("norvane-sans-18.bdf", shelltest::DefaultLayout));
+
+  // Standard input read twice would write standard output twice.
+  CliRun twice = RunIn(dir, "- - < f.bdf");
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.err,
+            "Could not open output file 'standard output'\n"
+            "fonttool-convert: standard output: already written from 'standard input' in this "
+            "run\n");
+  EXPECT_EQ(std::vector<uint8_t>(twice.out.begin(), twice.out.end()), cell);
+}
+
+TEST(ConvertCli, DashReadsStandardInput) {
+  ScratchDir dir;
+  CopyExample(dir, "norvane-symbols.bdf", "sym.bdf");
+  const std::vector<uint8_t> expected = Expected("norvane-symbols.bdf", {LowBitFirst,
+                                                                         HighByteFirst, 4, 2});
+  const std::string layout = "--glyph-pad 4 --scan-unit 2 --bit-order lsb ";
+  std::vector<std::string> prefixes = {"", "cat sym.bdf | "};
+  if (testsupport::HaveProgram("gzip")) prefixes.push_back("gzip -c sym.bdf | ");
+  for (const std::string& prefix : prefixes) {
+    SCOPED_TRACE(prefix);
+    const std::string redirect = prefix.empty() ? " < sym.bdf" : "";
+    CliRun toOut = RunIn(dir, layout + "-" + redirect, prefix);
+    EXPECT_EQ(toOut.status, 0) << toOut.err;
+    EXPECT_EQ(std::vector<uint8_t>(toOut.out.begin(), toOut.out.end()), expected);
+
+    CliRun toFile = RunIn(dir, layout + "-o out.pcf -" + redirect, prefix);
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ReadWholeFile(dir.File("out.pcf")), expected);
+    std::remove(dir.File("out.pcf").c_str());
+  }
+  CliRun empty = RunIn(dir, "- < /dev/null");
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err.rfind("Could not read input file 'standard input'\n", 0), 0u) << empty.err;
+  EXPECT_EQ(empty.out, "");
 }
 
 TEST(ConvertCli, UsageErrorsExitWithTwo) {

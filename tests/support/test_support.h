@@ -24,6 +24,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteWholeFile(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
+// The names in a directory (hidden ones too), sorted.
+std::vector<std::string> DirectoryEntries(const std::string& dir);
 // Runs a shell command, returns its exit status (or -1); output captured into *out when given.
 int RunCommand(const std::string& command, std::string* out = nullptr);
 bool HaveProgram(const std::string& name);
