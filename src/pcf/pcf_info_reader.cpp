@@ -20,8 +20,8 @@ bool ReadPcfEncodings(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
       !PcfGet16(c, info.maxRow) || !PcfGet16(c, info.defaultChar)) {
     return false;
   }
-  // 256..0 (a font without encoded glyphs) gives 255 x 255 entries, which the writer
-  // writes out; otherwise a rectangle turned inside out is damage.
+  // 256..0 both ways (a font without encoded glyphs) gives 255 x 255 entries, which the
+  // writer writes out; a count below 0 (one side turned inside out) is damage.
   const int64_t columns = int64_t{info.maxColumn} - info.minColumn + 1;
   const int64_t rows = int64_t{info.maxRow} - info.minRow + 1;
   const int64_t count = columns * rows;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bdf_text.h"
+#include "font_info_expect.h"
 #include "font/atom_table_memory.h"
 #include "font/glyph_transforms.h"
 #include "support/test_support.h"
@@ -37,36 +38,6 @@ bdftext::Font TerminalFont() {
                      Glyph("sp", "32", "0 0 0 0", {}), Glyph("u", "-1", "2 1 0 -2", {"C0"})});
 }
 
-void ExpectSameInfo(const FontInfo& a, const FontInfo& b) {
-  EXPECT_EQ(a.minColumn, b.minColumn);
-  EXPECT_EQ(a.maxColumn, b.maxColumn);
-  EXPECT_EQ(a.minRow, b.minRow);
-  EXPECT_EQ(a.maxRow, b.maxRow);
-  EXPECT_EQ(a.defaultChar, b.defaultChar);
-  EXPECT_EQ(a.noGlyphOverlap, b.noGlyphOverlap);
-  EXPECT_EQ(a.terminalCell, b.terminalCell);
-  EXPECT_EQ(a.uniformMetrics, b.uniformMetrics);
-  EXPECT_EQ(a.uniformWidth, b.uniformWidth);
-  EXPECT_EQ(a.inkWithinCell, b.inkWithinCell);
-  EXPECT_EQ(a.hasInkMetrics, b.hasInkMetrics);
-  EXPECT_EQ(a.allEncoded, b.allEncoded);
-  EXPECT_EQ(a.direction, b.direction);
-  EXPECT_EQ(a.greatestOverlap, b.greatestOverlap);
-  EXPECT_EQ(a.maxMetrics, b.maxMetrics);
-  EXPECT_EQ(a.minMetrics, b.minMetrics);
-  EXPECT_EQ(a.inkMaxMetrics, b.inkMaxMetrics);
-  EXPECT_EQ(a.inkMinMetrics, b.inkMinMetrics);
-  EXPECT_EQ(a.cellAscent, b.cellAscent);
-  EXPECT_EQ(a.cellDescent, b.cellDescent);
-  EXPECT_EQ(a.propertyCount, b.propertyCount);
-  ASSERT_EQ(a.properties.size(), b.properties.size());
-  for (size_t i = 0; i < a.properties.size(); ++i) {
-    EXPECT_EQ(a.properties[i].nameAtom, b.properties[i].nameAtom);
-    EXPECT_EQ(a.properties[i].value, b.properties[i].value);
-  }
-  EXPECT_EQ(a.propertyIsString, b.propertyIsString);
-}
-
 TEST(BdfFont, InfoReadEqualsTheFontRead) {
   for (const bdftext::Font& f : {TerminalFont(), WithGlyphs({Glyph("A", "65", "3 2 0 0", {"E0", "40"}), Wide},
                                                             {"DEFAULT_CHAR 87", "COPYRIGHT \"c\""})}) {
@@ -76,7 +47,7 @@ TEST(BdfFont, InfoReadEqualsTheFontRead) {
     FontInfo info;
     FontStreamPtr stream = OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     ASSERT_EQ(ReadBdfFontInfo(info, *stream), StatusSuccess);
-    ExpectSameInfo(info, full.font.fontInfo);
+    ExpectSameFontInfo(info, full.font.fontInfo);
   }
 }
 

@@ -1,0 +1,170 @@
+// The scan of a directory: which files are read, in which order, and what makes it fail.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fontdir/directory_build.h"
+#include "fontdir/directory_scan.h"
+#include "fontdir/fontdir_fixtures.h"
+#include "platform/recording_services.h"
+#include "support/test_support.h"
+
+namespace {
+
+using fontdirtest::FontsDirText;
+using fontdirtest::ReadText;
+using testsupport::ScratchDir;
+
+class DirectoryScan : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterBuiltinFontFileTypes(); }
+
+  // Builds fonts.dir in the scratch directory and returns what it holds ("" for none).
+  std::string Build(DirectoryBuildResult expected = DirBuildOk) {
+    EXPECT_EQ(BuildFontDirectory(dir.path()), expected);
+    return testsupport::FileExists(dir.File("fonts.dir")) ? ReadText(dir.File("fonts.dir")) : "";
+  }
+
+  ScratchDir dir;
+};
+
+TEST(HashBaseName, BucketsOfKnownNames) {
+  EXPECT_EQ(HashBaseName("6x13"), 1);
+  EXPECT_EQ(HashBaseName("courb"), 26);
+  EXPECT_EQ(HashBaseName("fixed"), 102);
+  EXPECT_EQ(HashBaseName("cour"), 572);
+  EXPECT_EQ(HashBaseName("ab"), 160);
+  EXPECT_EQ(HashBaseName("\xE9"), 1001);  // a byte from 0x80 counts as negative
+  EXPECT_EQ(HashBaseName(""), 0);
+  // Only the low ten bits are kept, however long the name.
+  EXPECT_EQ(HashBaseName(std::string(4000, '\xFF')), HashBaseName(std::string(10, '\xFF')));
+}
+
+TEST_F(DirectoryScan, FontsAreListedByBucketThenByListingOrder) {
+  fontdirtest::WritePcf(dir.File("cour.pcf"), "-adobe-courier-medium");
+  fontdirtest::WriteBdf(dir.File("courb.bdf"), "-adobe-courier-bold");
+  fontdirtest::WriteSnf(dir.File("fixed.snf"), "-misc-fixed-medium");
+  fontdirtest::WritePcf(dir.File("6x13.pcf"), "-misc-fixed-6x13");
+  // Three base names of bucket 160, listed in byte order ab, bd, cf.
+  fontdirtest::WritePcf(dir.File("cf.pcf"), "-x-cf");
+  fontdirtest::WriteBdf(dir.File("ab.bdf"), "-x-ab");
+  fontdirtest::WriteSnf(dir.File("bd.snf"), "-x-bd");
+  EXPECT_EQ(Build(), FontsDirText({{"6x13.pcf", "-misc-fixed-6x13"},
+                                   {"courb.bdf", "-adobe-courier-bold"},
+                                   {"fixed.snf", "-misc-fixed-medium"},
+                                   {"ab.bdf", "-x-ab"},
+                                   {"bd.snf", "-x-bd"},
+                                   {"cf.pcf", "-x-cf"},
+                                   {"cour.pcf", "-adobe-courier-medium"}}));
+}
+
+TEST_F(DirectoryScan, OneFormPerBaseNameByPreference) {
+  // The same name in each: were more than one read, the build would fail as a duplicate.
+  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-misc-fixed");
+  fontdirtest::WriteBdf(dir.File("fixed.bdf"), "-misc-fixed");
+  fontdirtest::WriteSnf(dir.File("fixed.snf"), "-misc-fixed");
+  // Without the plain PCF an SNF comes before a gzip PCF, which comes before a gzip BDF.
+  fontdirtest::WritePcf(dir.File("a"), "-misc-other");
+  ASSERT_TRUE(fontdirtest::Gzip(dir.File("a"), dir.File("other.pcf.gz")));
+  fontdirtest::WriteSnf(dir.File("other.snf"), "-misc-other");
+  fontdirtest::WriteBdf(dir.File("b"), "-misc-gz");
+  ASSERT_TRUE(fontdirtest::Gzip(dir.File("b"), dir.File("gz.bdf.gz")));
+  fontdirtest::WritePcf(dir.File("c"), "-misc-gz");
+  ASSERT_TRUE(fontdirtest::Gzip(dir.File("c"), dir.File("gz.pcf.gz")));
+  EXPECT_EQ(Build(), FontsDirText({{"other.snf", "-misc-other"},  // bucket 72
+                                   {"fixed.pcf", "-misc-fixed"},  // 102
+                                   {"gz.pcf.gz", "-misc-gz"}}));  // 180
+}
+
+TEST_F(DirectoryScan, FilesKeepTheirRealNames) {
+  fontdirtest::WritePcf(dir.File("FIXED.PCF"), "-Misc-Fixed-Medium");
+  fontdirtest::WritePcf(dir.File("Fixed.pcf"), "-misc-fixed-other");  // same base name, listed later
+  fontdirtest::WritePcf(dir.File("p"), "-misc-compressed");
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("p"), dir.File("Cour.pcf.Z")));  // ".z" is no type
+  fontdirtest::WritePcf(dir.File("q"), "-misc-lzw-named-plain");
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("q"), dir.File("lzw.pcf")));  // decoded by content
+  fontdirtest::WriteBdf(dir.File("with space.bdf"), "-misc-space");  // cannot stand on a line
+  EXPECT_EQ(Build(), FontsDirText({{"FIXED.PCF", "-misc-fixed-medium"},
+                                   {"lzw.pcf", "-misc-lzw-named-plain"}}));
+}
+
+TEST_F(DirectoryScan, DuplicateNamesFailTheScan) {
+  struct Case {
+    const char* secondName;
+    const char* errors;
+  };
+  // fixed (bucket 102) is read before cour (572).
+  const Case cases[] = {
+      {"-MISC-Fixed-\xC9", "Duplicate font names -misc-fixed-\xE9\n\tfixed.pcf cour.pcf\n"},
+      // A name with a wildcard is looked up as a pattern and meets the first entry it fits.
+      {"-misc-*", "Duplicate font names -misc-*\n\tfixed.pcf cour.pcf\n"},
+      {"-misc-fixed-?", "Duplicate font names -misc-fixed-?\n\tfixed.pcf cour.pcf\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir local;
+    fontdirtest::WritePcf(local.File("fixed.pcf"), "-misc-fixed-\xE9");
+    fontdirtest::WritePcf(local.File("cour.pcf"), c.secondName);
+    testsupport::WriteWholeFile(local.File("fonts.dir"), std::string("old\n"));
+    fontdirtest::ErrorStreamCapture errors;
+    EXPECT_EQ(BuildFontDirectory(local.path()), DirBuildScanFailed) << c.secondName;
+    EXPECT_EQ(errors.Text(), c.errors);
+    EXPECT_EQ(ReadText(local.File("fonts.dir")), "old\n");
+  }
+  // A pattern that fits no earlier name is an ordinary entry.
+  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-misc-fixed");
+  fontdirtest::WritePcf(dir.File("cour.pcf"), "-adobe-*-*");
+  EXPECT_EQ(Build(), FontsDirText({{"fixed.pcf", "-misc-fixed"}, {"cour.pcf", "-adobe-*-*"}}));
+}
+
+TEST_F(DirectoryScan, FontNameIsTheFirstFontStringProperty) {
+  using fontdirtest::SnfBytes;
+  testsupport::WriteWholeFile(dir.File("a.snf"), SnfBytes({{"FONT", false, "", 7}, {"FONT", true, "-Second"}}));
+  testsupport::WriteWholeFile(dir.File("b.snf"), SnfBytes({{"font", true, "-lower"}, {"FONT", true, "-Upper"}}));
+  EXPECT_EQ(Build(), FontsDirText({{"a.snf", "-second"}, {"b.snf", "-upper"}}));
+
+  const std::vector<uint8_t> bad[] = {
+      SnfBytes({{"POINT_SIZE", false, "", 80}}),                 // no FONT
+      SnfBytes({{"FONT", false, "", 3}}),                        // not a string
+      SnfBytes({{"FONT", true, ""}, {"FONT", true, "-later"}}),  // empty: the later one is not looked at
+      SnfBytes({{"FONT", true, "-a\nb"}}),                       // could not stand on one line
+      SnfBytes({{"FONT", true, std::string(1024, 'x')}}),
+  };
+  for (const std::vector<uint8_t>& bytes : bad) {
+    ScratchDir local;
+    fontdirtest::WritePcf(local.File("good.pcf"), "-good");
+    testsupport::WriteWholeFile(local.File("bad.snf"), bytes);
+    fontdirtest::ErrorStreamCapture errors;
+    EXPECT_EQ(BuildFontDirectory(local.path()), DirBuildScanFailed);
+    EXPECT_EQ(errors.Text(), "");
+    EXPECT_FALSE(testsupport::FileExists(local.File("fonts.dir")));
+  }
+  testsupport::WriteWholeFile(dir.File("c.snf"), SnfBytes({{"FONT", true, std::string(1023, 'x')}}));
+  EXPECT_NE(Build().find("c.snf " + std::string(1023, 'x') + "\r\n"), std::string::npos);
+}
+
+TEST_F(DirectoryScan, NoFileIsReadAfterTheFirstFailure) {
+  fontdirtest::WritePcf(dir.File("6x13.pcf"), "-a");                       // bucket 1
+  testsupport::WriteWholeFile(dir.File("courb.pcf"), std::string("junk"));  // bucket 26
+  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-b");                      // bucket 102
+  RecordingPlatformServices services;
+  ScopedPlatformServices scope(services);
+  FontNameTable table;
+  ASSERT_TRUE(InitFontNameTable(table, 100));
+  EXPECT_FALSE(ScanFontDirectory(dir.path(), table));
+  ASSERT_EQ(table.entries.size(), 1u);  // fixed.pcf was never read
+  EXPECT_EQ(table.entries[0].fileName, "6x13.pcf");
+  EXPECT_EQ(services.yieldCount, 1);  // once per file read, not after the failure
+
+  EXPECT_FALSE(ScanFontDirectory(dir.File("missing"), table));
+}
+
+TEST_F(DirectoryScan, DirectoryNameWithWildcardsIsListedItself) {
+  const std::string odd = dir.File("fonts*?");
+  ASSERT_EQ(testsupport::RunCommand("mkdir '" + odd + "'"), 0);
+  fontdirtest::WritePcf(odd + "/a.pcf", "-odd");
+  fontdirtest::WritePcf(dir.File("fonts-sibling.pcf"), "-sibling");
+  EXPECT_EQ(BuildFontDirectory(odd), DirBuildOk);
+  EXPECT_EQ(ReadText(odd + "/fonts.dir"), FontsDirText({{"a.pcf", "-odd"}}));
+}
+
+}  // namespace

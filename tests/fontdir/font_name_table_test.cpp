@@ -1,0 +1,141 @@
+// The table of one directory's fonts: growth, lookups and the dash-counting pattern rule.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "fontdir/font_name_table.h"
+
+namespace {
+
+bool Matches(const char* pattern, const char* name) {
+  // A pattern's own dash count is its budget, as the lookup passes it.
+  return MatchFontNamePattern(pattern, CountDashes(pattern, std::strlen(pattern)), name,
+                              CountDashes(name, std::strlen(name)));
+}
+
+TEST(FontNameTable, GrowsByOneHundredEntriesAtATime) {
+  FontNameTable table;
+  ASSERT_TRUE(InitFontNameTable(table, 100));
+  for (int i = 0; i < 201; ++i) {
+    std::string name = "font", file = "f";
+    name += std::to_string(i);
+    file += std::to_string(i);
+    ASSERT_TRUE(AddFontFileEntry(table, name.c_str(), file));
+    if (i == 99) {
+      EXPECT_EQ(table.capacity, 100);
+    } else if (i == 100) {
+      EXPECT_EQ(table.capacity, 200);
+    }
+  }
+  EXPECT_EQ(table.capacity, 300);
+  ASSERT_EQ(table.entries.size(), 201u);
+  EXPECT_EQ(table.entries[150].name, "font150");
+  EXPECT_EQ(table.entries[150].fileName, "f150");
+
+  FontNameTable empty;
+  ASSERT_TRUE(InitFontNameTable(empty, 0));
+  EXPECT_EQ(empty.capacity, 0);
+  ASSERT_TRUE(AddFontFileEntry(empty, "-a-b", "x.pcf"));
+  EXPECT_EQ(empty.capacity, 100);
+  EXPECT_EQ(empty.entries[0].length, 4);
+  EXPECT_EQ(empty.entries[0].dashCount, 2);
+}
+
+TEST(FontNameTable, LookupGivesTheEarliestMatchAndIsCaseSensitive) {
+  FontNameTable table;
+  ASSERT_TRUE(InitFontNameTable(table, 100));
+  ASSERT_TRUE(AddFontFileEntry(table, "-misc-fixed-medium", "first.pcf"));
+  ASSERT_TRUE(AddFontFileEntry(table, "-misc-fixed-bold", "second.pcf"));
+  ASSERT_TRUE(AddFontFileEntry(table, "-misc-fixed-medium", "again.pcf"));
+
+  const std::string* file = FindFontFile(table, "-misc-fixed-medium");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(*file, "first.pcf");
+  file = FindFontFile(table, "-misc-*");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(*file, "first.pcf");
+  file = FindFontFile(table, "*-bold");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(*file, "second.pcf");
+  EXPECT_EQ(FindFontFile(table, "-MISC-fixed-medium"), nullptr);
+  EXPECT_EQ(FindFontFile(table, "-misc-fixed"), nullptr);
+}
+
+TEST(FontNamePattern, DashesAndWildcards) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"-misc-*", "-misc-fixed-medium", true},
+      {"-misc-*", "misc", false},  // fewer dashes in the name than the pattern needs
+      {"a*", "a-b-c", true},
+      {"a*", "a", true},
+      {"a*", "ba", false},
+      {"*-b", "x-y-b", true},  // the first dash fails, the second fits
+      {"*-b", "x-y-c", false},
+      {"a?c", "abc", true},
+      {"a?c", "a-c", true},
+      {"ab?", "ab", false},
+      {"**", "ab*", true},  // the character after '*' is taken literally
+      {"**", "ab", false},
+      {"*?", "ab?", true},
+      {"*?", "abc", false},
+      {"*x", "a-b-x", true},  // a '*' passes over dashes the pattern can spare
+      {"-*-x", "-a-x", true},
+      {"-*-*-x", "-a-b-c-x", true},
+      {"-*-*-*-x", "-a-b-c-x", true},
+      {"-*-*-*-*-x", "-a-b-c-x", false},
+      {"*-*-b", "a-b", false},
+      {"fixed", "fixed", true},
+      {"fixed", "fixe", false},
+      {"fixe", "fixed", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Matches(c.pattern, c.name), c.match) << c.pattern << " against " << c.name;
+  }
+}
+
+// The index answers a name without wildcards exactly as a walk over the table would.
+TEST(FontNameTable, IndexedLookupAgreesWithTheWalk) {
+  std::mt19937 random(7);
+  const char letters[] = "ab-";
+  auto randomName = [&] {
+    std::string name;
+    for (int n = 1 + static_cast<int>(random() % 5); n > 0; --n) name += letters[random() % 3];
+    return name;
+  };
+  FontNameTable table;
+  ASSERT_TRUE(InitFontNameTable(table, 100));
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(AddFontFileEntry(table, randomName().c_str(), std::to_string(i)));
+  for (int i = 0; i < 500; ++i) {
+    const std::string name = randomName();
+    const FontNameEntry* walked = nullptr;
+    for (const FontNameEntry& entry : table.entries) {
+      if (MatchFontNamePattern(name.c_str(), -1, entry.name.c_str(), entry.dashCount)) {
+        walked = &entry;
+        break;
+      }
+    }
+    const std::string* file = FindFontFile(table, name.c_str());
+    ASSERT_EQ(file != nullptr, walked != nullptr) << name;
+    if (file != nullptr) {
+      EXPECT_EQ(*file, walked->fileName) << name;
+    }
+  }
+}
+
+TEST(CopyLowerLatin1, LowersAsciiAndLatin1CapitalsOnly) {
+  char text[] = "AZaz09-\xC0\xD6\xD7\xD8\xDE\xDF\xE0\xFF@[";
+  CopyLowerLatin1(text, text, sizeof text - 1);
+  EXPECT_STREQ(text, "azaz09-\xE0\xF6\xD7\xF8\xFE\xDF\xE0\xFF@[");
+
+  char cut[8];
+  CopyLowerLatin1(cut, "ABCDEF", 3);
+  EXPECT_STREQ(cut, "abc");
+}
+
+}  // namespace
