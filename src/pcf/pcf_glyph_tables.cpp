@@ -114,7 +114,16 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   }
   const uint8_t* data = c.data + c.position;
 
+  // Together the images must fit in the bitmap data: otherwise many glyphs could share
+  // one large image, and their copies take far more memory than the file fills.
   int64_t totals[4] = {0, 0, 0, 0};
+  for (const Glyph& glyph : bitmapFont.glyphs) {
+    for (int p = 0; p < 4; ++p) totals[p] += GlyphImageBytes(glyph.glyphMetrics, 1 << p);
+  }
+  if (static_cast<uint64_t>(totals[format & PcfGlyphPadMask]) > dataBytes) {
+    return RefusePcf(source, "the glyph images take " + std::to_string(totals[format & PcfGlyphPadMask]) +
+                                 " bytes, more than the bitmap data of " + std::to_string(dataBytes));
+  }
   for (uint32_t i = 0; i < count; ++i) {
     Glyph& glyph = bitmapFont.glyphs[i];
     const CharMetrics& m = glyph.glyphMetrics;
@@ -125,7 +134,6 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
                                    " bytes) lies outside the bitmap data of " +
                                    std::to_string(dataBytes) + " bytes");
     }
-    for (int p = 0; p < 4; ++p) totals[p] += GlyphImageBytes(m, 1 << p);
     const int64_t targetBytes = GlyphImageBytes(m, target.glyphPad);
     if (targetBytes <= 0) continue;
     glyph.bitmap = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(targetBytes));

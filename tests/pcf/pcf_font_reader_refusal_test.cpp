@@ -93,6 +93,12 @@ TEST(PcfFontReaderRefusal, DamagedFilesAreRefusedWithTheirReason) {
        "the image of glyph 94"},
       {"bitmap data larger than the table", 1, [](Damage& d) { d.Put32(PcfBitmaps, d.ImageSizesAt() + 4, 0x7FFFFFFF); },
        "the bitmaps table ends before its 2147483647 bytes of image data"},
+      {"images larger than the bitmap data", 1,
+       [](Damage& d) {
+         for (uint32_t i = 0; i < 95; ++i) d.Put32(PcfBitmaps, 8 + 4 * i, 0);
+         d.Put32(PcfBitmaps, d.ImageSizesAt() + 4, 100);
+       },
+       "more than the bitmap data of 100"},
       {"unknown scan unit", 1, [](Damage& d) { d.bytes[d.Table(PcfBitmaps).offset] |= 0x30; }, "unknown scan unit"},
       {"unknown metrics format", 1, [](Damage& d) { d.bytes[d.Table(PcfMetrics).offset + 1] = 0x02; },
        "the metrics table has the unknown format 0x2"},

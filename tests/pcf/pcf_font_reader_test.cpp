@@ -152,6 +152,12 @@ TEST(PcfFontReader, OptionalTablesMayBeMissing) {
   pcfread::PcfRead noNames = without(PcfGlyphNames);
   ASSERT_EQ(noNames.status, StatusSuccess) << noNames.reason;
   for (Atom name : noNames.font.bitmapFont->extra->nameAtoms) EXPECT_STREQ(AtomName(name), "");
+  // Unnamed glyphs still make BDF text that reads back.
+  const fontfiles::Written text = fontfiles::WriteToBytes(noNames.font, WriteBdfFont);
+  ASSERT_EQ(text.status, StatusSuccess) << text.reason;
+  Font reread;
+  ASSERT_TRUE(fontfiles::ReadBdfBytes(text.bytes, layout, reread));
+  EXPECT_TRUE(PcfOf(reread) == PcfOf(noNames.font));
 
   pcfread::PcfRead noInk = without(PcfInkMetrics);  // the 6x12 font is a terminal font
   ASSERT_EQ(noInk.status, StatusSuccess) << noInk.reason;
