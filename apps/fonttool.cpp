@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text_stream.h"
+#include "shell/main_dialog.h"
 #include "shell/directory_action.h"
 
 namespace {
@@ -16,7 +17,8 @@ constexpr const char* ProgramVersion = "0.1.0";
 void PrintUsage(FILE* to) {
   std::fprintf(to,
                "Usage: %s [DIRECTORY]...\n"
-               "Build the fonts.dir index of each DIRECTORY.\n"
+               "Build the fonts.dir index of each DIRECTORY; without one, open the\n"
+               "Norvane Font Tool dialog (it needs a display).\n"
                "\n"
                "The PCF, SNF and BDF fonts of a DIRECTORY (also compressed with compress\n"
                "or gzip: .pcf.Z, .pcf.gz, ...) are listed under their FONT names, one form\n"
@@ -60,10 +62,7 @@ int main(int argc, char** argv) {
       return UsageError(argument);
     }
   }
-  if (directories.empty()) {
-    PrintUsage(stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (directories.empty()) return RunMainDialog(argc, argv);
   // The build's own lines (a duplicate font name, a malformed fonts.scale) are the details
   // behind the messages; on a console they belong on standard error too.
   SetDiagnosticSink(ForwardDiagnosticsToStandardError);

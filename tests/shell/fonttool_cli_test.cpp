@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,11 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun RunIn(const ScratchDir& dir, const std::string& args) {
+ToolRun RunIn(const ScratchDir& dir, const std::string& args, const std::string& prefix = "") {
   ToolRun run;
   const std::string errFile = dir.File(".stderr");
-  run.status = RunCommand("cd '" + dir.path() + "' && '" + Program + "' " + args + " 2>'" + errFile + "'", &run.out);
+  run.status = RunCommand("cd '" + dir.path() + "' && " + prefix + "'" + Program + "' " + args + " 2>'" + errFile + "'",
+                          &run.out);
   run.err = fontdirtest::ReadText(errFile);
   std::remove(errFile.c_str());
   return run;
@@ -72,9 +74,12 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   ToolRun version = RunIn(dir, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "fonttool (Norvane Font Tool) 0.1.0\n");
-  ToolRun bare = RunIn(dir, "");
-  EXPECT_EQ(bare.status, 0);
-  EXPECT_EQ(bare.out, help.out);
+  // Without directories it opens the dialog, which needs a display; without one it says so.
+  ToolRun bare = RunIn(dir, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
+  EXPECT_EQ(bare.status, 1);
+  EXPECT_EQ(bare.err.rfind("fonttool: no display", 0), 0u) << bare.err;
+  EXPECT_NE(bare.err.find("fonttool DIRECTORY..."), std::string::npos) << bare.err;
+  EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 1) << bare.err;
   ToolRun unknown = RunIn(dir, "--recursive .");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("unrecognized option '--recursive'"), std::string::npos) << unknown.err;

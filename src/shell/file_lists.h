@@ -1,0 +1,27 @@
+#pragma once
+// What the dialog's directory and file lists show, from the working directory.
+#include <string>
+#include <vector>
+
+// One line of a list: the text shown and the name it stands for.
+struct FileListItem {
+  std::string text;  // "[..]", "[fonts]" or "font.bdf"
+  std::string name;  // "..", "fonts" or "font.bdf"
+};
+
+// The subdirectories of the working directory, each as "[name]", with "[..]" for the
+// parent first (none at the root); hidden ones (a leading '.') are left out.
+std::vector<FileListItem> ListSubdirectories();
+
+struct PatternListing {
+  bool listed = false;       // false: the directory part could not be entered
+  std::string filePattern;   // the pattern without the directory part it had
+  std::vector<FileListItem> files;
+};
+
+// The files (not directories) of the working directory that match pattern, with '*' and
+// '?' as wildcards; hidden files only when the pattern itself starts with '.'. A
+// directory part ("../fonts/*.bdf") is entered first and becomes the working directory;
+// a pattern that names a directory enters it and lists all its files; an empty pattern
+// lists all files.
+PatternListing ListPatternFiles(const std::string& pattern);

@@ -1,0 +1,93 @@
+#pragma once
+// The main dialog "Norvane Font Tool": directories, drives, the file pattern and its
+// files, the four layout choices for converted fonts, and the Convert, Make Font
+// Directory and Quit buttons.
+#include <QDialog>
+#include <map>
+
+#include "font/glyph_format.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+
+// Control ids of the template "FntToolDlg".
+enum FntToolDlgControl : int {
+  ControlQuit = 2,
+  ControlDirectoriesLabel = 101,
+  ControlPathText = 102,
+  ControlDirectoryList = 103,
+  ControlDrivesLabel = 104,
+  ControlDriveBox = 105,
+  ControlFileNameLabel = 106,
+  ControlFileNameEdit = 107,
+  ControlFileList = 108,
+  ControlPad1 = 109,
+  ControlPad2 = 110,
+  ControlPad4 = 111,
+  ControlPad8 = 112,
+  ControlPaddingGroup = 113,
+  ControlUnit1 = 114,
+  ControlUnit2 = 115,
+  ControlUnit4 = 116,
+  ControlUnitGroup = 117,
+  ControlLsbFirst = 118,
+  ControlMsbFirst = 119,
+  ControlBitOrderGroup = 120,
+  ControlLsByteFirst = 121,
+  ControlMsByteFirst = 122,
+  ControlByteOrderGroup = 123,
+  ControlConvert = 124,
+  ControlMakeFontDirectory = 125,
+};
+
+class MainDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit MainDialog(QWidget* parent = nullptr);
+
+  // The control of a template id; null for an id the template does not have.
+  QWidget* Control(int id) const;
+  template <typename T>
+  T* ControlAs(int id) const {
+    return qobject_cast<T*>(Control(id));
+  }
+
+  // Refills the directory list, the drive box and the file list from the working
+  // directory and the pattern, and selects every listed file.
+  void RefreshFileLists();
+  // The layout the radio buttons choose.
+  GlyphFormat ChosenFormat() const;
+  // The Convert button: every selected file, in list order.
+  void ConvertSelectedFonts();
+  // The Make Font Directory button, for the working directory.
+  void MakeFontDirectory();
+  // Quit, Escape and the window's close button.
+  void reject() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void EnterDirectory(QListWidgetItem* item);
+  void ChooseDrive(int index);
+  void FillDriveBox();
+  void ShowPreview(QListWidgetItem* item);
+
+  std::map<int, QWidget*> controls_;
+  QLabel* pathText_ = nullptr;
+  QListWidget* directoryList_ = nullptr;
+  QComboBox* driveBox_ = nullptr;
+  QLineEdit* fileNameEdit_ = nullptr;
+  QListWidget* fileList_ = nullptr;
+};
+
+// Runs the dialog until the user quits; 0 then. Without a display to show it on (no
+// DISPLAY or WAYLAND_DISPLAY, and no QT_QPA_PLATFORM chosen), says so on standard error
+// with the batch-mode usage and returns 1.
+int RunMainDialog(int argc, char** argv);

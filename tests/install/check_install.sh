@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks that the programs run from there,
+# that man shows both pages, and that the desktop entry starts the dialog program.
+#   check_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+fail() { echo "check_install: $*" >&2; exit 1; }
+
+for program in fonttool fonttool-convert; do
+  [ -x "$prefix/bin/$program" ] || fail "$program is not installed in bin/"
+  "$prefix/bin/$program" --version | grep -q "^$program (Norvane Font Tool)" || fail "$program --version"
+  page=$(LC_ALL=C MANPATH="$prefix/share/man" MANWIDTH=80 man -P cat "$program" 2>/dev/null) ||
+    fail "man $program"
+  grep -q "^ *$program - " <<<"$page" || fail "man $program shows no name line"
+done
+
+# A batch run from the prefix: fonts.dir of a directory with one font.
+work=$(mktemp -d)
+trap 'rm -rf "$prefix" "$work"' EXIT
+cp "$(dirname "$0")/../../examples/norvane6x12.bdf" "$work/"
+"$prefix/bin/fonttool-convert" "$work/norvane6x12.bdf" || fail "fonttool-convert from the prefix"
+"$prefix/bin/fonttool" "$work" || fail "fonttool DIRECTORY from the prefix"
+[ "$(head -n 1 "$work/fonts.dir" | tr -d '\r')" = 1 ] || fail "fonts.dir does not count one font"
+
+desktop="$prefix/share/applications/norvane-fonttool.desktop"
+[ -f "$desktop" ] || fail "no desktop entry"
+grep -qx "Exec=fonttool" "$desktop" || fail "the desktop entry does not run fonttool"
+grep -qx "Type=Application" "$desktop" || fail "the desktop entry is no application"
+echo "installed programs, manual pages and desktop entry are in place"

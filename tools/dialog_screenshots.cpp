@@ -1,0 +1,58 @@
+// dialog-screenshots: draws the main dialog, opened in a directory, and the preview
+// window of a font into PNG files, on Qt's offscreen platform (no display needed).
+//   dialog-screenshots DIRECTORY DIALOG.png FONT PREVIEW.png
+#include <QApplication>
+#include <QFileInfo>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/directory.h"
+#include "platform/recording_services.h"
+#include "shell/main_dialog.h"
+#include "shell/qt_preview_window.h"
+
+namespace {
+
+bool Save(QWidget& widget, const QString& path) {
+  QApplication::processEvents();
+  if (widget.grab().save(path, "PNG")) return true;
+  std::fprintf(stderr, "dialog-screenshots: cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+QString Absolute(const char* path) { return QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "Usage: dialog-screenshots DIRECTORY DIALOG.png FONT PREVIEW.png\n");
+    return 2;
+  }
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication application(argc, argv);
+  RecordingPlatformServices services;  // a box would show nowhere: it is recorded instead
+  ScopedPlatformServices installed(services);
+  // The paths are made whole before the directory changes.
+  const QString dialogPng = Absolute(argv[2]);
+  const QString fontPath = Absolute(argv[3]);
+  const QString previewPng = Absolute(argv[4]);
+
+  if (ChangeDirectory(argv[1]) != 0) {
+    std::fprintf(stderr, "dialog-screenshots: cannot enter %s\n", argv[1]);
+    return 1;
+  }
+  MainDialog dialog;
+  dialog.show();
+  bool saved = Save(dialog, dialogPng);
+
+  PreviewWindow* preview = OpenPreviewWindow(fontPath.toLocal8Bit().toStdString(), &dialog);
+  if (preview == nullptr) {
+    for (const MessageBoxCall& call : services.messages) std::fprintf(stderr, "%s\n", call.text.c_str());
+    return 1;
+  }
+  preview->resize(760, 560);
+  saved = Save(*preview, previewPng) && saved;
+  return saved ? 0 : 1;
+}
