@@ -52,7 +52,7 @@ std::string WorkingDirectory() {
   return GetWorkingDirectory(path, sizeof path) != nullptr ? std::string(path) : std::string();
 }
 
-// The roots of the mounted file systems, sorted, with the one holding the working
+// The roots of the mounted file systems, sorted, with "/" and the one holding the working
 // directory among them.
 QStringList MountRoots(QString& current) {
   QStringList roots;
@@ -63,6 +63,9 @@ QStringList MountRoots(QString& current) {
   }
   current = QStorageInfo(QDir::currentPath()).rootPath();
   if (!current.isEmpty()) roots << current;
+  // The root of the file system is always there, even where the mount table does not show
+  // it (inside a chroot or a container).
+  roots << QStringLiteral("/");
   roots.removeDuplicates();
   roots.sort();
   return roots;
