@@ -61,11 +61,11 @@ QStringList MountRoots(QString& current) {
       roots << volume.rootPath();
     }
   }
-  current = QStorageInfo(QDir::currentPath()).rootPath();
-  if (!current.isEmpty()) roots << current;
   // The root of the file system is always there, even where the mount table does not show
-  // it (inside a chroot or a container).
-  roots << QStringLiteral("/");
+  // it (inside a chroot or a container); it then holds whatever no listed root holds.
+  current = QStorageInfo(QDir::currentPath()).rootPath();
+  if (current.isEmpty()) current = QStringLiteral("/");
+  roots << current << QStringLiteral("/");
   roots.removeDuplicates();
   roots.sort();
   return roots;
