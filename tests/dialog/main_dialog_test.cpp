@@ -59,7 +59,11 @@ TEST_F(MainDialogTest, StartsInTheWorkingDirectoryWithEveryBdfFileSelected) {
     EXPECT_FALSE(Control<QRadioButton>(id)->isChecked()) << id;
   }
   auto* drives = Control<QComboBox>(ControlDriveBox);
-  EXPECT_EQ(drives->currentText(), QStorageInfo(QString::fromStdString(Root())).rootPath());
+  // The root of the file system holding the working directory; "/" where the mount table
+  // knows none (a chroot).
+  QString root = QStorageInfo(QString::fromStdString(Root())).rootPath();
+  if (root.isEmpty()) root = QStringLiteral("/");
+  EXPECT_EQ(drives->currentText(), root);
   EXPECT_GE(drives->findText(QStringLiteral("/")), 0);
   // The first control that Tab reaches has the focus: the drive box.
   EXPECT_EQ(QApplication::focusWidget(), drives);
