@@ -54,15 +54,18 @@ inline bool DecodeHexDigitsRow(const char* t, uint8_t* out, int32_t count) {
 
 }  // namespace
 
-bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_t glyphPad,
-                     int64_t totals[4]) {
+bool ReadGlyphBitmap(Glyph& glyph, GlyphImageStore& images, BdfReadState& state, uint8_t bitOrder,
+                     uint8_t glyphPad, int64_t totals[4]) {
   const CharMetrics& m = glyph.glyphMetrics;
   const int32_t w = m.rightBearing - m.leftBearing;
   const int32_t h = m.ascent + m.descent;
   const int32_t rowBytes = GlyphRowBytes(m, glyphPad);
   const int64_t size = GlyphImageBytes(m, glyphPad);
-  std::unique_ptr<uint8_t[]> image;
-  if (size > 0) image = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+  uint8_t* image = nullptr;
+  if (size > 0) {
+    image = AllocateGlyphImage(images, static_cast<size_t>(size));
+    if (image == nullptr) return FailBdfRead(state, "out of memory");
+  }
   AddGlyphImageBytesByPad(totals, m);
 
   const int32_t dataBytes = (w + 7) >> 3;
@@ -82,7 +85,7 @@ bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_
     lines.lineNumber = lineFeeds;
   };
   bool endLineRead = false;
-  uint8_t* out = image.get();
+  uint8_t* out = image;
   BdfLine line;
   const int32_t rowDigits = 2 * dataBytes;
   for (int32_t row = 0; row < h;) {
@@ -127,7 +130,7 @@ bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_
   if (endLineRead) lines.line = line;
   if (!endLineRead && !NextBdfLine(state)) return false;
   if (!HasKeywordPrefix(lines.line, "ENDCHAR")) return FailBdfRead(state, "expected ENDCHAR");
-  if (image && bitOrder == LowBitFirst) ReverseBitsInBytes(image.get(), static_cast<int32_t>(size));
-  glyph.bitmap = std::move(image);
+  if (image && bitOrder == LowBitFirst) ReverseBitsInBytes(image, static_cast<int32_t>(size));
+  glyph.bitmap = image;
   return true;
 }
