@@ -100,9 +100,9 @@ bool ReadGlyphName(BdfReadState& state, GlyphBlockHeader& block) {
 }
 
 bool ReadGlyphCode(BdfReadState& state, GlyphBlockHeader& block) {
-  if (!NextBdfLine(state)) return false;
   int32_t v[2];
-  const int count = ScanBdfKeywordInts(state.lines.line, "ENCODING", v, 2);
+  int count = 0;
+  if (!NextBdfKeywordInts(state, "ENCODING", v, 2, count)) return false;
   if (count < 1) return FailBdfRead(state, "expected ENCODING");
   if (v[0] < -1 || (count == 2 && v[1] < -1)) return FailBdfRead(state, "ENCODING value out of range");
   block.code = (count == 2 && v[0] == -1) ? v[1] : v[0];
@@ -114,18 +114,20 @@ bool ReadGlyphCode(BdfReadState& state, GlyphBlockHeader& block) {
 template <size_t N>
 bool ReadWidthLine(BdfReadState& state, const char (&keyword)[N], const char* expected, const char* yNotZero,
                    int32_t& x) {
-  if (!NextBdfLine(state)) return false;
   int32_t v[2];
-  if (ScanBdfKeywordInts(state.lines.line, keyword, v, 2) != 2) return FailBdfRead(state, expected);
+  int count = 0;
+  if (!NextBdfKeywordInts(state, keyword, v, 2, count)) return false;
+  if (count != 2) return FailBdfRead(state, expected);
   if (v[1] != 0) return FailBdfRead(state, yNotZero);
   x = v[0];
   return true;
 }
 
 bool ReadGlyphBox(BdfReadState& state, GlyphBlockHeader& block) {
-  if (!NextBdfLine(state)) return false;
   int32_t v[4];
-  if (ScanBdfKeywordInts(state.lines.line, "BBX", v, 4) != 4) return FailBdfRead(state, "expected BBX");
+  int count = 0;
+  if (!NextBdfKeywordInts(state, "BBX", v, 4, count)) return false;
+  if (count != 4) return FailBdfRead(state, "expected BBX");
   block.bbxLine = state.lines.lineNumber;
   const int64_t w = v[0], h = v[1], xoff = v[2], yoff = v[3];
   if (w < 0 || h < 0) return FailBdfRead(state, "BBX width or height negative");
@@ -143,6 +145,8 @@ bool ReadGlyphBox(BdfReadState& state, GlyphBlockHeader& block) {
 
 // The optional ATTRIBUTES line and the BITMAP line.
 bool ReadGlyphAttributes(BdfReadState& state, GlyphBlockHeader& block) {
+  int32_t none = 0;
+  if (TakePlainKeywordIntsLine(state.lines, "BITMAP", &none, 0) == 0) return true;  // the usual block
   if (!NextBdfLine(state)) return false;
   if (HasKeywordPrefix(state.lines.line, "ATTRIBUTES")) {
     block.attributes = ParseAttributes(state.lines.line);
