@@ -3,11 +3,16 @@
 // atom table nor memory left by an earlier run helps the next one, and the child's peak
 // resident size is the peak of that one operation.
 //
+// Two views: the conversion inside a forked child (split into read, write and release),
+// and whole programs as a user runs them, process start included: fonttool-convert against
+// a tiny program that only opens the font with FreeType. The programs' ratio is the target.
+//
 // convert_bench [UNIFONT.hex] [RUNS]   (defaults: /usr/share/unifont/unifont.hex, 5)
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +32,8 @@
 #include "tools/hex_to_bdf.h"
 
 namespace {
+
+constexpr double TargetRatio = 0.35;
 
 struct ChildReport {
   int ok = 0;
@@ -149,6 +156,77 @@ bool Measure(bool freeType, const std::string& bdf, const std::string& pcf, Chil
   return report.ok == 1;
 }
 
+// One run of a whole program: wall time from its start to its end, its CPU time and its
+// peak resident size, as the kernel reports them.
+struct ProgramRun {
+  double seconds = 0, cpuSeconds = 0;
+  long peakKb = 0;
+};
+
+bool RunProgram(const std::vector<std::string>& args, ProgramRun& run) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  Clock::time_point start = Clock::now();
+  // A forked child, not a spawned one: the kernel counts the memory of the process that
+  // execs into the program's peak, and a spawned child would still be this process.
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  run.peakKb = usage.ru_maxrss;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "convert_bench: %s failed\n", argv[0]);
+    return false;
+  }
+  return true;
+}
+
+struct ProgramSummary {
+  double best = 0, median = 0, cpuMedian = 0;
+  long peakKb = 0;
+};
+
+ProgramSummary SummarizePrograms(const std::vector<ProgramRun>& runs) {
+  std::vector<double> times, cpus;
+  ProgramSummary s;
+  for (const ProgramRun& r : runs) {
+    times.push_back(r.seconds);
+    cpus.push_back(r.cpuSeconds);
+    s.peakKb = std::max(s.peakKb, r.peakKb);
+  }
+  std::sort(times.begin(), times.end());
+  std::sort(cpus.begin(), cpus.end());
+  s.best = times.front();
+  s.median = times[times.size() / 2];
+  s.cpuMedian = cpus[cpus.size() / 2];
+  return s;
+}
+
+void PrintProgram(const char* label, const ProgramSummary& s) {
+  std::printf("%-52s best %8.1f ms   median %8.1f ms   median CPU %8.1f ms   peak %.1f MiB\n",
+              label, s.best * 1e3, s.median * 1e3, s.cpuMedian * 1e3, s.peakKb / 1024.0);
+}
+
+// A ratio of programs against FreeType's, with the verdict on the target.
+bool PrintProgramRatio(const char* label, const ProgramSummary& ours, const ProgramSummary& ft) {
+  const double ratio = ours.median / ft.median;
+  const bool met = ratio <= TargetRatio && ours.peakKb < ft.peakKb;
+  std::printf("  %s / FreeType: medians %.3f, best times %.3f, CPU medians %.3f; "
+              "peak memory %.1f against %.1f MiB   target time <= %.2f and less memory: %s\n",
+              label, ratio, ours.best / ft.best, ours.cpuMedian / ft.cpuMedian,
+              ours.peakKb / 1024.0, ft.peakKb / 1024.0, TargetRatio, met ? "met" : "MISSED");
+  return met;
+}
+
 struct Summary {
   double best = 0, median = 0, cpuMedian = 0;
   double read = 0, write = 0, release = 0;  // medians of the parts
@@ -201,14 +279,27 @@ int main(int argc, char** argv) {
     return 1;
   }
   malloc_trim(0);  // the children start from the parent's memory; keep it small
+  std::printf("benchmark process resident size at the first fork: %.1f MiB\n", StatusFieldKb("VmRSS") / 1024.0);
 
   std::vector<ChildReport> conversions, opens;
+  std::vector<ProgramRun> replacing, creating, freeTypeOpens;
+  const std::string programPcf = dir + "/program.pcf";
+  const std::vector<std::string> convertArgs = {NORVANE_CONVERT_PROGRAM, "-o", programPcf, bdf};
+  const std::vector<std::string> openArgs = {NORVANE_FREETYPE_OPEN_PROGRAM, bdf};
   bool ok = true;
   for (int i = 0; i < runs && ok; ++i) {
     ChildReport c, f;
     ok = Measure(false, bdf, pcf, c) && Measure(true, bdf, pcf, f);
     conversions.push_back(c);
     opens.push_back(f);
+    // The output of a new conversion, and one that replaces the output of the last run.
+    ProgramRun created, replaced, opened;
+    std::filesystem::remove(programPcf);
+    ok = ok && RunProgram(convertArgs, created) && RunProgram(openArgs, opened) &&
+         RunProgram(convertArgs, replaced);
+    creating.push_back(created);
+    replacing.push_back(replaced);
+    freeTypeOpens.push_back(opened);
   }
   std::error_code ec;
   uintmax_t bdfBytes = std::filesystem::file_size(bdf, ec);
@@ -232,14 +323,22 @@ int main(int argc, char** argv) {
               "FreeType FT_New_Face + FT_Done_Face:", ft.best * 1e3, ft.median * 1e3,
               ft.cpuMedian * 1e3);
   std::printf("time ratio conversion / FreeType: medians %.3f, best times %.3f, CPU medians %.3f"
-              "   target <= 0.5: %s\n",
-              ratio, conv.best / ft.best, conv.cpuMedian / ft.cpuMedian,
-              ratio <= 0.5 ? "met" : "MISSED");
+              "\n",
+              ratio, conv.best / ft.best, conv.cpuMedian / ft.cpuMedian);
   std::printf("peak memory (VmHWM): conversion %.1f MiB (%.1f MiB above its start), "
               "FreeType %.1f MiB (%.1f MiB above its start)\n",
               conv.peakKb / 1024.0, conv.overStartKb / 1024.0, ft.peakKb / 1024.0,
               ft.overStartKb / 1024.0);
   std::printf("peak memory below FreeType's: %s\n",
               conv.peakKb < ft.peakKb && conv.overStartKb < ft.overStartKb ? "met" : "MISSED");
+
+  ProgramSummary created = SummarizePrograms(creating), replaced = SummarizePrograms(replacing),
+                 opened = SummarizePrograms(freeTypeOpens);
+  std::printf("\nWhole programs, process start included (%d runs each):\n", runs);
+  PrintProgram("fonttool-convert -o OUT (OUT new):", created);
+  PrintProgram("fonttool-convert -o OUT (OUT replaced):", replaced);
+  PrintProgram("freetype_open (FT_New_Face, FT_Done_Face):", opened);
+  PrintProgramRatio("new output", created, opened);
+  PrintProgramRatio("replaced output", replaced, opened);
   return 0;
 }

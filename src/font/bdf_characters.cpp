@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 #include "font/bdf_hex.h"
 #include "font/bdf_image_bound.h"
@@ -73,7 +74,7 @@ void BuildEncodingTable(BitmapFont& bitmapFont, FontInfo& info, const CodeRows& 
 
 // The lines of a glyph block from STARTCHAR to BITMAP.
 struct GlyphBlockHeader {
-  Atom nameAtom = 0;
+  std::string_view name;  // in the STARTCHAR line, valid until the next line is read
   bool digitName = false;  // one decimal digit, for QUAD_WIDTH
   bool xName = false;      // the letter x, for X_HEIGHT
   int32_t code = -1;       // -1 for an unencoded glyph
@@ -92,17 +93,16 @@ bool ReadGlyphName(BdfReadState& state, GlyphBlockHeader& block) {
   int32_t nameLength = 0;
   if (!ScanBdfWord(c, name, nameLength)) return FailBdfRead(state, "STARTCHAR without a name");
   if (nameLength > MaxBdfGlyphNameLength) return FailBdfRead(state, "glyph name longer than 99 characters");
-  block.nameAtom = AtomForName(name, nameLength, true);
-  if (block.nameAtom == 0) return FailBdfRead(state, "out of memory");
+  block.name = std::string_view(name, static_cast<size_t>(nameLength));
   block.digitName = nameLength == 1 && IsBdfDigit(name[0]);
   block.xName = nameLength == 1 && name[0] == 'x';
   return true;
 }
 
 bool ReadGlyphCode(BdfReadState& state, GlyphBlockHeader& block) {
-  if (!NextBdfLine(state)) return false;
   int32_t v[2];
-  const int count = ScanBdfKeywordInts(state.lines.line, "ENCODING", v, 2);
+  int count = 0;
+  if (!NextBdfKeywordInts(state, "ENCODING", v, 2, count)) return false;
   if (count < 1) return FailBdfRead(state, "expected ENCODING");
   if (v[0] < -1 || (count == 2 && v[1] < -1)) return FailBdfRead(state, "ENCODING value out of range");
   block.code = (count == 2 && v[0] == -1) ? v[1] : v[0];
@@ -114,18 +114,20 @@ bool ReadGlyphCode(BdfReadState& state, GlyphBlockHeader& block) {
 template <size_t N>
 bool ReadWidthLine(BdfReadState& state, const char (&keyword)[N], const char* expected, const char* yNotZero,
                    int32_t& x) {
-  if (!NextBdfLine(state)) return false;
   int32_t v[2];
-  if (ScanBdfKeywordInts(state.lines.line, keyword, v, 2) != 2) return FailBdfRead(state, expected);
+  int count = 0;
+  if (!NextBdfKeywordInts(state, keyword, v, 2, count)) return false;
+  if (count != 2) return FailBdfRead(state, expected);
   if (v[1] != 0) return FailBdfRead(state, yNotZero);
   x = v[0];
   return true;
 }
 
 bool ReadGlyphBox(BdfReadState& state, GlyphBlockHeader& block) {
-  if (!NextBdfLine(state)) return false;
   int32_t v[4];
-  if (ScanBdfKeywordInts(state.lines.line, "BBX", v, 4) != 4) return FailBdfRead(state, "expected BBX");
+  int count = 0;
+  if (!NextBdfKeywordInts(state, "BBX", v, 4, count)) return false;
+  if (count != 4) return FailBdfRead(state, "expected BBX");
   block.bbxLine = state.lines.lineNumber;
   const int64_t w = v[0], h = v[1], xoff = v[2], yoff = v[3];
   if (w < 0 || h < 0) return FailBdfRead(state, "BBX width or height negative");
@@ -143,6 +145,8 @@ bool ReadGlyphBox(BdfReadState& state, GlyphBlockHeader& block) {
 
 // The optional ATTRIBUTES line and the BITMAP line.
 bool ReadGlyphAttributes(BdfReadState& state, GlyphBlockHeader& block) {
+  int32_t none = 0;
+  if (TakePlainKeywordIntsLine(state.lines, "BITMAP", &none, 0) == 0) return true;  // the usual block
   if (!NextBdfLine(state)) return false;
   if (HasKeywordPrefix(state.lines.line, "ATTRIBUTES")) {
     block.attributes = ParseAttributes(state.lines.line);
@@ -152,8 +156,10 @@ bool ReadGlyphAttributes(BdfReadState& state, GlyphBlockHeader& block) {
   return true;
 }
 
-bool ReadGlyphBlockHeader(BdfReadState& state, GlyphBlockHeader& block) {
-  return ReadGlyphName(state, block) && ReadGlyphCode(state, block) &&
+bool ReadGlyphBlockHeader(BdfReadState& state, GlyphNames& names, GlyphBlockHeader& block) {
+  if (!ReadGlyphName(state, block)) return false;
+  AddGlyphName(names, block.name);  // before the next line replaces the STARTCHAR line
+  return ReadGlyphCode(state, block) &&
          ReadWidthLine(state, "SWIDTH", "expected SWIDTH", "SWIDTH y value not 0", block.scalableWidth) &&
          ReadWidthLine(state, "DWIDTH", "expected DWIDTH", "DWIDTH y value not 0", block.advance) &&
          ReadGlyphBox(state, block) && ReadGlyphAttributes(state, block);
@@ -163,7 +169,8 @@ bool ReadGlyphBlockHeader(BdfReadState& state, GlyphBlockHeader& block) {
 bool ReadGlyphBlock(Font& font, BdfReadState& state, CodeRows& rows, int32_t index, uint8_t bitOrder,
                     uint8_t glyphPad, int64_t totals[4]) {
   GlyphBlockHeader block;
-  if (!ReadGlyphBlockHeader(state, block)) return false;
+  BitmapFont& bitmapFont = *font.bitmapFont;
+  if (!ReadGlyphBlockHeader(state, bitmapFont.extra->names, block)) return false;
   FontInfo& info = font.fontInfo;
   if (block.code >= 0) {
     const uint16_t row = static_cast<uint16_t>(block.code >> 8), column = static_cast<uint16_t>(block.code & 0xFF);
@@ -182,9 +189,7 @@ bool ReadGlyphBlock(Font& font, BdfReadState& state, CodeRows& rows, int32_t ind
     state.xGlyphHeight = static_cast<int32_t>(h + yoff > 0 ? h + yoff : h);
   }
 
-  BitmapFont& bitmapFont = *font.bitmapFont;
   Glyph& glyph = bitmapFont.glyphs.emplace_back();
-  bitmapFont.extra->nameAtoms.push_back(block.nameAtom);
   bitmapFont.extra->scalableWidths.push_back(block.scalableWidth);
   glyph.glyphMetrics = CharMetrics{static_cast<int16_t>(xoff),          static_cast<int16_t>(xoff + w),
                                    static_cast<int16_t>(block.advance), static_cast<int16_t>(h + yoff),
@@ -194,7 +199,7 @@ bool ReadGlyphBlock(Font& font, BdfReadState& state, CodeRows& rows, int32_t ind
                          BdfBytesRead(state.lines))) {
     return FailBdfReadAt(state, block.bbxLine, ImageBoundFailure);
   }
-  return ReadGlyphBitmap(glyph, state, bitOrder, glyphPad, totals);
+  return ReadGlyphBitmap(glyph, bitmapFont.images, state, bitOrder, glyphPad, totals);
 }
 
 }  // namespace
@@ -215,7 +220,7 @@ bool ReadBdfCharacters(Font& font, BdfReadState& state, uint8_t bitOrder, uint8_
   if (announced < 1) return FailBdfRead(state, "CHARS below 1");
   const size_t reservation = static_cast<size_t>(std::min(announced, MaxGlyphReservation));
   bitmapFont.glyphs.reserve(reservation);
-  extra.nameAtoms.reserve(reservation);
+  extra.names.starts.reserve(reservation);
   extra.scalableWidths.reserve(reservation);
 
   bool haveLine = ReadBdfLine(lines);

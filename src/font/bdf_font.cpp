@@ -152,10 +152,10 @@ void ReleaseBdfFontData(Font& font) {
     FreeVector(bitmapFont->glyphInk);
     FreeVector(bitmapFont->encodingTable);
     bitmapFont->defaultGlyph = nullptr;
-    for (Glyph& glyph : bitmapFont->glyphs) glyph.bitmap.reset();
     FreeVector(bitmapFont->glyphs);
+    ReleaseGlyphImages(bitmapFont->images);
     if (bitmapFont->extra) {
-      FreeVector(bitmapFont->extra->nameAtoms);
+      bitmapFont->extra->names = GlyphNames{};
       FreeVector(bitmapFont->extra->scalableWidths);
       bitmapFont->extra.reset();
     }

@@ -5,6 +5,7 @@
 
 #include "font/bdf_hex.h"
 #include "font/bdf_read_failure.h"
+#include "font/bdf_scan.h"
 #include "font/glyph_geometry.h"
 #include "font/glyph_transforms.h"
 
@@ -52,17 +53,48 @@ inline bool DecodeHexDigitsRow(const char* t, uint8_t* out, int32_t count) {
   return bad < 16;
 }
 
+// Rows of one or two bytes (boxes up to 16 pixels wide: nearly every glyph of a large font)
+// in their plain form, the digits and a line feed, decoded while they last; the number of
+// rows taken. keepMask clears the pixels beyond the box.
+template <int DataBytes>
+inline int32_t DecodePlainShortRows(const char*& p, const char* end, uint8_t*& out, int32_t rows, int32_t rowBytes,
+                                    uint8_t keepMask) {
+  constexpr int32_t Digits = 2 * DataBytes;
+  const char* q = p;
+  uint8_t* o = out;
+  int32_t done = 0;
+  for (; done < rows && end - q > Digits && q[Digits] == '\n'; ++done, q += Digits + 1, o += rowBytes) {
+    const uint8_t a = BdfHexDigit(q[0]), b = BdfHexDigit(q[1]);
+    if constexpr (DataBytes == 1) {
+      if ((a | b) >= 16) break;
+      o[0] = static_cast<uint8_t>((a << 4 | b) & keepMask);
+    } else {
+      const uint8_t c = BdfHexDigit(q[2]), d = BdfHexDigit(q[3]);
+      if ((a | b | c | d) >= 16) break;
+      o[0] = static_cast<uint8_t>(a << 4 | b);
+      o[1] = static_cast<uint8_t>((c << 4 | d) & keepMask);
+    }
+    if (rowBytes > DataBytes) std::memset(o + DataBytes, 0, static_cast<size_t>(rowBytes - DataBytes));
+  }
+  p = q;
+  out = o;
+  return done;
+}
+
 }  // namespace
 
-bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_t glyphPad,
-                     int64_t totals[4]) {
+bool ReadGlyphBitmap(Glyph& glyph, GlyphImageStore& images, BdfReadState& state, uint8_t bitOrder,
+                     uint8_t glyphPad, int64_t totals[4]) {
   const CharMetrics& m = glyph.glyphMetrics;
   const int32_t w = m.rightBearing - m.leftBearing;
   const int32_t h = m.ascent + m.descent;
   const int32_t rowBytes = GlyphRowBytes(m, glyphPad);
   const int64_t size = GlyphImageBytes(m, glyphPad);
-  std::unique_ptr<uint8_t[]> image;
-  if (size > 0) image = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+  uint8_t* image = nullptr;
+  if (size > 0) {
+    image = AllocateGlyphImage(images, static_cast<size_t>(size));
+    if (image == nullptr) return FailBdfRead(state, "out of memory");
+  }
   AddGlyphImageBytesByPad(totals, m);
 
   const int32_t dataBytes = (w + 7) >> 3;
@@ -82,10 +114,18 @@ bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_
     lines.lineNumber = lineFeeds;
   };
   bool endLineRead = false;
-  uint8_t* out = image.get();
+  uint8_t* out = image;
   BdfLine line;
   const int32_t rowDigits = 2 * dataBytes;
-  for (int32_t row = 0; row < h;) {
+  const uint8_t keepMask = trimMask != 0 ? trimMask : 0xFF;
+  int32_t row = 0;
+  if (dataBytes == 1) {
+    row = DecodePlainShortRows<1>(p, end, out, h, rowBytes, keepMask);
+  } else if (dataBytes == 2) {
+    row = DecodePlainShortRows<2>(p, end, out, h, rowBytes, keepMask);
+  }
+  lineFeeds += row;
+  while (row < h) {
     // The usual row is exactly the digits the box needs and a line feed: decode it in
     // place; digits are no line break, so the line needs no other scan.
     while (w > 0 && row < h && end - p > rowDigits + 1) {
@@ -124,10 +164,14 @@ bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_
     out += rowBytes;
   }
   syncStream();
-  if (endLineRead) lines.line = line;
-  if (!endLineRead && !NextBdfLine(state)) return false;
+  int32_t none = 0;
+  if (endLineRead) {
+    lines.line = line;
+  } else if (TakePlainKeywordIntsLine(lines, "ENDCHAR", &none, 0) != 0 && !NextBdfLine(state)) {
+    return false;
+  }
   if (!HasKeywordPrefix(lines.line, "ENDCHAR")) return FailBdfRead(state, "expected ENDCHAR");
-  if (image && bitOrder == LowBitFirst) ReverseBitsInBytes(image.get(), static_cast<int32_t>(size));
-  glyph.bitmap = std::move(image);
+  if (image && bitOrder == LowBitFirst) ReverseBitsInBytes(image, static_cast<int32_t>(size));
+  glyph.bitmap = image;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "font/bdf_read_state.h"
+#include "font/bdf_scan.h"
 
 // Records a fault found on the current line; always false, for "return Fail(...)".
 inline bool FailBdfRead(BdfReadState& state, const char* reason) {
@@ -23,4 +24,16 @@ bool FailBdfLineMissing(BdfReadState& state);
 // The next line, or false with the failure recorded.
 inline bool NextBdfLine(BdfReadState& state) {
   return ReadBdfLine(state.lines) || FailBdfLineMissing(state);
+}
+
+// The next line scanned as "KEYWORD %d %d ...": count is the number of fields stored, 0
+// when the line holds another keyword. False when there is no next line.
+template <size_t N>
+inline bool NextBdfKeywordInts(BdfReadState& state, const char (&keyword)[N], int32_t* values, int maxCount,
+                               int& count) {
+  count = TakePlainKeywordIntsLine(state.lines, keyword, values, maxCount);
+  if (count >= 0) return true;
+  if (!NextBdfLine(state)) return false;
+  count = ScanBdfKeywordInts(state.lines.line, keyword, values, maxCount);
+  return true;
 }

@@ -49,5 +49,5 @@ bool ReadBdfProperties(Font& font, BdfReadState& state);
 bool ReadBdfCharacters(Font& font, BdfReadState& state, uint8_t bitOrder, uint8_t glyphPad);
 // The BITMAP rows and ENDCHAR line of a glyph whose metrics are set. totals gathers the
 // image bytes for glyph pads 1, 2, 4 and 8.
-bool ReadGlyphBitmap(Glyph& glyph, BdfReadState& state, uint8_t bitOrder, uint8_t glyphPad,
-                     int64_t totals[4]);
+bool ReadGlyphBitmap(Glyph& glyph, GlyphImageStore& images, BdfReadState& state, uint8_t bitOrder,
+                     uint8_t glyphPad, int64_t totals[4]);

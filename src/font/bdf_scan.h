@@ -33,20 +33,26 @@ inline bool MatchBdfKeyword(BdfCursor& c, const char (&keyword)[N]) {
   return true;
 }
 
+// The optional sign and the digits of a %d field at p; false (p unchanged) when no digit
+// follows the sign.
+inline bool ParseBdfInt(const char*& p, const char* end, int32_t& value) {
+  const char* q = p;
+  bool negative = false;
+  if (q < end && (*q == '-' || *q == '+')) negative = *q++ == '-';
+  if (q >= end || !IsBdfDigit(*q)) return false;
+  uint32_t v = 0;
+  do {
+    v = v * 10u + static_cast<uint32_t>(*q++ - '0');
+  } while (q < end && IsBdfDigit(*q));
+  value = static_cast<int32_t>(negative ? 0u - v : v);
+  p = q;
+  return true;
+}
+
 // One %d field; false (nothing taken) when no digit follows the optional sign.
 inline bool ScanBdfInt(BdfCursor& c, int32_t& value) {
   SkipBdfWhiteSpace(c);
-  const char* p = c.p;
-  bool negative = false;
-  if (p < c.end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  if (p >= c.end || !IsBdfDigit(*p)) return false;
-  uint32_t v = 0;
-  do {
-    v = v * 10u + static_cast<uint32_t>(*p++ - '0');
-  } while (p < c.end && IsBdfDigit(*p));
-  value = static_cast<int32_t>(negative ? 0u - v : v);
-  c.p = p;
-  return true;
+  return ParseBdfInt(c.p, c.end, value);
 }
 
 // "KEYWORD %d %d ..." with up to maxCount fields: the number of fields stored.
@@ -76,3 +82,31 @@ inline bool ScanBdfWord(BdfCursor& c, const char*& word, int32_t& length) {
 // exponent) read into a float as strtof would round it; values beyond the float range
 // become infinities, tiny ones 0. False when no number starts at the cursor.
 bool ScanBdfFloat(BdfCursor& c, float& value);
+
+// Takes the next line from the block when it is plainly "KEYWORD" with up to maxCount
+// fields, each after one blank, and its line feed: the usual form of a glyph block's lines,
+// read here without a search for the line's end. The result is the number of fields, as
+// ScanBdfKeywordInts gives for that line; -1, with nothing taken, for a line in any other
+// form (blank, COMMENT, other spacing, more text, a carriage return, across the block).
+template <size_t N>
+inline int TakePlainKeywordIntsLine(BdfLineReader& reader, const char (&keyword)[N], int32_t* values,
+                                    int maxCount) {
+  FontStream& s = *reader.stream;
+  if (s.remaining < static_cast<int32_t>(N)) return -1;
+  const char* const start = reinterpret_cast<const char*>(s.cursor);
+  const char* const end = start + s.remaining;
+  if (std::memcmp(start, keyword, N - 1) != 0) return -1;
+  const char* p = start + (N - 1);
+  int count = 0;
+  while (count < maxCount && p < end && *p == ' ') {
+    ++p;
+    if (!ParseBdfInt(p, end, values[count])) return -1;
+    ++count;
+  }
+  if (p >= end || *p != '\n') return -1;
+  reader.line = {start, static_cast<int32_t>(p - start)};
+  s.cursor += p + 1 - start;
+  s.remaining -= static_cast<int32_t>(p + 1 - start);
+  reader.lineNumber = ++reader.lineFeeds;
+  return count;
+}

@@ -164,7 +164,7 @@ bool CheckGlyphs(const BitmapFont& bitmapFont, std::string& why) {
     why = "a BDF font needs at least one glyph";
     return false;
   }
-  if (bitmapFont.glyphs.size() != count || extra.nameAtoms.size() < count ||
+  if (bitmapFont.glyphs.size() != count || GlyphNameCount(extra.names) < count ||
       extra.scalableWidths.size() < count) {
     why = "the glyph arrays do not match the glyph count";
     return false;
@@ -180,12 +180,7 @@ bool CheckGlyphs(const BitmapFont& bitmapFont, std::string& why) {
       why = which + " is wider than a BDF bitmap line can hold";
       return false;
     }
-    const Atom name = extra.nameAtoms[i];
-    if (AtomName(name) == nullptr) {
-      why = which + " has no name";
-      return false;
-    }
-    const std::string_view text = TextOf(name);
+    const std::string_view text = GlyphName(extra.names, i);
     if (text.size() > MaxGlyphNameLength) {
       why = which + " has a name longer than 99 characters";
       return false;
@@ -287,7 +282,7 @@ void PutGlyph(BdfText& out, const Font& font, int32_t index, int32_t code,
   const int32_t width = int32_t{m.rightBearing} - m.leftBearing;
   const int32_t rows = int32_t{m.ascent} + m.descent;
   out.Put("STARTCHAR ");
-  const std::string_view name = TextOf(bitmapFont.extra->nameAtoms[static_cast<size_t>(index)]);
+  const std::string_view name = GlyphName(bitmapFont.extra->names, static_cast<size_t>(index));
   // STARTCHAR needs a name: a glyph without one (a PCF file may have no name table) is
   // called by its code, or by its place in the font when it has none.
   if (!name.empty()) {
@@ -305,7 +300,7 @@ void PutGlyph(BdfText& out, const Font& font, int32_t index, int32_t code,
   const int32_t dataBytes = (width + 7) >> 3;
   if (dataBytes > 0 && rows > 0 && glyph.bitmap != nullptr) {
     rowsScratch.resize(static_cast<size_t>(dataBytes) * static_cast<size_t>(rows));
-    RelayoutGlyphImage(glyph.bitmap.get(), font.glyphFormat, rowsScratch.data(), BdfRowFormat, width, rows);
+    RelayoutGlyphImage(glyph.bitmap, font.glyphFormat, rowsScratch.data(), BdfRowFormat, width, rows);
     static constexpr char Hex[] = "0123456789ABCDEF";
     hexScratch.clear();
     for (int32_t r = 0; r < rows; ++r) {

@@ -6,6 +6,8 @@
 
 #include "font/atom_table.h"
 #include "font/glyph_format.h"
+#include "font/glyph_image_store.h"
+#include "font/glyph_names.h"
 #include "font/status.h"
 
 // Byte length of an image row w pixels wide padded to glyphPad bytes (0 for another pad).
@@ -34,7 +36,7 @@ constexpr CharMetrics EmptyMaxMetrics{-32768, -32768, -32768, -32768, -32768, 0}
 
 struct Glyph {
   CharMetrics glyphMetrics;
-  std::unique_ptr<uint8_t[]> bitmap;  // null when the image has no bytes
+  uint8_t* bitmap = nullptr;  // in the font's image store; null when the image has no bytes
 };
 
 struct FontProperty {
@@ -69,13 +71,14 @@ struct FontInfo {
 };
 
 struct BitmapFontExtra {
-  std::vector<Atom> nameAtoms;
+  GlyphNames names;
   std::vector<int32_t> scalableWidths;
   int32_t bitmapBytesByPad[4] = {0, 0, 0, 0};  // pads 1, 2, 4, 8
   FontInfo allGlyphInfo;
 };
 
 struct BitmapFont {
+  GlyphImageStore images;  // holds every glyph's bitmap
   int32_t glyphCount = 0;
   std::vector<Glyph> glyphs;
   std::vector<CharMetrics> glyphInk;  // empty when the font has no ink metrics

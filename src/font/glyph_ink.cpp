@@ -58,7 +58,7 @@ void ComputeGlyphInk(const Font& font, const Glyph& glyph, CharMetrics& ink) {
     ink.ascent = 0;
     ink.descent = 0;
   };
-  const uint8_t* image = glyph.bitmap.get();
+  const uint8_t* image = glyph.bitmap;
   if (!image || h <= 0 || dataBytes <= 0 || rowBytes < dataBytes) {
     blank();
     return;

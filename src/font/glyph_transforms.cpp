@@ -116,7 +116,7 @@ void ReframeGlyphBitmap(const Font& font, const Glyph& source, Glyph& target) {
   if (!target.bitmap) return;
   const int64_t targetBytes = GlyphImageBytes(t, pad);
   if (targetBytes <= 0) return;
-  std::memset(target.bitmap.get(), 0, static_cast<size_t>(targetBytes));
+  std::memset(target.bitmap, 0, static_cast<size_t>(targetBytes));
   if (!source.bitmap || GlyphImageBytes(s, pad) <= 0) return;
 
   // The overlap of the two boxes; y grows downward from the baseline.
@@ -136,8 +136,8 @@ void ReframeGlyphBitmap(const Font& font, const Glyph& source, Glyph& target) {
   const bool sameBox = s == t && sourceRowBytes == targetRowBytes;
 
   for (int32_t y = top; y < bottom; ++y) {
-    const uint8_t* sourceRow = source.bitmap.get() + int64_t{s.ascent + y} * sourceRowBytes;
-    uint8_t* targetRow = target.bitmap.get() + int64_t{t.ascent + y} * targetRowBytes;
+    const uint8_t* sourceRow = source.bitmap + int64_t{s.ascent + y} * sourceRowBytes;
+    uint8_t* targetRow = target.bitmap + int64_t{t.ascent + y} * targetRowBytes;
     if (sameBox) {
       std::memcpy(targetRow, sourceRow, static_cast<size_t>(targetRowBytes));
       continue;
@@ -168,6 +168,6 @@ void ApplyScanUnitOrder(Font& font) {
     if (!glyph.bitmap) continue;
     const int64_t count = GlyphImageBytes(glyph.glyphMetrics, format.glyphPad);
     if (count <= 0 || count > INT32_MAX) continue;
-    ApplyScanUnitOrder(glyph.bitmap.get(), static_cast<int32_t>(count), format);
+    ApplyScanUnitOrder(glyph.bitmap, static_cast<int32_t>(count), format);
   }
 }

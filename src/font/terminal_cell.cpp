@@ -44,7 +44,7 @@ bool PadGlyphsToTerminalCell(Font& font) {
   bool complete = true;
   for (Glyph& glyph : bitmapFont.glyphs) {
     if (cellBytes > 0) {
-      cell.bitmap.reset(new (std::nothrow) uint8_t[static_cast<size_t>(cellBytes)]);
+      cell.bitmap = AllocateGlyphImage(bitmapFont.images, static_cast<size_t>(cellBytes));
       if (!cell.bitmap) {
         complete = false;
         break;
@@ -52,7 +52,8 @@ bool PadGlyphsToTerminalCell(Font& font) {
       ReframeGlyphBitmap(font, glyph, cell);
     }
     glyph.glyphMetrics = cell.glyphMetrics;
-    glyph.bitmap = std::move(cell.bitmap);
+    glyph.bitmap = cell.bitmap;
+    cell.bitmap = nullptr;
   }
 
   int32_t* totals = bitmapFont.extra->bitmapBytesByPad;

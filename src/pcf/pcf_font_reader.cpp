@@ -184,12 +184,10 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
     DeriveScalableWidths(font, extra.scalableWidths);
   }
   if (const PcfTocEntry* names = FindPcfTable(source.toc, PcfGlyphNames)) {
-    if (!ReadPcfGlyphNames(source, *names, bitmapFont.glyphCount, extra.nameAtoms)) return false;
+    if (!ReadPcfGlyphNames(source, *names, bitmapFont.glyphCount, extra.names)) return false;
   } else {
     // Glyphs without names keep the empty name.
-    const Atom empty = AtomForName("", 0, true);
-    if (empty == 0) throw std::bad_alloc();
-    extra.nameAtoms.assign(glyphMetrics.size(), empty);
+    for (size_t i = 0; i < glyphMetrics.size(); ++i) AddGlyphName(extra.names, {});
   }
 
   font.lookupGlyphs = LookupGlyphs;

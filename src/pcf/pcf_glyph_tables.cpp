@@ -136,8 +136,9 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
     }
     const int64_t targetBytes = GlyphImageBytes(m, target.glyphPad);
     if (targetBytes <= 0) continue;
-    glyph.bitmap = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(targetBytes));
-    RelayoutGlyphImage(data + offsets[i], layout, glyph.bitmap.get(), target,
+    glyph.bitmap = AllocateGlyphImage(bitmapFont.images, static_cast<size_t>(targetBytes));
+    if (glyph.bitmap == nullptr) throw std::bad_alloc();
+    RelayoutGlyphImage(data + offsets[i], layout, glyph.bitmap, target,
                        int32_t{m.rightBearing} - m.leftBearing, int32_t{m.ascent} + m.descent);
   }
   for (int p = 0; p < 4; ++p) {
@@ -228,7 +229,7 @@ bool ReadPcfScalableWidths(PcfFontSource& source, const PcfTocEntry& entry, int3
 }
 
 bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t glyphCount,
-                       std::vector<Atom>& names) {
+                       GlyphNames& names) {
   PcfCursor& c = source.cursor;
   PcfFormat format = 0;
   uint32_t count = 0, poolSize = 0;
@@ -244,15 +245,15 @@ bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t 
   if (!PcfGet32(c, poolSize) || !PcfGetBlock(c, poolSize, pool)) {
     return RefusePcf(source, "the glyph names table ends before its name pool");
   }
-  names.resize(count);
+  names = GlyphNames{};
+  names.starts.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const char* text = nullptr;
     int32_t length = 0;
     if (!PcfPoolText(pool.data(), pool.size(), offsets[i], text, length)) {
       return RefusePcf(source, "the name of glyph " + std::to_string(i) + " lies outside the name pool");
     }
-    names[i] = AtomForName(text, length, true);
-    if (names[i] == 0) throw std::bad_alloc();
+    AddGlyphName(names, std::string_view(text, static_cast<size_t>(length)));
   }
   return true;
 }

@@ -47,4 +47,4 @@ bool ReadPcfScalableWidths(PcfFontSource& source, const PcfTocEntry& entry, int3
                            std::vector<int32_t>& widths);
 
 bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t glyphCount,
-                       std::vector<Atom>& names);
+                       GlyphNames& names);

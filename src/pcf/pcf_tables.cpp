@@ -46,16 +46,12 @@ bool PlanProperties(const FontInfo& info, PcfTableList& list, std::string* reaso
   return true;
 }
 
+// The pool holds the names of the first glyphCount glyphs: up to the start of the next.
 bool PlanGlyphNames(const BitmapFontExtra& extra, int32_t glyphCount, PcfTableList& list,
                     std::string* reason) {
-  uint64_t pool = 0;
-  for (int32_t i = 0; i < glyphCount; ++i) {
-    Atom name = extra.nameAtoms[static_cast<size_t>(i)];
-    if (AtomName(name) == nullptr) {
-      return Fail(reason, "glyph " + std::to_string(i) + " has no name");
-    }
-    pool += static_cast<uint64_t>(AtomNameLength(name)) + 1;
-  }
+  const GlyphNames& names = extra.names;
+  const size_t count = static_cast<size_t>(glyphCount);
+  const uint64_t pool = count < GlyphNameCount(names) ? names.starts[count] : names.pool.size();
   if (pool > 0x7FFFFFFF) return Fail(reason, "the glyph names are too long");
   list.namePoolSize = static_cast<uint32_t>(pool);
   return true;
@@ -88,7 +84,7 @@ StatusCode PlanPcfTables(const Font& font, PcfTableList& list, std::string* reas
     return StatusFailure;
   }
   const size_t count = static_cast<size_t>(g < 0 ? 0 : g);
-  if (g < 0 || bitmapFont->glyphs.size() != count || extra.nameAtoms.size() < count ||
+  if (g < 0 || bitmapFont->glyphs.size() != count || GlyphNameCount(extra.names) < count ||
       extra.scalableWidths.size() < count ||
       (!bitmapFont->glyphInk.empty() && bitmapFont->glyphInk.size() != count)) {
     Fail(reason, "the glyph arrays do not match the glyph count");

@@ -85,7 +85,7 @@ bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
       if (reason != nullptr) *reason = "glyph " + std::to_string(i) + " has no image";
       return false;
     }
-    PcfPutBytes(out, glyph.bitmap.get(), bytes);
+    PcfPutBytes(out, glyph.bitmap, bytes);
   }
   return true;
 }
@@ -114,21 +114,15 @@ void PutScalableWidths(PcfOutput& out, const BitmapFont& bitmapFont) {
   }
 }
 
-void PutGlyphNames(PcfOutput& out, const BitmapFont& bitmapFont) {
+// The font keeps its names as the table lays them out: the starts are the offsets, and
+// the names with their zero bytes the pool.
+void PutGlyphNames(PcfOutput& out, const BitmapFont& bitmapFont, uint32_t poolSize) {
   const int32_t g = bitmapFont.glyphCount;
-  const auto& names = bitmapFont.extra->nameAtoms;
+  const GlyphNames& names = bitmapFont.extra->names;
   PcfPut32(out, static_cast<uint32_t>(g));
-  uint32_t offset = 0;
-  for (int32_t i = 0; i < g; ++i) {
-    PcfPut32(out, offset);
-    offset += static_cast<uint32_t>(AtomNameLength(names[static_cast<size_t>(i)])) + 1;
-  }
-  PcfPut32(out, offset);
-  for (int32_t i = 0; i < g; ++i) {
-    Atom name = names[static_cast<size_t>(i)];
-    PcfPutBytes(out, reinterpret_cast<const uint8_t*>(AtomName(name)),
-                static_cast<uint32_t>(AtomNameLength(name)) + 1);
-  }
+  for (int32_t i = 0; i < g; ++i) PcfPut32(out, names.starts[static_cast<size_t>(i)]);
+  PcfPut32(out, poolSize);
+  PcfPutBytes(out, reinterpret_cast<const uint8_t*>(names.pool.data()), poolSize);
 }
 
 StatusCode WriteFailed(std::string* reason) {
@@ -198,7 +192,7 @@ StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason
         PutScalableWidths(out, bitmapFont);
         break;
       case PcfGlyphNames:
-        PutGlyphNames(out, bitmapFont);
+        PutGlyphNames(out, bitmapFont, list.namePoolSize);
         break;
       case PcfBdfAccelerators:
         PutPcfAccelerators(out, font.fontInfo, e.format);

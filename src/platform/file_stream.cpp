@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
+
+// Input is read from the file in pieces of this size behind the stream's block: a large
+// font then takes a few dozen reads, not a thousand.
+constexpr unsigned ReadAheadBytes = 128 * 1024;
 
 struct FileStreamSource : FontStreamSource {
   explicit FileStreamSource(FileHandle h) : handle(h) {}
@@ -12,11 +18,13 @@ struct FileStreamSource : FontStreamSource {
     if (handle >= 0) CloseFileHandle(handle);
   }
   FileHandle handle;
+  std::unique_ptr<uint8_t[]> ahead;  // read from the file, not yet in the block
+  unsigned aheadStart = 0, aheadEnd = 0;
 };
 
-FileHandle HandleOf(FontStream& stream) {
-  return static_cast<FileStreamSource&>(*stream.source).handle;
-}
+FileStreamSource& SourceOf(FontStream& stream) { return static_cast<FileStreamSource&>(*stream.source); }
+
+FileHandle HandleOf(FontStream& stream) { return SourceOf(stream).handle; }
 
 // A failed read ends the data for good: what a retry gave would not follow on.
 bool ReadFailed(FontStream& stream, int got) {
@@ -27,13 +35,35 @@ bool ReadFailed(FontStream& stream, int got) {
 
 // Fills the whole block unless the data ends: a pipe may hand out a few bytes at a time,
 // and the content probes must see the file's first bytes together.
+// Up to count bytes of the input into to: from the read-ahead, which is refilled when it
+// runs empty (or read straight into to when it cannot be allocated). 0 at the end of the
+// data or after a failed read.
+unsigned TakeInput(FontStream& stream, uint8_t* to, unsigned count) {
+  FileStreamSource& source = SourceOf(stream);
+  if (source.aheadStart == source.aheadEnd) {
+    if (stream.failure != 0) return 0;
+    if (!source.ahead) source.ahead.reset(new (std::nothrow) uint8_t[ReadAheadBytes]);
+    if (!source.ahead) {
+      const int got = ReadFileHandle(source.handle, to, count);
+      return ReadFailed(stream, got) ? 0 : static_cast<unsigned>(got);
+    }
+    const int got = ReadFileHandle(source.handle, source.ahead.get(), ReadAheadBytes);
+    if (ReadFailed(stream, got) || got == 0) return 0;
+    source.aheadStart = 0;
+    source.aheadEnd = static_cast<unsigned>(got);
+  }
+  const unsigned take = std::min(count, source.aheadEnd - source.aheadStart);
+  std::memcpy(to, source.ahead.get() + source.aheadStart, take);
+  source.aheadStart += take;
+  return take;
+}
+
 int FileRefill(FontStream& stream, int) {
   int32_t filled = 0;
-  while (filled < FontStreamBlockSize && stream.failure == 0) {
-    const int got = ReadFileHandle(HandleOf(stream), stream.bytes + filled,
-                                   static_cast<unsigned>(FontStreamBlockSize - filled));
-    if (ReadFailed(stream, got) || got == 0) break;
-    filled += got;
+  while (filled < FontStreamBlockSize) {
+    const unsigned got = TakeInput(stream, stream.bytes + filled, static_cast<unsigned>(FontStreamBlockSize - filled));
+    if (got == 0) break;
+    filled += static_cast<int32_t>(got);
   }
   return HandOutBlock(stream, filled);
 }
@@ -47,10 +77,8 @@ int FileSkip(FontStream& stream, long n) {
   long k = n - stream.remaining;
   stream.remaining = 0;
   while (k > 0) {
-    if (stream.failure != 0) return -1;
-    int got = ReadFileHandle(HandleOf(stream), stream.bytes,
-                             static_cast<unsigned>(std::min<long>(k, FontStreamBlockSize)));
-    if (ReadFailed(stream, got) || got == 0) return -1;
+    const unsigned got = TakeInput(stream, stream.bytes, static_cast<unsigned>(std::min<long>(k, FontStreamBlockSize)));
+    if (got == 0) return -1;
     k -= got;
   }
   stream.cursor = stream.bytes;

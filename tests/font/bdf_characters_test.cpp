@@ -174,7 +174,7 @@ TEST(BdfCharacters, Encodings) {
     const FontInfo& info = r.font.fontInfo;
     const BitmapFont& bf = *r.font.bitmapFont;
     EXPECT_EQ(bf.glyphCount, 1);
-    EXPECT_EQ(bf.extra->nameAtoms.size(), 1u);
+    EXPECT_EQ(GlyphNameCount(bf.extra->names), 1u);
     EXPECT_EQ(bf.extra->scalableWidths, std::vector<int32_t>{500});
     if (c.code < 0) {
       // No glyph has a code: the rectangle is empty.
@@ -239,10 +239,10 @@ TEST(BdfCharacters, GlyphNames) {
   const auto r = Read(WithGlyphs({Glyph(longest, "65", "1 1 0 0", {"80"}), Glyph("two words", "67", "1 1 0 0", {"80"})})
                           .Text());
   ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
-  const auto& names = r.font.bitmapFont->extra->nameAtoms;
-  ASSERT_EQ(names.size(), 2u);
-  EXPECT_STREQ(AtomName(names[0]), longest.c_str());
-  EXPECT_STREQ(AtomName(names[1]), "two");
+  const GlyphNames& names = r.font.bitmapFont->extra->names;
+  ASSERT_EQ(GlyphNameCount(names), 2u);
+  EXPECT_EQ(GlyphName(names, 0), longest);
+  EXPECT_STREQ(GlyphNameText(names, 1), "two");
 
   const auto tooLong = Read(WithGlyphs({Glyph(longest + "n", "65", "1 1 0 0", {"80"})}).Text());
   EXPECT_EQ(tooLong.status, StatusFailure);

@@ -135,9 +135,12 @@ TEST(BdfWriter, RefusesFontsTheTextCannotCarry) {
       {"over-long value", [&](Font& f) { setProperty(f, "NOTE", std::string(1100, 'a').c_str()); },
        "longer than a BDF line"},
       {"glyph name with a blank",
-       [](Font& f) { f.bitmapFont->extra->nameAtoms[1] = InternString("a b"); }, "white space"},
+       [](Font& f) { f.bitmapFont->extra->names = WithGlyphName(f.bitmapFont->extra->names, 1, "a b"); },
+       "white space"},
       {"glyph name of 100 characters",
-       [](Font& f) { f.bitmapFont->extra->nameAtoms[1] = InternString(std::string(100, 'n').c_str()); },
+       [](Font& f) {
+         f.bitmapFont->extra->names = WithGlyphName(f.bitmapFont->extra->names, 1, std::string(100, 'n'));
+       },
        "longer than 99"},
       {"negative box", [](Font& f) { f.bitmapFont->glyphs[2].glyphMetrics.rightBearing = -1; },
        "negative size"},

@@ -206,9 +206,9 @@ TEST(TerminalCell, ExactCellIsNotPaddedButIsATerminalFont) {
   const GlyphFormat f = Format(HighBitFirst, HighBitFirst, 1, 1);
   const CharMetrics cell = M(0, 8, 8, 8, 2);
   Font font = MakeFont({{0x41, cell, Pixels(cell, f, {{3, 3}})}, {0x42, cell, {}}}, f, 8, 2);
-  const uint8_t* before = font.bitmapFont->glyphs[0].bitmap.get();
+  const uint8_t* before = font.bitmapFont->glyphs[0].bitmap;
   RunMetricsSteps(font);
-  EXPECT_EQ(font.bitmapFont->glyphs[0].bitmap.get(), before);
+  EXPECT_EQ(font.bitmapFont->glyphs[0].bitmap, before);
   EXPECT_TRUE(font.fontInfo.terminalCell);
   EXPECT_TRUE(font.fontInfo.hasInkMetrics);
   EXPECT_EQ(font.bitmapFont->glyphInk[0], M(3, 4, 8, 5, -4));

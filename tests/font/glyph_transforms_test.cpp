@@ -66,20 +66,23 @@ TEST(ByteSwaps, WholeGroupsOnlyAndNothingBeyondCount) {
   }
 }
 
+// Images of glyphs made outside a font live as long as the test program.
+GlyphImageStore testImages;
+
 Glyph MakeGlyph(const CharMetrics& m, int pad, const Bytes& image) {
   Glyph g;
   g.glyphMetrics = m;
   const int64_t size = GlyphImageBytes(m, pad);
   if (size > 0) {
-    g.bitmap = std::make_unique<uint8_t[]>(static_cast<size_t>(size));
-    std::fill(g.bitmap.get(), g.bitmap.get() + size, 0xA5);  // garbage the copy must clear
-    std::copy(image.begin(), image.end(), g.bitmap.get());
+    g.bitmap = AllocateGlyphImage(testImages, static_cast<size_t>(size));
+    std::fill(g.bitmap, g.bitmap + size, 0xA5);  // garbage the copy must clear
+    std::copy(image.begin(), image.end(), g.bitmap);
   }
   return g;
 }
 
 Bytes Image(const Glyph& g, int pad) {
-  return Bytes(g.bitmap.get(), g.bitmap.get() + GlyphImageBytes(g.glyphMetrics, pad));
+  return Bytes(g.bitmap, g.bitmap + GlyphImageBytes(g.glyphMetrics, pad));
 }
 
 TEST(Reframe, MovesPixelsIntoTheNewBox) {

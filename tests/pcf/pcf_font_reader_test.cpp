@@ -33,7 +33,7 @@ void ExpectSameModel(const Font& expected, const Font& actual) {
   for (size_t i = 0; i < e.encodingTable.size(); ++i) {
     EXPECT_EQ(IndexOrNone(a, a.encodingTable[i]), IndexOrNone(e, e.encodingTable[i])) << "entry " << i;
   }
-  EXPECT_EQ(a.extra->nameAtoms, e.extra->nameAtoms);
+  EXPECT_EQ(a.extra->names, e.extra->names);
   EXPECT_EQ(a.extra->scalableWidths, e.extra->scalableWidths);
   EXPECT_EQ(a.glyphInk, e.glyphInk);
   EXPECT_TRUE(std::equal(std::begin(a.extra->bitmapBytesByPad), std::end(a.extra->bitmapBytesByPad),
@@ -151,16 +151,18 @@ TEST(PcfFontReader, OptionalTablesMayBeMissing) {
 
   pcfread::PcfRead noNames = without(PcfGlyphNames);
   ASSERT_EQ(noNames.status, StatusSuccess) << noNames.reason;
-  for (Atom name : noNames.font.bitmapFont->extra->nameAtoms) EXPECT_STREQ(AtomName(name), "");
+  const GlyphNames& unnamed = noNames.font.bitmapFont->extra->names;
+  ASSERT_EQ(GlyphNameCount(unnamed), static_cast<size_t>(noNames.font.bitmapFont->glyphCount));
+  for (size_t i = 0; i < GlyphNameCount(unnamed); ++i) EXPECT_EQ(GlyphName(unnamed, i), "");
   // Unnamed glyphs still make BDF text that reads back, each named by its code.
   const fontfiles::Written text = fontfiles::WriteToBytes(noNames.font, WriteBdfFont);
   ASSERT_EQ(text.status, StatusSuccess) << text.reason;
   Font reread;
   ASSERT_TRUE(fontfiles::ReadBdfBytes(text.bytes, layout, reread));
-  std::vector<Atom>& names = noNames.font.bitmapFont->extra->nameAtoms;
-  ASSERT_EQ(reread.bitmapFont->extra->nameAtoms.size(), names.size());
-  EXPECT_STREQ(AtomName(reread.bitmapFont->extra->nameAtoms[0]), "char32");  // the font starts at space
-  names = reread.bitmapFont->extra->nameAtoms;
+  GlyphNames& names = noNames.font.bitmapFont->extra->names;
+  ASSERT_EQ(GlyphNameCount(reread.bitmapFont->extra->names), GlyphNameCount(names));
+  EXPECT_EQ(GlyphName(reread.bitmapFont->extra->names, 0), "char32");  // the font starts at space
+  names = reread.bitmapFont->extra->names;
   EXPECT_TRUE(PcfOf(reread) == PcfOf(noNames.font));
 
   pcfread::PcfRead noInk = without(PcfInkMetrics);  // the 6x12 font is a terminal font
@@ -216,7 +218,7 @@ TEST(PcfFontReader, PixelsBeyondTheWidthAreCleared) {
       const int32_t width = m.rightBearing - m.leftBearing, rows = m.ascent + m.descent;
       const int32_t rowBytes = PaddedRowBytes(width, layout.glyphPad), dataBytes = (width + 7) / 8;
       for (int32_t r = 0; r < rows && width > 0; ++r) {
-        const uint8_t* row = glyph.bitmap.get() + r * rowBytes;
+        const uint8_t* row = glyph.bitmap + r * rowBytes;
         for (int32_t i = 0; i < rowBytes; ++i) {
           const uint8_t expected = i < dataBytes - 1 ? 0xFF
                                  : i == dataBytes - 1 ? static_cast<uint8_t>(0xFF00 >> (width - 8 * i))

@@ -24,7 +24,8 @@ Font ManyGlyphs(int32_t count) {
   BitmapFont& bf = *font.bitmapFont;
   bf.glyphs.resize(static_cast<size_t>(count));
   bf.glyphCount = count;
-  bf.extra->nameAtoms.resize(static_cast<size_t>(count), bf.extra->nameAtoms[0]);
+  const std::string first(GlyphName(bf.extra->names, 0));
+  while (GlyphNameCount(bf.extra->names) < static_cast<size_t>(count)) AddGlyphName(bf.extra->names, first);
   bf.extra->scalableWidths.resize(static_cast<size_t>(count), 0);
   // The last glyph takes the only code, so its index is the largest one written.
   std::swap(bf.glyphs[0], bf.glyphs.back());

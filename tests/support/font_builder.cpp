@@ -24,12 +24,13 @@ void AddGlyph(BitmapFont& bf, const GlyphPlan& plan, int32_t glyphPad, int64_t t
   g.glyphMetrics = plan.metrics;
   const int64_t size = GlyphImageBytes(plan.metrics, glyphPad);
   if (size > 0) {
-    g.bitmap = std::make_unique<uint8_t[]>(static_cast<size_t>(size));
+    g.bitmap = AllocateGlyphImage(bf.images, static_cast<size_t>(size));
+    std::memset(g.bitmap, 0, static_cast<size_t>(size));
     const size_t given = std::min(static_cast<size_t>(size), plan.image.size());
-    if (given > 0) std::memcpy(g.bitmap.get(), plan.image.data(), given);
+    if (given > 0) std::memcpy(g.bitmap, plan.image.data(), given);
   }
   AddGlyphImageBytesByPad(totals, plan.metrics);
-  bf.extra->nameAtoms.push_back(plan.name.empty() ? 0 : InternString(plan.name.c_str()));
+  AddGlyphName(bf.extra->names, plan.name);
   bf.extra->scalableWidths.push_back(plan.scalableWidth);
 }
 
@@ -112,7 +113,7 @@ std::vector<uint8_t> ImageOf(const Font& font, size_t index) {
   const Glyph& g = font.bitmapFont->glyphs.at(index);
   const int64_t size = GlyphImageBytes(g.glyphMetrics, font.glyphFormat.glyphPad);
   if (!g.bitmap || size <= 0) return {};
-  return std::vector<uint8_t>(g.bitmap.get(), g.bitmap.get() + size);
+  return std::vector<uint8_t>(g.bitmap, g.bitmap + size);
 }
 
 }  // namespace testsupport

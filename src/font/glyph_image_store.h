@@ -1,0 +1,22 @@
+#pragma once
+// The memory of a font's glyph images: large blocks handed out front to back and freed
+// only with the font, so that 57,000 small images take a few allocations, not one each,
+// and lie in glyph order, as a PCF file stores them.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct GlyphImageStore {
+  std::vector<std::unique_ptr<uint8_t[]>> blocks;
+  uint8_t* next = nullptr;  // free space of the last block
+  size_t left = 0;
+  size_t nextBlockBytes = 0;  // 0 until the first block
+};
+
+// Room for an image of bytes (more than 0), its contents undefined; null when memory ran
+// out. It stays valid until the store is released.
+uint8_t* AllocateGlyphImage(GlyphImageStore& store, size_t bytes);
+
+// Frees every image at once.
+void ReleaseGlyphImages(GlyphImageStore& store);

@@ -1,0 +1,17 @@
+#include "font/glyph_names.h"
+
+#include <new>
+
+void AddGlyphName(GlyphNames& names, std::string_view name) {
+  const size_t start = names.pool.size();
+  if (name.size() >= UINT32_MAX - start) throw std::bad_alloc();
+  names.starts.push_back(static_cast<uint32_t>(start));
+  names.pool.insert(names.pool.end(), name.begin(), name.end());
+  names.pool.push_back('\0');
+}
+
+GlyphNames WithGlyphName(const GlyphNames& names, size_t i, std::string_view name) {
+  GlyphNames changed;
+  for (size_t k = 0; k < GlyphNameCount(names); ++k) AddGlyphName(changed, k == i ? name : GlyphName(names, k));
+  return changed;
+}
