@@ -72,7 +72,7 @@ void AppendPlainImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>
   const int64_t stored = GlyphImageBytes(m, format.glyphPad);
   if (!glyph.bitmap || stored <= 0 || stored > INT32_MAX) return;
 
-  scratch.assign(glyph.bitmap.get(), glyph.bitmap.get() + stored);
+  scratch.assign(glyph.bitmap, glyph.bitmap + stored);
   ApplyScanUnitOrder(scratch.data(), static_cast<int32_t>(stored), format);
   if (format.bitOrder == LowBitFirst) ReverseBitsInBytes(scratch.data(), static_cast<int32_t>(stored));
   const size_t storedRow = static_cast<size_t>(PaddedRowBytes(width, format.glyphPad));
