@@ -1,19 +1,14 @@
 #include "fontdir/directory_build.h"
 
 #include "fontdir/directory_scan.h"
+#include "fontdir/fonts_dir_writer.h"
+#include "fontdir/fonts_scale_reader.h"
 
 namespace {
 
 constexpr int32_t InitialTableCapacity = 100;
 
 }  // namespace
-
-std::string JoinDirectoryPath(const std::string& directory, const std::string& name) {
-  if (!directory.empty() && (directory.back() == '/' || directory.back() == '\\')) {
-    return directory + name;
-  }
-  return directory + "/" + name;
-}
 
 DirectoryBuildResult BuildFontDirectory(const std::string& directory) {
   FontNameTable table;

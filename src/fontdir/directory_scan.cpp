@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "font/atom_table.h"
-#include "fontdir/directory_build.h"
+#include "fontdir/directory_path.h"
 #include "platform/directory.h"
 #include "platform/format_text.h"
 #include "platform/platform_services.h"

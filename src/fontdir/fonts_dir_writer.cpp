@@ -1,8 +1,10 @@
+#include "fontdir/fonts_dir_writer.h"
+
 #include <sys/stat.h>
 
 #include <new>
 
-#include "fontdir/directory_build.h"
+#include "fontdir/directory_path.h"
 #include "platform/format_text.h"
 #include "platform/temporary_output.h"
 

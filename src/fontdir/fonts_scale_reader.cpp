@@ -1,9 +1,11 @@
+#include "fontdir/fonts_scale_reader.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <new>
 
-#include "fontdir/directory_build.h"
+#include "fontdir/directory_path.h"
 #include "platform/format_text.h"
 #include "platform/scan_text.h"
 

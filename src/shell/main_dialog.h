@@ -6,6 +6,7 @@
 #include <map>
 
 #include "font/glyph_format.h"
+#include "shell/qt_dialog_layout.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -13,36 +14,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
-
-// Control ids of the template "FntToolDlg".
-enum FntToolDlgControl : int {
-  ControlQuit = 2,
-  ControlDirectoriesLabel = 101,
-  ControlPathText = 102,
-  ControlDirectoryList = 103,
-  ControlDrivesLabel = 104,
-  ControlDriveBox = 105,
-  ControlFileNameLabel = 106,
-  ControlFileNameEdit = 107,
-  ControlFileList = 108,
-  ControlPad1 = 109,
-  ControlPad2 = 110,
-  ControlPad4 = 111,
-  ControlPad8 = 112,
-  ControlPaddingGroup = 113,
-  ControlUnit1 = 114,
-  ControlUnit2 = 115,
-  ControlUnit4 = 116,
-  ControlUnitGroup = 117,
-  ControlLsbFirst = 118,
-  ControlMsbFirst = 119,
-  ControlBitOrderGroup = 120,
-  ControlLsByteFirst = 121,
-  ControlMsByteFirst = 122,
-  ControlByteOrderGroup = 123,
-  ControlConvert = 124,
-  ControlMakeFontDirectory = 125,
-};
 
 class MainDialog : public QDialog {
   Q_OBJECT

@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 
-#include "shell/main_dialog.h"
 
 using K = DialogControlKind;
 

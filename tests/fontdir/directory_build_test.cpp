@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fontdir/directory_build.h"
+#include "fontdir/directory_path.h"
 #include "fontdir/font_file_types.h"
 #include "fontdir/fontdir_fixtures.h"
 #include "support/test_support.h"

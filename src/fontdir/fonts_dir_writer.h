@@ -1,0 +1,10 @@
+#pragma once
+// Writing the fonts.dir of a font directory: a count line and one "file font" line per
+// entry, each ending in CR LF.
+#include <string>
+
+#include "fontdir/font_name_table.h"
+
+// Writes fonts.dir from the table through a temporary file renamed into place; false,
+// with a line on the error stream, when that failed.
+bool WriteFontsDir(const std::string& directory, const FontNameTable& table);
