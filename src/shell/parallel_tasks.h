@@ -1,9 +1,10 @@
 #pragma once
 // Running the tasks of one run in worker processes, a few at a time. Each worker is a
-// process of its own, so the process-wide tables of the font layer need no locks and
-// every task meets them as a run of its own would. The largest tasks start first; a task
-// starts only once the tasks it waits for have ended; what a task reports reaches
-// standard error whole and in the order of the tasks, whatever order they end in.
+// process of its own that takes one task after another, so the process-wide tables of the
+// font layer need no locks and each worker meets them as a run of its own would. The
+// largest tasks start first; a task starts only once the tasks it waits for have ended;
+// what a task reports reaches standard error whole and in the order of the tasks,
+// whatever order they end in.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,8 @@ struct ParallelTaskOps {
   // (report filled) and needs no worker.
   std::function<bool(size_t task, TaskReport& report)> settle;
   // Does the task: in a worker process, or in this one when there is one worker. What
-  // it writes to standard error itself comes before its report's messages.
+  // it writes to standard error itself comes before its report's messages. Workers are
+  // started when first needed, so run may use only what was settled before the run began.
   std::function<TaskReport(size_t task)> run;
   // In this process once the task has ended, before any task that waits for it starts.
   std::function<void(size_t task, const TaskReport& report)> ended;
