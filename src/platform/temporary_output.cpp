@@ -108,7 +108,8 @@ std::string ShownDirectory(const std::string& prefix) {
   return prefix.size() == 1 ? prefix : prefix.substr(0, prefix.size() - 1);
 }
 
-// The file at the end of path's chain of symbolic links, which need not exist.
+}  // namespace
+
 bool FollowLinkChain(const std::string& path, std::string& end) {
   end = path;
   for (int hops = 0;; ++hops) {
@@ -129,8 +130,6 @@ bool FollowLinkChain(const std::string& path, std::string& end) {
     end = (link[0] == '/' ? std::string() : DirectoryPrefix(end)) + std::string(link, n);
   }
 }
-
-}  // namespace
 
 TemporaryOutput::TemporaryOutput(const std::string& target) : target_(target) {}
 

@@ -45,3 +45,7 @@ class TemporaryOutput {
   bool inPlace_ = false;
   bool directoryFailed_ = false;
 };
+
+// The file at the end of path's chain of symbolic links, which need not exist; false with
+// errno set when the chain cannot be followed (a loop, an unreadable link).
+bool FollowLinkChain(const std::string& path, std::string& end);

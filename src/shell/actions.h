@@ -1,5 +1,6 @@
 #pragma once
-// The user actions shared by the programs: converting BDF fonts to PCF files.
+// The user actions shared by the programs: converting fonts (BDF or PCF in) to PCF or BDF
+// files.
 #include <cstdint>
 #include <string>
 
@@ -29,18 +30,32 @@ struct ConvertDetail {
 std::string ConvertResultMessage(ConvertResult result, const std::string& inputName,
                                  const std::string& outputName);
 
+// What a conversion writes: PCF in the requested layout, or BDF 2.1 text; either of them
+// as it is or compressed with gzip.
+struct OutputForm {
+  bool bdf = false;
+  bool gzip = false;
+};
+
 // The name up to its first '.' (the whole name when it has none), then ".pcf".
 std::string MakeOutputName(const std::string& inputName);
+// The same with the suffix of the form: ".pcf" or ".bdf", then ".gz" when compressed.
+std::string MakeOutputName(const std::string& inputName, const OutputForm& form);
 
-// Reads the BDF font input and writes it as PCF to output. An existing output is
-// replaced only by a complete new file (keeping its permission bits); on any failure
-// it is left as it was and no other file is left behind. A symbolic link stays a link:
-// the file it leads to is replaced. An output that is not a regular file (a FIFO, a
-// device) is written in place. An output that is the input file itself is refused.
+// Reads the font input, BDF or PCF as its content shows (after any decompression), and
+// writes it to output in the form asked for, PCF images in the given layout. An existing
+// output is replaced only by a complete new file (keeping its permission bits); on any
+// failure it is left as it was and no other file is left behind. A symbolic link stays a
+// link: the file it leads to is replaced. An output that is not a regular file (a FIFO, a
+// device) is written in place. An output that is the input file itself is refused, except
+// for a PCF re-laid as PCF in a regular file: the input is read whole before the output
+// replaces it, and the font it holds is kept.
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
-                              const GlyphFormat& format, ConvertDetail* detail = nullptr);
+                              const GlyphFormat& format, ConvertDetail* detail = nullptr,
+                              const OutputForm& form = {});
 
-// As ConvertFontFile, into an open output stream, which is closed here; a null
-// stream is ConvertOpenOutputFailed.
+// As ConvertFontFile, into an open output stream, which is closed here; a null stream is
+// ConvertOpenOutputFailed. The stream itself compresses or not: form.gzip is not looked at.
 ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
-                                  const GlyphFormat& format, ConvertDetail* detail = nullptr);
+                                  const GlyphFormat& format, ConvertDetail* detail = nullptr,
+                                  const OutputForm& form = {});

@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "font/bdf_reader.h"
+#include "font/bdf_writer.h"
+#include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_writer.h"
+#include "platform/gzip_output.h"
+#include "platform/stream_peek.h"
 #include "platform/temporary_output.h"
 #include "shell/actions.h"
 
@@ -31,28 +35,68 @@ bool IsSameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format, Font& font,
+bool IsRegularFile(const std::string& name) {
+  struct stat file;
+  return ::stat(name.c_str(), &file) == 0 && S_ISREG(file.st_mode);
+}
+
+// The input stream, and whether its content (after decompression) is PCF rather than BDF.
+ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream, bool& pcf,
                             ConvertDetail* detail) {
   errno = 0;
-  FontStreamPtr stream = OpenFontFile(input.c_str());
+  stream = OpenFontFile(input.c_str());
   if (stream == nullptr) return Fail(detail, ConvertOpenInputFailed, SystemError("cannot open"));
-  BdfReadError error;
-  StatusCode status = ReadBdfFont(font, *stream, format.bitOrder, format.byteOrder,
-                                  format.glyphPad, format.scanUnit, &error);
-  CloseFontFile(std::move(stream));
-  if (status != StatusSuccess) {
-    return Fail(detail, ConvertReadFailed,
-                error.reason.empty() ? "not a valid BDF font" : error.reason, error.line);
-  }
+  static const uint8_t PcfHeader[4] = {1, 'f', 'c', 'p'};
+  pcf = FontStreamStartsWith(*stream, PcfHeader, sizeof PcfHeader);
   return ConvertOk;
+}
+
+ConvertResult ReadOpenedFont(FontStreamPtr stream, bool pcf, const GlyphFormat& format,
+                             Font& font, ConvertDetail* detail) {
+  StatusCode status;
+  std::string reason;
+  int64_t line = 0;
+  if (pcf) {
+    PcfReadError error;
+    status = ReadPcfFont(font, *stream, format.bitOrder, format.byteOrder, format.glyphPad,
+                         format.scanUnit, &error);
+    reason = error.reason.empty() ? "not a valid PCF font" : error.reason;
+    // A read error or damaged gzip data ends the bytes early: that, not what the bytes
+    // lacked, is the cause.
+    if (const char* failure = FontStreamFailureText(*stream)) {
+      if (status == StatusSuccess) ReleaseBdfFontData(font);
+      status = StatusFailure;
+      reason = failure;
+    }
+  } else {
+    BdfReadError error;
+    status = ReadBdfFont(font, *stream, format.bitOrder, format.byteOrder, format.glyphPad,
+                         format.scanUnit, &error);
+    reason = error.reason.empty() ? "not a valid BDF font" : error.reason;
+    line = error.line;
+  }
+  CloseFontFile(std::move(stream));
+  if (status != StatusSuccess) return Fail(detail, ConvertReadFailed, reason, line);
+  return ConvertOk;
+}
+
+ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format, Font& font,
+                            ConvertDetail* detail) {
+  FontStreamPtr stream;
+  bool pcf = false;
+  ConvertResult result = OpenInputFont(input, stream, pcf, detail);
+  if (result != ConvertOk) return result;
+  return ReadOpenedFont(std::move(stream), pcf, format, font, detail);
 }
 
 // Writes, releases the font, and closes the stream: the file is complete only when
 // the close, which writes out the last block, succeeds as well.
-ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, ConvertDetail* detail) {
+ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, const OutputForm& form,
+                              ConvertDetail* detail) {
   std::string reason;
   errno = 0;
-  StatusCode status = WritePcfFont(font, *stream, &reason);
+  StatusCode status = form.bdf ? WriteBdfFont(font, *stream, &reason)
+                               : WritePcfFont(font, *stream, &reason);
   int writeErrno = errno;
   ReleaseBdfFontData(font);
   if (status != StatusSuccess) {
@@ -74,12 +118,19 @@ ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, ConvertDetail* d
 }  // namespace
 
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
-                              const GlyphFormat& format, ConvertDetail* detail) {
-  if (IsSameFile(input, output)) {
+                              const GlyphFormat& format, ConvertDetail* detail,
+                              const OutputForm& form) {
+  FontStreamPtr in;
+  bool pcf = false;
+  ConvertResult result = OpenInputFont(input, in, pcf, detail);
+  if (result != ConvertOk) return result;
+  // Re-laying a PCF over itself keeps its font: it is read whole before the temporary
+  // file replaces it. Any other output over the input would lose what the input held.
+  if (IsSameFile(input, output) && !(pcf && !form.bdf && IsRegularFile(output))) {
     return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
   }
   Font font;
-  ConvertResult result = ReadInputFont(input, format, font, detail);
+  result = ReadOpenedFont(std::move(in), pcf, format, font, detail);
   if (result != ConvertOk) return result;
 
   TemporaryOutput temporary(output);
@@ -92,12 +143,12 @@ ConvertResult ConvertFontFile(const std::string& input, const std::string& outpu
     if (detail != nullptr) detail->path = temporary.Directory();
     return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);
   }
-  FontStreamPtr stream = CreateFontStreamOnHandle(fd);
+  FontStreamPtr stream = form.gzip ? CreateGzipStreamOnHandle(fd) : CreateFontStreamOnHandle(fd);
   if (stream == nullptr) {
     ReleaseBdfFontData(font);
     return Fail(detail, ConvertOpenOutputFailed, "out of memory");
   }
-  result = WriteOutputFont(font, std::move(stream), detail);
+  result = WriteOutputFont(font, std::move(stream), form, detail);
   if (result != ConvertOk) return result;
   errno = 0;
   if (!temporary.RenameToTarget()) {
@@ -107,7 +158,8 @@ ConvertResult ConvertFontFile(const std::string& input, const std::string& outpu
 }
 
 ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
-                                  const GlyphFormat& format, ConvertDetail* detail) {
+                                  const GlyphFormat& format, ConvertDetail* detail,
+                                  const OutputForm& form) {
   Font font;
   ConvertResult result = ReadInputFont(input, format, font, detail);
   if (result != ConvertOk) return result;
@@ -115,5 +167,5 @@ ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output
     ReleaseBdfFontData(font);
     return Fail(detail, ConvertOpenOutputFailed, "no output stream");
   }
-  return WriteOutputFont(font, std::move(output), detail);
+  return WriteOutputFont(font, std::move(output), form, detail);
 }

@@ -18,5 +18,10 @@ std::string ConvertResultMessage(ConvertResult result, const std::string& inputN
 }
 
 std::string MakeOutputName(const std::string& inputName) {
-  return inputName.substr(0, inputName.find('.')) + ".pcf";
+  return MakeOutputName(inputName, OutputForm{});
+}
+
+std::string MakeOutputName(const std::string& inputName, const OutputForm& form) {
+  return inputName.substr(0, inputName.find('.')) + (form.bdf ? ".bdf" : ".pcf") +
+         (form.gzip ? ".gz" : "");
 }

@@ -12,6 +12,7 @@
 
 #include "platform/temporary_output.h"
 #include "shell/actions.h"
+#include "shell/cli_run.h"
 #include "shell/shell_test_files.h"
 #include "support/test_support.h"
 
@@ -21,42 +22,10 @@ using testsupport::RunCommand;
 using testsupport::ScratchDir;
 using testsupport::WriteWholeFile;
 
-namespace {
-
-const std::string Program = NORVANE_BINARY_DIR "/fonttool-convert";
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs the program in dir with the arguments (already quoted for the shell).
-CliRun RunIn(const ScratchDir& dir, const std::string& args, const std::string& prefix = "") {
-  CliRun run;
-  const std::string errFile = dir.File(".stderr");
-  run.status = RunCommand("cd '" + dir.path() + "' && " + prefix + "'" + Program + "' " + args +
-                              " 2>'" + errFile + "'",
-                          &run.out);
-  std::vector<uint8_t> err = ReadWholeFile(errFile);
-  run.err.assign(err.begin(), err.end());
-  std::remove(errFile.c_str());
-  return run;
-}
-
-void CopyExample(const ScratchDir& dir, const char* name, const std::string& as) {
-  WriteWholeFile(dir.File(as), ReadWholeFile(shelltest::ExampleFont(name)));
-}
-
-// The bytes the conversion action writes for the example font in the layout.
-std::vector<uint8_t> Expected(const char* name, const GlyphFormat& format) {
-  ScratchDir dir;
-  EXPECT_EQ(ConvertFontFile(shelltest::ExampleFont(name), dir.File("x.pcf"), format),
-            ConvertOk);
-  return ReadWholeFile(dir.File("x.pcf"));
-}
-
-}  // namespace
+using shelltest::CliRun;
+using shelltest::CopyExample;
+using shelltest::Expected;
+using shelltest::RunIn;
 
 TEST(ConvertCli, EachFileBecomesAPcfBesideIt) {
   ScratchDir dir;
@@ -312,6 +281,13 @@ TEST(ConvertCli, UsageErrorsExitWithTwo) {
       {"-o a.pcf cell.bdf cell.bdf",
        "fonttool-convert: -o names the output of a single FILE, but 2 were given"},
       {"cell.bdf -o", "fonttool-convert: option requires an argument -- 'o'"},
+      {"-j 0 cell.bdf", "fonttool-convert: invalid job count '0' (use a whole number from 1)"},
+      {"--jobs=many cell.bdf",
+       "fonttool-convert: invalid job count 'many' (use a whole number from 1)"},
+      {"-j 99999999999 cell.bdf",
+       "fonttool-convert: invalid job count '99999999999' (use a whole number from 1)"},
+      {"--to=ttf cell.bdf", "fonttool-convert: invalid output format 'ttf' (use pcf or bdf)"},
+      {"--gzip=yes cell.bdf", "fonttool-convert: option '--gzip' doesn't allow an argument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -331,7 +307,8 @@ TEST(ConvertCli, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: fonttool-convert [OPTION]... FILE...\n", 0), 0u) << help.out;
-  for (const char* option : {"--glyph-pad", "--scan-unit", "--bit-order", "--byte-order", "-o"}) {
+  for (const char* option : {"--glyph-pad", "--scan-unit", "--bit-order", "--byte-order", "-o",
+                             "--to=FORMAT", "--gzip", "-j, --jobs=N", "re-laid in place"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   CliRun version = RunIn(dir, "--version");

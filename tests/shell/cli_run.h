@@ -1,0 +1,49 @@
+#pragma once
+// Running fonttool-convert as a user does, in the command-line tests.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/actions.h"
+#include "shell/shell_test_files.h"
+#include "support/test_support.h"
+
+namespace shelltest {
+
+inline const std::string Program = NORVANE_BINARY_DIR "/fonttool-convert";
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in dir with the arguments (already quoted for the shell).
+inline CliRun RunIn(const testsupport::ScratchDir& dir, const std::string& args,
+                    const std::string& prefix = "") {
+  CliRun run;
+  const std::string errFile = dir.File(".stderr");
+  run.status = testsupport::RunCommand("cd '" + dir.path() + "' && " + prefix + "'" + Program +
+                                           "' " + args + " 2>'" + errFile + "'",
+                                       &run.out);
+  std::vector<uint8_t> err = testsupport::ReadWholeFile(errFile);
+  run.err.assign(err.begin(), err.end());
+  std::remove(errFile.c_str());
+  return run;
+}
+
+inline void CopyExample(const testsupport::ScratchDir& dir, const char* name, const std::string& as) {
+  testsupport::WriteWholeFile(dir.File(as), testsupport::ReadWholeFile(ExampleFont(name)));
+}
+
+// The bytes the conversion action writes for the example font in the layout and form.
+inline std::vector<uint8_t> Expected(const char* name, const GlyphFormat& format,
+                                     const OutputForm& form = {}) {
+  testsupport::ScratchDir dir;
+  EXPECT_EQ(ConvertFontFile(ExampleFont(name), dir.File("x"), format, nullptr, form), ConvertOk);
+  return testsupport::ReadWholeFile(dir.File("x"));
+}
+
+}  // namespace shelltest
