@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "font/bdf_reader.h"
 #include "pcf/pcf_writer.h"
@@ -31,8 +32,14 @@ bool IsSameFile(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format, Font& font,
-                            ConvertDetail* detail) {
+// Memory may also run out for a name or a message on the way: that is the step's failure.
+// The literal fits a string's own storage, so reporting it needs no memory.
+ConvertResult OutOfMemory(ConvertDetail* detail, ConvertResult result) {
+  return Fail(detail, result, "out of memory");
+}
+
+ConvertResult ReadInputFontSteps(const std::string& input, const GlyphFormat& format, Font& font,
+                                 ConvertDetail* detail) {
   errno = 0;
   FontStreamPtr stream = OpenFontFile(input.c_str());
   if (stream == nullptr) return Fail(detail, ConvertOpenInputFailed, SystemError("cannot open"));
@@ -45,6 +52,16 @@ ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format,
                 error.reason.empty() ? "not a valid BDF font" : error.reason, error.line);
   }
   return ConvertOk;
+}
+
+ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format, Font& font,
+                            ConvertDetail* detail) {
+  try {
+    return ReadInputFontSteps(input, format, font, detail);
+  } catch (const std::bad_alloc&) {
+    ReleaseBdfFontData(font);
+    return OutOfMemory(detail, ConvertReadFailed);
+  }
 }
 
 // Writes, releases the font, and closes the stream: the file is complete only when
@@ -71,10 +88,10 @@ ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, ConvertDetail* d
   return ConvertOk;
 }
 
-}  // namespace
-
-ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
-                              const GlyphFormat& format, ConvertDetail* detail) {
+// The read catches its own exhaustion: what reaches the caller comes from the write, and
+// the font and the temporary file go with the unwinding.
+ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& output,
+                                   const GlyphFormat& format, ConvertDetail* detail) {
   if (IsSameFile(input, output)) {
     return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
   }
@@ -106,6 +123,17 @@ ConvertResult ConvertFontFile(const std::string& input, const std::string& outpu
   return ConvertOk;
 }
 
+}  // namespace
+
+ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
+                              const GlyphFormat& format, ConvertDetail* detail) {
+  try {
+    return ConvertFontFileSteps(input, output, format, detail);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(detail, ConvertWriteFailed);
+  }
+}
+
 ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
                                   const GlyphFormat& format, ConvertDetail* detail) {
   Font font;
@@ -115,5 +143,10 @@ ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output
     ReleaseBdfFontData(font);
     return Fail(detail, ConvertOpenOutputFailed, "no output stream");
   }
-  return WriteOutputFont(font, std::move(output), detail);
+  try {
+    return WriteOutputFont(font, std::move(output), detail);
+  } catch (const std::bad_alloc&) {
+    ReleaseBdfFontData(font);
+    return OutOfMemory(detail, ConvertWriteFailed);
+  }
 }
