@@ -13,6 +13,7 @@ namespace {
 bool counting = false;
 long counted = 0;
 long failAt = 0;
+bool failLater = false;  // every allocation after failAt fails too
 bool injected = false;
 long liveBlocks = 0;  // from operator new, not yet deleted
 long leftByLastRun = 0;
@@ -22,7 +23,8 @@ long leftByLastRun = 0;
 
 bool FailThisOne() {
   if (!counting) return false;
-  if (++counted != failAt) return false;
+  ++counted;
+  if (failAt == 0 || counted < failAt || (counted > failAt && !failLater)) return false;
   injected = true;
   AllocationFailureInjected();
   errno = ENOMEM;
@@ -74,10 +76,11 @@ void Delete(void* p) {
 
 namespace failinject {
 
-long CountAllocations(const std::function<void()>& run, long failAtCount) {
+long CountAllocations(const std::function<void()>& run, long failAtCount, FailureMode mode) {
   AtomTableAllocator previous = SetAtomTableAllocator(Allocate);
   counted = 0;
   failAt = failAtCount;
+  failLater = mode == FailureMode::FromThenOn;
   injected = false;
   const long liveBefore = liveBlocks;
   counting = true;

@@ -7,9 +7,13 @@
 
 namespace failinject {
 
-// Counts the allocations of run; when failAt is not 0, the failAt-th one fails. Returns
-// the number counted (allocations after a failed one are counted as well).
-long CountAllocations(const std::function<void()>& run, long failAt = 0);
+// Once: only the chosen allocation fails. FromThenOn: it and every later one fail, as when
+// memory stays short, so that the paths which report a failure are tried without memory.
+enum class FailureMode { Once, FromThenOn };
+
+// Counts the allocations of run; when failAt is not 0, the failAt-th one fails (and with
+// FromThenOn all after it). Returns the number counted, failed ones included.
+long CountAllocations(const std::function<void()>& run, long failAt = 0, FailureMode mode = FailureMode::Once);
 
 // Whether the last CountAllocations reached its failing allocation.
 bool FailureWasInjected();
