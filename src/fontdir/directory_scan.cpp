@@ -96,11 +96,14 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
   std::string fontName;
   if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName)) return false;
   CopyLowerLatin1(fontName.data(), fontName.data(), fontName.size());
-  if (const std::string* earlier = FindFontFile(table, fontName.c_str())) {
+  bool outOfMemory = false;
+  if (const std::string* earlier = FindFontFile(table, fontName.c_str(), &outOfMemory)) {
     PrintToStream(StandardError(), "Duplicate font names %s\n", fontName);
     PrintToStream(StandardError(), "\t%s %s\n", *earlier, fileName);
     return false;
   }
+  // A lookup that could not be made must not pass a duplicate as new.
+  if (outOfMemory) return false;
   return AddFontFileEntry(table, fontName.c_str(), fileName);
 }
 

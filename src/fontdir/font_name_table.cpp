@@ -82,7 +82,8 @@ const FontNameEntry* FindFontNameEntry(const FontNameTable& table, const FontNam
   return nullptr;
 }
 
-const std::string* FindFontFile(const FontNameTable& table, const char* fontName) {
+const std::string* FindFontFile(const FontNameTable& table, const char* fontName, bool* outOfMemory) {
+  if (outOfMemory != nullptr) *outOfMemory = false;
   if (fontName == nullptr) return nullptr;
   try {
     FontNameEntry pattern;
@@ -92,6 +93,7 @@ const std::string* FindFontFile(const FontNameTable& table, const char* fontName
     const FontNameEntry* entry = FindFontNameEntry(table, pattern);
     return entry != nullptr ? &entry->fileName : nullptr;
   } catch (const std::bad_alloc&) {
+    if (outOfMemory != nullptr) *outOfMemory = true;
     return nullptr;
   }
 }

@@ -36,8 +36,10 @@ bool AddFontFileEntry(FontNameTable& table, const char* fontName, const std::str
 // The first entry that pattern matches (its name holding '*' or '?' makes it a pattern,
 // any other name must be equal), or null.
 const FontNameEntry* FindFontNameEntry(const FontNameTable& table, const FontNameEntry& pattern);
-// The file name of the first entry matching fontName, or null.
-const std::string* FindFontFile(const FontNameTable& table, const char* fontName);
+// The file name of the first entry matching fontName, or null: then *outOfMemory, when
+// given, tells whether the lookup ran out of memory rather than found nothing.
+const std::string* FindFontFile(const FontNameTable& table, const char* fontName,
+                                bool* outOfMemory = nullptr);
 void FreeFontNameTable(FontNameTable& table);
 
 // Both texts end at their NUL. patternDashes is the number of dashes the pattern still

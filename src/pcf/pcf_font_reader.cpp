@@ -43,7 +43,15 @@ bool ReadWholeStream(FontStream& stream, std::vector<uint8_t>& bytes, std::strin
     bytes.resize(at + ReadPiece);
     const long n = FontStreamRead(stream, bytes.data() + at, static_cast<long>(ReadPiece));
     bytes.resize(at + static_cast<size_t>(n > 0 ? n : 0));
-    if (n < static_cast<long>(ReadPiece)) return true;
+    if (n < static_cast<long>(ReadPiece)) {
+      // A read error, damaged gzip data or a decoder without memory ends the data early:
+      // what came before it is not the whole file.
+      if (const char* failure = FontStreamFailureText(stream)) {
+        why = failure;
+        return false;
+      }
+      return true;
+    }
   }
 }
 

@@ -22,6 +22,13 @@ struct GzipSource : DecoderSource {
   }
 };
 
+// zlib's memory comes from operator new like all the program's other memory, so that one
+// replacement of it (a test's failing allocator) governs every allocation.
+voidpf GzipAllocate(voidpf, uInt items, uInt size) {
+  return ::operator new(static_cast<size_t>(items) * size, std::nothrow);
+}
+void GzipFree(voidpf, voidpf address) { ::operator delete(address); }
+
 // zlib reads straight from the input stream's block. False when the input has ended.
 bool FetchInput(GzipSource& g) {
   FontStream& in = *g.input;
@@ -90,12 +97,16 @@ FontStreamPtr OpenGzipStream(FontStreamPtr& file) {
   if (file->remaining <= 0 || file->cursor[0] != GzipMagic1) return nullptr;
 
   std::unique_ptr<GzipSource> source(new (std::nothrow) GzipSource);
-  if (!source) return nullptr;
-  if (inflateInit2(&source->inflater, GzipWindowBits) != Z_OK) return nullptr;
+  if (!source) return DecoderOutOfMemory(file);
+  source->inflater.zalloc = GzipAllocate;
+  source->inflater.zfree = GzipFree;
+  const int init = inflateInit2(&source->inflater, GzipWindowBits);
+  if (init == Z_MEM_ERROR) return DecoderOutOfMemory(file);
+  if (init != Z_OK) return nullptr;
   source->inflating = true;
   GzipSource& g = *source;
   FontStreamPtr stream = MakeDecodedStream(std::move(source), file, GzipRefill);
-  if (!stream) return nullptr;
+  if (!stream) return DecoderOutOfMemory(file);
   stream->checkedAtEnd = true;
 
   // zlib checks the whole header itself, the magic included.

@@ -186,13 +186,13 @@ FontStreamPtr OpenLzwStream(FontStreamPtr& file) {
   // Everything is allocated before the first code is read, so a failed attempt has
   // taken only the three header bytes.
   std::unique_ptr<LzwDecoder> d(new (std::nothrow) LzwDecoder);
-  if (!d) return nullptr;
+  if (!d) return DecoderOutOfMemory(file);
   const int codeSpace = 1 << maxBits;
   const int prefixCount = PrefixCountFor(maxBits);
   // codeSpace uint16 entries hold the suffixes and the stack, codeSpace bytes each.
   const size_t tableEntries = static_cast<size_t>(prefixCount + codeSpace) + LzwCopySlack / 2;
   d->tables.reset(new (std::nothrow) uint16_t[tableEntries]());
-  if (!d->tables) return nullptr;
+  if (!d->tables) return DecoderOutOfMemory(file);
 
   d->prefixes = d->tables.get();
   d->suffixes = reinterpret_cast<uint8_t*>(d->tables.get() + prefixCount);
@@ -214,7 +214,7 @@ FontStreamPtr OpenLzwStream(FontStreamPtr& file) {
   d->bitCount = 0;
   LzwDecoder& decoder = *d;
   FontStreamPtr stream = MakeDecodedStream(std::move(d), file, LzwRefill);
-  if (!stream) return nullptr;
+  if (!stream) return DecoderOutOfMemory(file);
 
   const int first = NextLzwCode(decoder);
   if (first >= 256) {

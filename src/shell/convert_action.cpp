@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "font/bdf_reader.h"
 #include "font/bdf_writer.h"
@@ -40,19 +41,31 @@ bool IsRegularFile(const std::string& name) {
   return ::stat(name.c_str(), &file) == 0 && S_ISREG(file.st_mode);
 }
 
+// Memory may also run out for a name or a message on the way: that is the step's failure.
+// The literal fits a string's own storage, so reporting it needs no memory.
+ConvertResult OutOfMemory(ConvertDetail* detail, ConvertResult result) {
+  return Fail(detail, result, "out of memory");
+}
+
 // The input stream, and whether its content (after decompression) is PCF rather than BDF.
 ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream, bool& pcf,
                             ConvertDetail* detail) {
   errno = 0;
   stream = OpenFontFile(input.c_str());
-  if (stream == nullptr) return Fail(detail, ConvertOpenInputFailed, SystemError("cannot open"));
+  if (stream == nullptr) {
+    try {
+      return Fail(detail, ConvertOpenInputFailed, SystemError("cannot open"));
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory(detail, ConvertOpenInputFailed);
+    }
+  }
   static const uint8_t PcfHeader[4] = {1, 'f', 'c', 'p'};
   pcf = FontStreamStartsWith(*stream, PcfHeader, sizeof PcfHeader);
   return ConvertOk;
 }
 
-ConvertResult ReadOpenedFont(FontStreamPtr stream, bool pcf, const GlyphFormat& format,
-                             Font& font, ConvertDetail* detail) {
+ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, bool pcf, const GlyphFormat& format,
+                                  Font& font, ConvertDetail* detail) {
   StatusCode status;
   std::string reason;
   int64_t line = 0;
@@ -78,6 +91,16 @@ ConvertResult ReadOpenedFont(FontStreamPtr stream, bool pcf, const GlyphFormat& 
   CloseFontFile(std::move(stream));
   if (status != StatusSuccess) return Fail(detail, ConvertReadFailed, reason, line);
   return ConvertOk;
+}
+
+ConvertResult ReadOpenedFont(FontStreamPtr stream, bool pcf, const GlyphFormat& format,
+                             Font& font, ConvertDetail* detail) {
+  try {
+    return ReadOpenedFontSteps(std::move(stream), pcf, format, font, detail);
+  } catch (const std::bad_alloc&) {
+    ReleaseBdfFontData(font);
+    return OutOfMemory(detail, ConvertReadFailed);
+  }
 }
 
 ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format, Font& font,
@@ -115,11 +138,11 @@ ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, const OutputForm
   return ConvertOk;
 }
 
-}  // namespace
-
-ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
-                              const GlyphFormat& format, ConvertDetail* detail,
-                              const OutputForm& form) {
+// The read catches its own exhaustion: what reaches the caller comes from the write, and
+// the font and the temporary file go with the unwinding.
+ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& output,
+                                   const GlyphFormat& format, ConvertDetail* detail,
+                                   const OutputForm& form) {
   FontStreamPtr in;
   bool pcf = false;
   ConvertResult result = OpenInputFont(input, in, pcf, detail);
@@ -157,6 +180,18 @@ ConvertResult ConvertFontFile(const std::string& input, const std::string& outpu
   return ConvertOk;
 }
 
+}  // namespace
+
+ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
+                              const GlyphFormat& format, ConvertDetail* detail,
+                              const OutputForm& form) {
+  try {
+    return ConvertFontFileSteps(input, output, format, detail, form);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(detail, ConvertWriteFailed);
+  }
+}
+
 ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
                                   const GlyphFormat& format, ConvertDetail* detail,
                                   const OutputForm& form) {
@@ -167,5 +202,10 @@ ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output
     ReleaseBdfFontData(font);
     return Fail(detail, ConvertOpenOutputFailed, "no output stream");
   }
-  return WriteOutputFont(font, std::move(output), form, detail);
+  try {
+    return WriteOutputFont(font, std::move(output), form, detail);
+  } catch (const std::bad_alloc&) {
+    ReleaseBdfFontData(font);
+    return OutOfMemory(detail, ConvertWriteFailed);
+  }
 }

@@ -197,6 +197,29 @@ TEST(PcfFontReader, ReadsPlainGzipAndCompressedFiles) {
   }
 }
 
+// Data that ends early, or whose gzip check fails after its last byte, is no whole file:
+// the reader refuses it with the stream's reason.
+TEST(PcfFontReader, RefusesAGzipFileWhoseCheckFails) {
+  testsupport::ScratchDir dir;
+  const std::vector<uint8_t> bytes = SamplePcf(SampleFonts()[1], GlyphFormat{HighBitFirst, HighByteFirst, 1, 1});
+  const std::string path = dir.File("f.pcf.gz");
+  gzFile gz = gzopen(path.c_str(), "wb9");
+  ASSERT_NE(gz, nullptr);
+  ASSERT_EQ(gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<int>(bytes.size()));
+  ASSERT_EQ(gzclose(gz), Z_OK);
+  std::vector<uint8_t> packed = testsupport::ReadWholeFile(path);
+  packed[packed.size() - 8] ^= 0xFF;  // the CRC of the trailer
+  testsupport::WriteWholeFile(path, packed);
+
+  FontStreamPtr stream = OpenFontFile(path.c_str());
+  ASSERT_NE(stream, nullptr);
+  Font font;
+  PcfReadError error;
+  EXPECT_EQ(ReadPcfFont(font, *stream, HighBitFirst, HighByteFirst, 1, 1, &error), StatusFailure);
+  EXPECT_EQ(error.reason, "damaged gzip data");
+  EXPECT_EQ(font.bitmapFont, nullptr);
+}
+
 // Pad bytes and pixels beyond a glyph's width hold 0 in the model, whatever the file
 // holds there.
 TEST(PcfFontReader, PixelsBeyondTheWidthAreCleared) {
