@@ -72,7 +72,12 @@ bool ReadCodeGroup(LzwDecoder& d) {
     d.resetPending = 0;
   }
   long n = FontStreamRead(*d.input, d.group, d.codeBits);
-  if (n <= 0) return false;
+  if (n <= 0) {
+    // The bits left in the last group were given up (a reset or a wider code needs a new
+    // group): later calls must not take them after all.
+    d.bitOffset = d.bitCount = 0;
+    return false;
+  }
   std::memset(d.group + n, 0, sizeof d.group - static_cast<size_t>(n));
   d.bitOffset = 0;
   d.bitCount = static_cast<int32_t>(8 * n) - (d.codeBits - 1);
