@@ -40,10 +40,11 @@ void PrintUsage(FILE* to) {
                "\n",
                ProgramName);
   // What the input may hold, and the limits on what it may make.
-  std::fputs("FILE may hold plain, compress (.Z) or gzip data. A font's glyph images,\n"
-             "counted as if every row were padded to 8 bytes, may take at most 64 MiB\n"
-             "plus 64 bytes for every byte of font text read; a font that needs more\n"
-             "is refused.\n",
+  std::fputs("FILE may hold plain, compress (.Z) or gzip data; compressed data may\n"
+             "decode to at most 64 MiB plus 64 bytes per compressed byte. A font's glyph\n"
+             "images, counted as if every row were padded to 8 bytes, may take at most\n"
+             "64 MiB plus 64 bytes for every byte of font text read; a font that needs\n"
+             "more is refused.\n",
              to);
   std::fputs("\n"
              "An existing output is replaced only by a complete new file, which keeps the\n"

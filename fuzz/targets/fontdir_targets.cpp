@@ -12,11 +12,12 @@
 
 namespace {
 
-// The names a fuzzed directory's files get: every font type, fonts.scale and two forms of
-// one base name, so that the preference between forms is met too.
-constexpr const char* FileNames[] = {"a.pcf",    "b.pcf.Z", "c.snf",   "d.snf.Z",  "e.bdf",
-                                     "f.bdf.Z",  "g.pcf.gz", "h.bdf.gz", "fonts.scale", "a.bdf",
-                                     "A.SNF",    "fonts.dir"};
+// The names a fuzzed directory's files get: every font type in two cases (the scan goes by
+// the lower-cased name), fonts.scale, an old fonts.dir, two forms of one base name, and a
+// name that is no type (".Z" is lower-cased too).
+constexpr const char* FileNames[] = {"a.pcf",    "b.PCF",       "c.snf",     "d.Snf",  "e.bdf",
+                                     "f.BDF",    "g.pcf.gz",    "h.bdf.gz",  "fonts.scale",
+                                     "a.bdf",    "A.SNF",       "fonts.dir", "i.pcf.Z"};
 constexpr size_t FileNameCount = sizeof FileNames / sizeof FileNames[0];
 constexpr size_t MaxFuzzedFiles = 4;
 // Between two files of the input; the first byte of each file picks its name.
