@@ -12,6 +12,9 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(bdf_font bdf_to_pcf pcf_font pcf_info snf_info open_font_file
                                      fonts_scale font_directory scan_text)
 jobs=${JOBS:-4}
+# ASan's quarantine of freed blocks (256 MB by default) would take half the memory limit; the
+# process-wide atom table, which only grows, takes a little more with every new name.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32}
 mkdir -p "$corpus/logs"
 for t in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done

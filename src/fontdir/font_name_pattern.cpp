@@ -11,6 +11,7 @@
 // depend on that place only (the counts given less the dashes passed), so they do not
 // enlarge the table.
 bool MatchFontNamePattern(const char* p, int pd, const char* s, int sd) {
+  if (sd < pd) return false;
   const size_t m = std::strlen(s);
   // The pieces: a '*' with the character it is bound to (taken literally, even a second
   // '*' or a '?'), or a single character.
@@ -19,7 +20,11 @@ bool MatchFontNamePattern(const char* p, int pd, const char* s, int sd) {
     char bound;  // after a '*': its character; '\0' for a '*' that ends the pattern
     int dashesLeft;  // pd at the piece
   };
-  std::vector<Piece> pieces;
+  // Kept between calls: a lookup matches one pattern against every entry of a table.
+  static thread_local std::vector<Piece> pieces;
+  static thread_local std::vector<int> sdAt;
+  static thread_local std::vector<char> next, enter, cur;
+  pieces.clear();
   for (const char* q = p; *q != '\0';) {
     Piece piece{*q, '\0', pd};
     if (*q == '*') {
@@ -33,14 +38,16 @@ bool MatchFontNamePattern(const char* p, int pd, const char* s, int sd) {
     pieces.push_back(piece);
   }
   // sdAt[j]: the name's dash count at position j.
-  std::vector<int> sdAt(m + 1);
+  sdAt.assign(m + 1, 0);
   sdAt[0] = sd;
   for (size_t j = 0; j < m; ++j) sdAt[j + 1] = sdAt[j] - (s[j] == '-');
   const int pdEnd = pd;
 
   // next: "matches from piece t + 1" without the entry check; enter: with it (a '*' goes on
   // through a new walk, and each walk starts by comparing the dash counts).
-  std::vector<char> next(m + 1, 0), enter(m + 1, 0), cur(m + 1, 0);
+  next.assign(m + 1, 0);
+  enter.assign(m + 1, 0);
+  cur.assign(m + 1, 0);
   next[m] = 1;  // the pattern's end meets the name's end
   int pdNext = pdEnd;
   for (size_t t = pieces.size(); t-- > 0;) {
