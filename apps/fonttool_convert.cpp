@@ -63,9 +63,11 @@ void PrintUsage(FILE* to) {
                ProgramName);
   // What the input may hold, and the limits on what it may make.
   std::fputs("FILE may hold a BDF or a PCF font, told apart by content, as plain, compress\n"
-             "(.Z) or gzip data. A font's glyph images, counted as if every row were padded\n"
-             "to 8 bytes, may take at most 64 MiB plus 64 bytes for every byte of font text\n"
-             "read; a font that needs more is refused. A PCF file may hold at most 1 GiB.\n",
+             "(.Z) or gzip data; compressed data may decode to at most 64 MiB plus 64 bytes\n"
+             "per compressed byte. A font's glyph images, counted as if every row were\n"
+             "padded to 8 bytes, may take at most 64 MiB plus 64 bytes for every byte of\n"
+             "font text read; a font that needs more is refused. A PCF file may hold at\n"
+             "most 1 GiB.\n",
              to);
   std::fputs("\n"
              "An existing output is replaced only by a complete new file, which keeps the\n"

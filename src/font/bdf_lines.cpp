@@ -76,8 +76,6 @@ bool ReadBdfLineSlow(BdfLineReader& reader) {
     reader.line.text = text;
     reader.line.length = static_cast<int32_t>(zero ? static_cast<const char*>(zero) - text : stored);
     if (!IsSkippedBdfLine(reader.line)) return true;
-    while (TakePlainBdfLine(reader)) {
-      if (!IsSkippedBdfLine(reader.line)) return true;
-    }
+    if (TakeNextPlainBdfLine(reader)) return true;
   }
 }

@@ -137,16 +137,37 @@ inline bool TakePlainBdfLine(BdfLineReader& reader) {
   return true;
 }
 
+// Passes a run of empty lines in the current block at once: text padded with millions of
+// them then costs hardly more than its decoding.
+inline void SkipBlankBdfLines(BdfLineReader& reader) {
+  FontStream& s = *reader.stream;
+  if (s.remaining <= 0 || *s.cursor != '\n') return;
+  const uint8_t* p = s.cursor;
+  const uint8_t* const end = p + s.remaining;
+  while (end - p >= 8 && bdfline::Load64(reinterpret_cast<const char*>(p)) == 0x0A0A0A0A0A0A0A0Au) p += 8;
+  while (p < end && *p == '\n') ++p;
+  reader.lineFeeds += p - s.cursor;
+  s.remaining -= static_cast<int32_t>(p - s.cursor);
+  s.cursor = const_cast<uint8_t*>(p);
+}
+
+// The next line of the current block that needs no copy and is neither blank nor a COMMENT
+// line; false when the block holds no more such line.
+inline bool TakeNextPlainBdfLine(BdfLineReader& reader) {
+  for (;;) {
+    SkipBlankBdfLines(reader);
+    if (!TakePlainBdfLine(reader)) return false;
+    if (!IsSkippedBdfLine(reader.line)) return true;
+  }
+}
+
 // The general case of a read: lines crossing a block, carriage returns, end of input.
 bool ReadBdfLineSlow(BdfLineReader& reader);
 
 // Next line that is neither blank nor a COMMENT line. False at end of input (a last line
 // without a line feed is never returned) or when a line is too long (tooLong is then set).
 inline bool ReadBdfLine(BdfLineReader& reader) {
-  while (TakePlainBdfLine(reader)) {
-    if (!IsSkippedBdfLine(reader.line)) return true;
-  }
-  return ReadBdfLineSlow(reader);
+  return TakeNextPlainBdfLine(reader) || ReadBdfLineSlow(reader);
 }
 
 // Bytes of input taken so far (the rest of the current block not counted).

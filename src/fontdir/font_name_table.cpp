@@ -35,7 +35,12 @@ const FontNameEntry* AddFontNameEntry(FontNameTable& table, FontNameEntry entry)
   const size_t length = std::min(static_cast<size_t>(entry.length), entry.name.find('\0'));
   try {
     if (static_cast<int64_t>(table.entries.size()) == table.capacity) {
-      table.entries.reserve(static_cast<size_t>(table.capacity) + GrowthStep);
+      // The storage under the steps grows by half at least: reallocated at every step, a
+      // fonts.scale of n entries would copy n * n / 200 of them.
+      const size_t wanted = static_cast<size_t>(table.capacity) + GrowthStep;
+      if (wanted > table.entries.capacity()) {
+        table.entries.reserve(std::max(wanted, table.entries.capacity() + table.entries.capacity() / 2));
+      }
       table.capacity += GrowthStep;
     }
     if (length < entry.name.size()) entry.name.resize(length);

@@ -248,6 +248,12 @@ StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t
   bool ok = false;
   try {
     ok = ReadWholeStream(stream, bytes, why);
+    // Data that ended early (damaged gzip data, a read error, the limit on decoded bytes)
+    // is no whole font, whatever its first part holds.
+    if (ok && stream.failure != 0) {
+      why = FontStreamFailureText(stream);
+      ok = false;
+    }
   } catch (const std::bad_alloc&) {
     why = "out of memory";
   }

@@ -1,5 +1,7 @@
 #include "platform/font_stream_record.h"
 
+#include "platform/decoded_stream.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -67,6 +69,7 @@ int FontStreamSkip(FontStream& stream, long n) { return stream.skipOp(stream, n)
 const char* FontStreamFailureText(const FontStream& stream) {
   if (stream.failure == 0) return nullptr;
   if (stream.failure == FontStreamDamagedGzip) return "damaged gzip data";
+  if (stream.failure == FontStreamDecodedTooLarge) return DecodedLimitFailure;
   return std::strerror(stream.failure);
 }
 

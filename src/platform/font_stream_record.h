@@ -26,6 +26,8 @@ struct FontStreamSource {
 
 // The failure of a gzip stream whose data zlib refused or that ended before its trailer.
 constexpr int FontStreamDamagedGzip = -1;
+// The failure of a decoding stream whose output outgrew the limit on decoded bytes.
+constexpr int FontStreamDecodedTooLarge = -2;
 
 struct FontStream {
   uint8_t* cursor = nullptr;

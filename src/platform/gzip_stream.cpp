@@ -45,6 +45,7 @@ bool FetchInput(GzipSource& g) {
 
 void ConsumeInput(GzipSource& g) {
   FontStream& in = *g.input;
+  g.encodedBytes += static_cast<uint64_t>(g.inflater.next_in - in.cursor);
   in.cursor = g.inflater.next_in;
   in.remaining = static_cast<int32_t>(g.inflater.avail_in);
 }
@@ -62,6 +63,7 @@ int InputEndFailure(const GzipSource& g) {
 
 int GzipRefill(FontStream& stream, int) {
   GzipSource& g = static_cast<GzipSource&>(*stream.source);
+  if (g.overLimit) return HandOutBlock(stream, 0);
   z_stream& z = g.inflater;
   z.next_out = stream.bytes;
   z.avail_out = FontStreamBlockSize;
@@ -85,7 +87,7 @@ int GzipRefill(FontStream& stream, int) {
     if (result != Z_OK) EndGzipData(stream, g, result == Z_MEM_ERROR ? ENOMEM : FontStreamDamagedGzip);
   }
   const int32_t filled = static_cast<int32_t>(FontStreamBlockSize - z.avail_out);
-  return HandOutBlock(stream, filled);
+  return HandOutDecodedBlock(stream, g, filled);
 }
 
 }  // namespace

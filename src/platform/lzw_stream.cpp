@@ -72,7 +72,13 @@ bool ReadCodeGroup(LzwDecoder& d) {
     d.resetPending = 0;
   }
   long n = FontStreamRead(*d.input, d.group, d.codeBits);
-  if (n <= 0) return false;
+  if (n <= 0) {
+    // The bits left in the last group were given up (a reset or a wider code needs a new
+    // group): later calls must not take them after all.
+    d.bitOffset = d.bitCount = 0;
+    return false;
+  }
+  d.encodedBytes += static_cast<uint64_t>(n);
   std::memset(d.group + n, 0, sizeof d.group - static_cast<size_t>(n));
   d.bitOffset = 0;
   d.bitCount = static_cast<int32_t>(8 * n) - (d.codeBits - 1);
@@ -99,6 +105,7 @@ void EndLzwData(LzwDecoder& d) {
 
 int LzwRefill(FontStream& stream, int) {
   LzwDecoder& d = static_cast<LzwDecoder&>(*stream.source);
+  if (d.overLimit) return HandOutBlock(stream, 0);
   uint8_t* out = stream.bytes;
   uint8_t* const outEnd = stream.bytes + FontStreamBlockSize;
   const uint16_t* const prefixes = d.prefixes;
@@ -169,7 +176,7 @@ int LzwRefill(FontStream& stream, int) {
   // The code stream carries no check: only a failed read of the input is a failure.
   stream.failure = d.input->failure;
   const int32_t filled = static_cast<int32_t>(out - stream.bytes);
-  return HandOutBlock(stream, filled);
+  return HandOutDecodedBlock(stream, d, filled);
 }
 
 }  // namespace
@@ -208,6 +215,7 @@ FontStreamPtr OpenLzwStream(FontStreamPtr& file) {
     d->prefixes[c] = 0;
     d->suffixes[c] = static_cast<uint8_t>(c);
   }
+  d->encodedBytes = 3;  // the header
   d->nextFree = d->blockMode ? 257 : 256;
   d->resetPending = 0;
   d->bitOffset = 0;

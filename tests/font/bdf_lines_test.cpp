@@ -44,6 +44,19 @@ TEST(BdfLines, SkipsBlankAndCommentLinesDropsCarriageReturnsAndCountsEveryLine) 
   EXPECT_EQ(all.endLine, 9);
 }
 
+// Runs of blank lines are passed at once; they must still count, also across blocks and
+// up to the end of the input.
+TEST(BdfLines, RunsOfBlankLinesCountWhereverTheyEnd) {
+  for (size_t run : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{8191}, size_t{8192}, size_t{30000}}) {
+    const std::string blank(run, '\n');
+    const ReadAll all = ReadLines("A\n" + blank + "B\n" + blank + "\r\nCOMMENT c\n" + blank + "C\n" + blank);
+    const int64_t n = static_cast<int64_t>(run);
+    const std::vector<Line> expected = {{"A", 1}, {"B", n + 2}, {"C", 3 * n + 5}};
+    EXPECT_EQ(all.lines, expected) << run << " blank lines";
+    EXPECT_EQ(all.endLine, 4 * n + 5) << run << " blank lines";
+  }
+}
+
 TEST(BdfLines, LastLineWithoutLineFeedIsNeverSeen) {
   const ReadAll all = ReadLines("STARTFONT 2.1\nENDFONT");
   ASSERT_EQ(all.lines.size(), 1u);

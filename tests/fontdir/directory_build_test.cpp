@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
 
@@ -192,3 +193,21 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
 }
 
 }  // namespace
+
+// Adding an entry must not copy the table: 300,000 entries once took a quarter of a
+// minute, with time growing with the square of the count.
+TEST_F(DirectoryBuild, ALargeFontsScaleTakesLinearTime) {
+  constexpr int Entries = 300000;
+  std::string scale = std::to_string(Entries) + "\n";
+  for (int i = 0; i < Entries; ++i) {
+    const std::string number = std::to_string(i);
+    scale.append("f").append(number).append(".pcf -x-y").append(number).append("-z\n");
+  }
+  WriteWholeFile(dir.File("fonts.scale"), scale);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(BuildFontDirectory(dir.path()), DirBuildOk);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  const std::string fontsDir = ReadText(dir.File("fonts.dir"));
+  EXPECT_EQ(fontsDir.substr(0, fontsDir.find('\r')), std::to_string(Entries));
+  EXPECT_NE(fontsDir.find("f299999.pcf -x-y299999-z\r\n"), std::string::npos);
+}

@@ -1,6 +1,7 @@
 // The table of one directory's fonts: growth, lookups and the dash-counting pattern rule.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
@@ -97,6 +98,88 @@ TEST(FontNamePattern, DashesAndWildcards) {
   for (const Case& c : cases) {
     EXPECT_EQ(Matches(c.pattern, c.name), c.match) << c.pattern << " against " << c.name;
   }
+}
+
+// The rule as a plain backtracking walk, the reference for the matcher: right, but
+// exponential on many '*'.
+bool BacktrackingMatch(const char* p, int pd, const char* s, int sd) {
+  if (sd < pd) return false;
+  for (;;) {
+    const char c = *p++;
+    switch (c) {
+      case '\0':
+        return *s == '\0';
+      case '*': {
+        const char n = *p++;  // taken literally, even a second '*' or a '?'
+        if (n == '\0') return true;
+        if (n == '-') {
+          // Each dash of the name may be the one the pattern's dash stands for.
+          for (;;) {
+            const char a = *s++;
+            if (a == '\0') return false;
+            if (a != '-') continue;
+            --sd;
+            if (BacktrackingMatch(p, pd - 1, s, sd)) return true;
+            if (sd == pd - 1) return false;  // no dash to spare any more
+          }
+        }
+        for (;;) {
+          const char a = *s++;
+          if (a == n && BacktrackingMatch(p, pd, s, sd)) return true;
+          if (a == '\0') return false;
+          if (a == '-') {
+            if (sd < pd) return false;
+            --sd;
+          }
+        }
+      }
+      case '?': {
+        const char a = *s++;
+        if (a == '\0') return false;
+        if (a == '-') --sd;
+        break;
+      }
+      case '-':
+        if (*s != '-') return false;
+        ++s;
+        --sd;
+        --pd;
+        break;
+      default:
+        if (*s != c) return false;
+        ++s;
+        break;
+    }
+  }
+}
+
+TEST(FontNamePattern, AgreesWithTheBacktrackingWalk) {
+  std::mt19937 random(11);
+  const char alphabet[] = "ab-*?";
+  auto text = [&](size_t maxLength) {
+    std::string t(random() % (maxLength + 1), ' ');
+    for (char& c : t) c = alphabet[random() % 5];
+    return t;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const std::string pattern = text(9), name = text(10);
+    const int pd = i % 3 == 0 ? -1 : CountDashes(pattern.c_str(), pattern.size()) + static_cast<int>(random() % 3) - 1;
+    const int sd = CountDashes(name.c_str(), name.size()) + (i % 5 == 0 ? static_cast<int>(random() % 3) - 1 : 0);
+    ASSERT_EQ(MatchFontNamePattern(pattern.c_str(), pd, name.c_str(), sd),
+              BacktrackingMatch(pattern.c_str(), pd, name.c_str(), sd))
+        << "'" << pattern << "' " << pd << " against '" << name << "' " << sd;
+  }
+}
+
+// Walked by backtracking this would take longer than the universe has left.
+TEST(FontNamePattern, ManyStarsAgainstALongNameAreCheap) {
+  std::string pattern;
+  for (int i = 0; i < 300; ++i) pattern += "*a";
+  const std::string name(1000, 'a');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Matches((pattern + "b").c_str(), name.c_str()));
+  EXPECT_TRUE(Matches(pattern.c_str(), name.c_str()));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
 }
 
 // The index answers a name without wildcards exactly as a walk over the table would.

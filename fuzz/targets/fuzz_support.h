@@ -1,0 +1,39 @@
+#pragma once
+// What several fuzz targets share: the layout taken from an input byte, bytes behind a
+// real file handle, a font written to bytes, and a scratch directory.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "font/font_model.h"
+#include "platform/file_handle.h"
+
+namespace fuzzsupport {
+
+// Every byte names one of the 48 layouts: bit 0 bit order, bit 1 byte order, bits 2-3 the
+// glyph pad, bits 4-7 (mod 3) the scan unit.
+GlyphFormat LayoutFromByte(uint8_t byte);
+
+// A handle reading the bytes from their start (an anonymous in-memory file), or -1.
+FileHandle HandleOnBytes(const uint8_t* data, size_t size);
+
+struct WrittenPcf {
+  StatusCode status = 0;
+  std::vector<uint8_t> bytes;
+};
+// The font written by the PCF writer into memory.
+WrittenPcf WritePcfToBytes(const Font& font);
+
+// A reader-accepted font written out must read back with the same glyphs.
+void CheckPcfReadsBack(const Font& font);
+
+// Aborts with the message when the promise is broken.
+void Check(bool promise, const char* what);
+
+// The directory the directory targets work in: made once per process, emptied by Clear.
+const std::string& ScratchDirectory();
+void ClearScratchDirectory();
+void WriteScratchFile(const std::string& name, const uint8_t* data, size_t size);
+
+}  // namespace fuzzsupport

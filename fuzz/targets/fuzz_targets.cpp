@@ -1,0 +1,24 @@
+#include "fuzz/targets/fuzz_targets.h"
+
+#include "fuzz/targets/font_targets.h"
+
+namespace {
+
+constexpr FuzzTarget Targets[] = {
+    {"bdf_font", FuzzBdfFont},         {"bdf_to_pcf", FuzzBdfToPcf},
+    {"pcf_font", FuzzPcfFont},         {"pcf_info", FuzzPcfInformation},
+    {"snf_info", FuzzSnfInformation},  {"open_font_file", FuzzOpenFontFile},
+    {"fonts_scale", FuzzFontsScale},   {"font_directory", FuzzFontDirectory},
+    {"scan_text", FuzzScanText},
+};
+
+}  // namespace
+
+std::span<const FuzzTarget> FuzzTargets() { return Targets; }
+
+const FuzzTarget* FindFuzzTarget(std::string_view name) {
+  for (const FuzzTarget& target : Targets) {
+    if (name == target.name) return &target;
+  }
+  return nullptr;
+}
