@@ -162,7 +162,7 @@ void ReadSet(const unsigned char*& f, bool (&inSet)[256]) {
   }
   for (bool& member : inSet) member = false;
   if (*f == ']') {
-    inSet[']'] = true;
+    inSet[size_t{']'}] = true;
     ++f;
   }
   while (*f != '\0' && *f != ']') {
@@ -172,7 +172,7 @@ void ReadSet(const unsigned char*& f, bool (&inSet)[256]) {
       if (low <= high) {
         for (unsigned ch = low; ch <= high; ++ch) inSet[ch] = true;
       } else {
-        inSet[low] = inSet['-'] = inSet[high] = true;
+        inSet[low] = inSet[size_t{'-'}] = inSet[high] = true;
       }
       f += 3;
     } else {
