@@ -1,12 +1,14 @@
 // fonttool: the Norvane Font Tool. With directories named, it builds the fonts.dir index
-// of each in turn (batch mode); the dialog, for when none are named, is still to come.
+// of each in turn (batch mode); without any it opens the dialog, from a module of its own
+// (fonttool-dialog.so) so that batch runs start without loading Qt.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/text_stream.h"
-#include "shell/main_dialog.h"
+#include "shell/dialog_display.h"
+#include "shell/dialog_module.h"
 #include "shell/directory_action.h"
 
 namespace {
@@ -62,7 +64,13 @@ int main(int argc, char** argv) {
       return UsageError(argument);
     }
   }
-  if (directories.empty()) return RunMainDialog(argc, argv);
+  if (directories.empty()) {
+    if (!HaveDialogDisplay()) {
+      ReportNoDialogDisplay(argv[0]);
+      return 1;
+    }
+    return RunDialogModule({NORVANE_DIALOG_MODULE, NORVANE_DIALOG_MODULE_DIR}, argc, argv, ProgramName);
+  }
   // The build's own lines (a duplicate font name, a malformed fonts.scale) are the details
   // behind the messages; on a console they belong on standard error too.
   SetDiagnosticSink(ForwardDiagnosticsToStandardError);

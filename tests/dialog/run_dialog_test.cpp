@@ -1,10 +1,13 @@
-// RunMainDialog: the run with the Qt services, and the refusal without a display.
+// RunMainDialog: the run with the Qt services, the refusal without a display, and the
+// entry of the module fonttool loads it from.
 #include <QApplication>
 #include <QTimer>
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "dialog/dialog_fixture.h"
+#include "shell/dialog_module.h"
 #include "shell/qt_platform_services.h"
 
 namespace {
@@ -50,6 +53,29 @@ TEST(RunMainDialog, WithoutADisplaySaysSoInOneLine) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(said.rfind("fonttool: no display", 0), 0u) << said;
   EXPECT_NE(said.find("fonttool DIRECTORY..."), std::string::npos) << said;
+}
+
+// The module's entry, found by its name, runs its own copy of the dialog in this
+// application until it is quit.
+TEST(RunMainDialog, TheModuleEntryRunsTheDialogUntilQuit) {
+  void* module = dlopen(NORVANE_DIALOG_MODULE_FILE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto entry = reinterpret_cast<DialogModuleEntry>(dlsym(module, DialogModuleEntryName));
+  ASSERT_NE(entry, nullptr) << dlerror();
+  QString className, title;
+  QTimer::singleShot(0, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      className = QString::fromLatin1(dialog->metaObject()->className());
+      title = dialog->windowTitle();
+      dialog->reject();
+    }
+  });
+  char name[] = "fonttool";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(entry(1, argv), 0);
+  EXPECT_EQ(className, QStringLiteral("MainDialog"));
+  EXPECT_EQ(title, QStringLiteral("Norvane Font Tool"));
+  dlclose(module);
 }
 
 }  // namespace

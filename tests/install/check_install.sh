@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that the programs run from there,
-# that man shows both pages, and that the desktop entry starts the dialog program.
+# that fonttool opens its dialog from the installed module, that man shows both pages,
+# and that the desktop entry starts the dialog program.
 #   check_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -26,8 +27,21 @@ cp "$(dirname "$0")/../../examples/norvane6x12.bdf" "$work/"
 "$prefix/bin/fonttool" "$work" || fail "fonttool DIRECTORY from the prefix"
 [ "$(head -n 1 "$work/fonts.dir" | tr -d '\r')" = 1 ] || fail "fonts.dir does not count one font"
 
+# The dialog from the prefix, from the installed module: without it the program says so.
+module=$(find "$prefix" -name fonttool-dialog.so)
+case $module in
+  "$prefix"/lib*/norvane/fonttool-dialog.so) ;;
+  "") fail "fonttool-dialog.so is not installed" ;;
+  *) fail "fonttool-dialog.so is installed as ${module#"$prefix"/}" ;;
+esac
+"$(dirname "$0")/dialog_opens.sh" "$prefix/bin/fonttool" || fail "fonttool from the prefix opens no dialog"
+! ldd "$prefix/bin/fonttool" | grep -q "libQt" || fail "fonttool links Qt itself, not only its module"
+rm "$module"
+said=$(cd "$work" && QT_QPA_PLATFORM=offscreen "$prefix/bin/fonttool" 2>&1) && fail "fonttool without its module succeeds"
+grep -q "^fonttool: cannot load the dialog: $module: " <<<"$said" || fail "fonttool without its module: $said"
+
 desktop="$prefix/share/applications/norvane-fonttool.desktop"
 [ -f "$desktop" ] || fail "no desktop entry"
 grep -qx "Exec=fonttool" "$desktop" || fail "the desktop entry does not run fonttool"
 grep -qx "Type=Application" "$desktop" || fail "the desktop entry is no application"
-echo "installed programs, manual pages and desktop entry are in place"
+echo "installed programs, dialog module, manual pages and desktop entry are in place"

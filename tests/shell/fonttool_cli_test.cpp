@@ -1,9 +1,11 @@
-// fonttool as a user runs it: batch mode over directories, help, version and exit statuses.
+// fonttool as a user runs it: batch mode over directories, help, version and exit statuses,
+// and the dialog, which comes from a module loaded only then.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,56 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   ToolRun dashed = RunIn(dir, "-- --help");
   EXPECT_EQ(dashed.status, 0) << dashed.err;
   EXPECT_EQ(fontdirtest::ReadText(dir.File("--help/fonts.dir")), "1\r\na.bdf -dashed\r\n");
+}
+
+// The dynamic linker's log of the files it loads shows that no Qt library comes in.
+TEST(FonttoolCli, CommandLineRunsLoadNoQt) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkdir(dir.File("fonts").c_str(), 0755), 0);
+  fontdirtest::WriteBdf(dir.File("fonts/a.bdf"), "-a");
+  for (const char* args : {"fonts", "--version", "--help", "--recursive", "-- nowhere"}) {
+    ToolRun run = RunIn(dir, args, "LD_DEBUG=files ");
+    EXPECT_NE(run.err.find("libz.so"), std::string::npos) << args << ": no log of the files loaded";
+    EXPECT_EQ(run.err.find("libQt"), std::string::npos) << args;
+    EXPECT_EQ(run.err.find("fonttool-dialog"), std::string::npos) << args;
+  }
+  EXPECT_EQ(fontdirtest::ReadText(dir.File("fonts/fonts.dir")), "1\r\na.bdf -a\r\n");
+}
+
+TEST(FonttoolCli, OpensTheDialogFromTheModuleBesideItsRealFile) {
+  const std::string opens = NORVANE_SOURCE_DIR "/tests/install/dialog_opens.sh ";
+  EXPECT_EQ(RunCommand(opens + "'" + Program + "'"), 0);
+  // Through a symbolic link from elsewhere: the module is looked for beside the real file.
+  ScratchDir dir;
+  ASSERT_EQ(::symlink(Program.c_str(), dir.File("fonttool").c_str()), 0);
+  EXPECT_EQ(RunCommand(opens + "'" + dir.File("fonttool") + "'"), 0);
+}
+
+// A copy of the program without its module, or with a module that is no library, says
+// so in one line. Run in the build directory: a module in the working directory does not count.
+TEST(FonttoolCli, AMissingOrBrokenModuleIsOneLineAndStatusOne) {
+  struct Case {
+    const char* moduleContent;  // null: no module beside the copy
+    const char* dlerrorText;
+  };
+  for (const Case& c : {Case{nullptr, "cannot open shared object file"}, Case{"not a library", "invalid ELF header"}}) {
+    ScratchDir copy;
+    std::filesystem::copy_file(Program, copy.File("fonttool"));
+    if (c.moduleContent != nullptr) {
+      testsupport::WriteWholeFile(copy.File("fonttool-dialog.so"), std::string(c.moduleContent) + std::string(200, '\n'));
+    }
+    ToolRun run;
+    const std::string errFile = copy.File(".stderr");
+    run.status = RunCommand("cd '" NORVANE_BINARY_DIR "' && QT_QPA_PLATFORM=offscreen '" + copy.File("fonttool") +
+                                "' 2>'" + errFile + "'",
+                            &run.out);
+    run.err = fontdirtest::ReadText(errFile);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.rfind("fonttool: cannot load the dialog: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("fonttool-dialog.so"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.dlerrorText), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
 }
 
 }  // namespace
