@@ -1,6 +1,8 @@
 #include "fontdir/fonts_dir_writer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -13,6 +15,17 @@ namespace {
 // What the text layer's create gives a new file: readable by the font servers, which
 // often run as other users. A replaced fonts.dir keeps its own bits.
 constexpr mode_t FontsDirPermission = 0644;
+
+// A rename replaces the old fonts.dir whatever its own permission bits say, so opening it
+// for writing (without truncating it) tells whether it may be written at all.
+bool MayWriteExisting(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+  const int handle = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (handle < 0) return false;
+  ::close(handle);
+  return true;
+}
 
 // The whole file into the temporary output; false when any write or the close failed.
 bool WriteEntries(TemporaryOutput& temporary, const FontNameTable& table) {
@@ -34,7 +47,7 @@ bool WriteFontsDir(const std::string& directory, const FontNameTable& table) {
   try {
     const std::string path = JoinDirectoryPath(directory, "fonts.dir");
     TemporaryOutput temporary(path);
-    if (WriteEntries(temporary, table) && temporary.RenameToTarget()) return true;
+    if (MayWriteExisting(path) && WriteEntries(temporary, table) && temporary.RenameToTarget()) return true;
     PrintToStream(StandardError(), "zaverirur: can't create directory %s\n", path);
     return false;
   } catch (const std::bad_alloc&) {

@@ -192,6 +192,31 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 }
 
+// A fonts.dir its owner made read-only is not replaced, even though the directory would
+// let a new file be renamed over it. Run as an unprivileged user, as root may write anything.
+TEST_F(DirectoryBuild, ReadOnlyFontsDirIsNotReplaced) {
+  fontdirtest::WritePcf(dir.File("good.pcf"), "-misc-good");
+  const std::string old = "1\r\nold.pcf -old\r\n";
+  WriteWholeFile(dir.File("fonts.dir"), old);
+  ASSERT_EQ(::chmod(dir.File("fonts.dir").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  const std::string expected = "zaverirur: can't create directory " + dir.File("fonts.dir") + "\n";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+    fontdirtest::ErrorStreamCapture errors;
+    const int result = BuildFontDirectory(dir.path());
+    ::_exit(errors.Text() == expected ? result : 100);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 99) << "could not drop privileges";
+  EXPECT_EQ(WEXITSTATUS(status), DirBuildWriteFailed);
+  EXPECT_EQ(ReadText(dir.File("fonts.dir")), old);
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
+}
+
 }  // namespace
 
 // Adding an entry must not copy the table: 300,000 entries once took a quarter of a
