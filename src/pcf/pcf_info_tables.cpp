@@ -28,7 +28,7 @@ Atom PoolAtom(const std::vector<uint8_t>& pool, uint32_t offset) {
 bool ReadPcfProperties(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
   PcfFormat format = 0;
   uint32_t count = 0;
-  if (!OpenPcfTable(c, entry, format) || (format & PcfFormatKindMask) != PcfDefaultFormat ||
+  if (!EnterPcfTable(c, entry, format) || (format & PcfFormatKindMask) != PcfDefaultFormat ||
       !PcfGet32(c, count)) {
     return false;
   }
@@ -75,7 +75,7 @@ bool ReadPcfProperties(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
 
 bool ReadPcfAccelerators(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
   PcfFormat format = 0;
-  if (!OpenPcfTable(c, entry, format)) return false;
+  if (!EnterPcfTable(c, entry, format)) return false;
   const PcfFormat kind = format & PcfFormatKindMask;
   if (kind != PcfDefaultFormat && kind != PcfAccelWithInkBounds) return false;
   uint8_t flags[8];

@@ -7,8 +7,8 @@
 #include "pcf/pcf_format.h"
 
 // Fills propertyCount, properties and propertyIsString; names and string values become
-// atoms. False when the table is of another kind, runs past its declared size or the
-// data, or points outside its string pool; info's arrays are then unchanged.
+// atoms. False when the table is of another kind, runs past the data, or points outside
+// its string pool; info's arrays are then unchanged.
 bool ReadPcfProperties(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info);
 
 // Fills the flags other than allEncoded, the cell ascent and descent, the greatest

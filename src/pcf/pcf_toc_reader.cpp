@@ -38,3 +38,7 @@ bool OpenPcfTable(PcfCursor& c, const PcfTocEntry& entry, PcfFormat& format) {
   c.limit = uint64_t{entry.offset} + entry.size;
   return PcfGetFormat(c, format);
 }
+
+bool EnterPcfTable(PcfCursor& c, const PcfTocEntry& entry, PcfFormat& format) {
+  return PcfGoTo(c, entry.offset) && PcfGetFormat(c, format);
+}

@@ -17,3 +17,7 @@ const PcfTocEntry* FindPcfTable(const std::vector<PcfTocEntry>& toc, uint32_t ty
 // Goes to the table's offset (over a stream only forward), limits reads to its declared
 // size and takes its format word, which sets the byte order of its fields.
 bool OpenPcfTable(PcfCursor& c, const PcfTocEntry& entry, PcfFormat& format);
+
+// The same without the limit: for the font-wide tables, whose declared sizes writers do
+// not all get right and whose fields are bounded by the file alone.
+bool EnterPcfTable(PcfCursor& c, const PcfTocEntry& entry, PcfFormat& format);

@@ -214,7 +214,7 @@ TEST(PcfInfoReader, DamagedCountsOffsetsRectanglesAndTablesAreRefused) {
       {"properties of another kind",
        [&](auto& b, auto& f) { Put32(b, at(f, 1), fmt(f, 1) | PcfCompressedMetrics); }},
       {"negative property count", [&](auto& b, auto& f) { Put32(b, at(f, 1) + 4, 0xFFFFFFFF, fmt(f, 1)); }},
-      {"property count past the table",
+      {"property count past the file",
        [&](auto& b, auto& f) { Put32(b, at(f, 1) + 4, 0x1000000, fmt(f, 1)); }},
       {"name offset at the pool's end", [&](auto& b, auto& f) {
          Put32(b, at(f, 1) + 8, f.U32(at(f, 1) + poolSizeAt, fmt(f, 1)), fmt(f, 1));
@@ -224,8 +224,8 @@ TEST(PcfInfoReader, DamagedCountsOffsetsRectanglesAndTablesAreRefused) {
       {"pool without its last NUL", [&](auto& b, auto& f) {
          Put32(b, at(f, 1) + poolSizeAt, f.U32(at(f, 1) + poolSizeAt, fmt(f, 1)) - 1, fmt(f, 1));
        }},
-      {"pool past the table", [&](auto& b, auto& f) {
-         Put32(b, at(f, 1) + poolSizeAt, f.Find(1)->size, fmt(f, 1));
+      {"pool past the file", [&](auto& b, auto& f) {
+         Put32(b, at(f, 1) + poolSizeAt, static_cast<uint32_t>(b.size()), fmt(f, 1));
        }},
       {"encodings missing", [](auto& b, auto& f) { Put32(b, TocField(f, 32, 0), 0x400); }},
       {"encodings of another kind", [&](auto& b, auto& f) { Put32(b, at(f, 32), fmt(f, 32) | 0x100); }},
