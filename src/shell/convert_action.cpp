@@ -29,16 +29,16 @@ std::string SystemError(const char* fallback) {
   return errno != 0 ? std::string(std::strerror(errno)) : std::string(fallback);
 }
 
-// Whether both names lead to one file, so that writing the one replaces the other.
-bool IsSameFile(const std::string& a, const std::string& b) {
+// Whether both names lead to one file, so that writing the one replaces the other; then
+// regular says whether that file is a regular one.
+bool IsSameFile(const std::string& a, const std::string& b, bool& regular) {
   struct stat first, second;
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-bool IsRegularFile(const std::string& name) {
-  struct stat file;
-  return ::stat(name.c_str(), &file) == 0 && S_ISREG(file.st_mode);
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0 ||
+      first.st_dev != second.st_dev || first.st_ino != second.st_ino) {
+    return false;
+  }
+  regular = S_ISREG(second.st_mode);
+  return true;
 }
 
 // Memory may also run out for a name or a message on the way: that is the step's failure.
@@ -149,7 +149,8 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
   if (result != ConvertOk) return result;
   // Re-laying a PCF over itself keeps its font: it is read whole before the temporary
   // file replaces it. Any other output over the input would lose what the input held.
-  if (IsSameFile(input, output) && !(pcf && !form.bdf && IsRegularFile(output))) {
+  bool regular = false;
+  if (IsSameFile(input, output, regular) && !(pcf && !form.bdf && regular)) {
     return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
   }
   Font font;
