@@ -167,7 +167,7 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
     if (detail != nullptr) detail->path = temporary.Directory();
     return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);
   }
-  FontStreamPtr stream = form.gzip ? CreateGzipStreamOnHandle(fd) : CreateFontStreamOnHandle(fd);
+  FontStreamPtr stream = CreateOutputStreamOnHandle(fd, form);
   if (stream == nullptr) {
     ReleaseBdfFontData(font);
     return Fail(detail, ConvertOpenOutputFailed, "out of memory");
@@ -182,6 +182,10 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
 }
 
 }  // namespace
+
+FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {
+  return form.gzip ? CreateGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
+}
 
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
                               const GlyphFormat& format, ConvertDetail* detail,
