@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/gzip_output.h"
 #include "shell/actions.h"
 #include "shell/file_uses.h"
 #include "shell/parallel_tasks.h"
@@ -176,7 +175,7 @@ struct Conversion {
       std::fflush(stdout);
       int fd = ::dup(STDOUT_FILENO);
       FontStreamPtr stream;
-      if (fd >= 0) stream = form.gzip ? CreateGzipStreamOnHandle(fd) : CreateFontStreamOnHandle(fd);
+      if (fd >= 0) stream = CreateOutputStreamOnHandle(fd, form);
       result = ConvertFontToStream(InputPath(t.file), std::move(stream), format, &detail, form);
     } else {
       result = ConvertFontFile(InputPath(t.file), t.output, format, &detail, form);

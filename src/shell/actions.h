@@ -37,6 +37,10 @@ struct OutputForm {
   bool gzip = false;
 };
 
+// The output stream over an open handle, which it then owns: compressed when form.gzip says
+// so. None when memory ran out (the handle is then closed).
+FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form);
+
 // The name up to its first '.' (the whole name when it has none), then ".pcf".
 std::string MakeOutputName(const std::string& inputName);
 // The same with the suffix of the form: ".pcf" or ".bdf", then ".gz" when compressed.

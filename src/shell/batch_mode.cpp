@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,22 +51,12 @@ class SavedDirectory {
 
 void Report(const std::string& text) { ShowPlatformMessage(text.c_str(), nullptr, MessageStyleExclamation); }
 
-// Enters the directory; false with the reason when it is none or cannot be entered.
+// Enters the directory; false with the reason when it is none (chdir says ENOTDIR then)
+// or cannot be entered.
 bool Enter(const std::string& directory, std::string& reason) {
-  struct stat info;
-  if (::stat(directory.c_str(), &info) != 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISDIR(info.st_mode)) {
-    reason = std::strerror(ENOTDIR);
-    return false;
-  }
-  if (::chdir(directory.c_str()) != 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  return true;
+  if (::chdir(directory.c_str()) == 0) return true;
+  reason = std::strerror(errno);
+  return false;
 }
 
 }  // namespace

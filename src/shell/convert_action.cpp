@@ -29,16 +29,16 @@ std::string SystemError(const char* fallback) {
   return errno != 0 ? std::string(std::strerror(errno)) : std::string(fallback);
 }
 
-// Whether both names lead to one file, so that writing the one replaces the other.
-bool IsSameFile(const std::string& a, const std::string& b) {
+// Whether both names lead to one file, so that writing the one replaces the other; then
+// regular says whether that file is a regular one.
+bool IsSameFile(const std::string& a, const std::string& b, bool& regular) {
   struct stat first, second;
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-bool IsRegularFile(const std::string& name) {
-  struct stat file;
-  return ::stat(name.c_str(), &file) == 0 && S_ISREG(file.st_mode);
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0 ||
+      first.st_dev != second.st_dev || first.st_ino != second.st_ino) {
+    return false;
+  }
+  regular = S_ISREG(second.st_mode);
+  return true;
 }
 
 // Memory may also run out for a name or a message on the way: that is the step's failure.
@@ -149,7 +149,8 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
   if (result != ConvertOk) return result;
   // Re-laying a PCF over itself keeps its font: it is read whole before the temporary
   // file replaces it. Any other output over the input would lose what the input held.
-  if (IsSameFile(input, output) && !(pcf && !form.bdf && IsRegularFile(output))) {
+  bool regular = false;
+  if (IsSameFile(input, output, regular) && !(pcf && !form.bdf && regular)) {
     return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
   }
   Font font;
@@ -166,7 +167,7 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
     if (detail != nullptr) detail->path = temporary.Directory();
     return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);
   }
-  FontStreamPtr stream = form.gzip ? CreateGzipStreamOnHandle(fd) : CreateFontStreamOnHandle(fd);
+  FontStreamPtr stream = CreateOutputStreamOnHandle(fd, form);
   if (stream == nullptr) {
     ReleaseBdfFontData(font);
     return Fail(detail, ConvertOpenOutputFailed, "out of memory");
@@ -181,6 +182,10 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
 }
 
 }  // namespace
+
+FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {
+  return form.gzip ? CreateGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
+}
 
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
                               const GlyphFormat& format, ConvertDetail* detail,

@@ -1,10 +1,10 @@
 #pragma once
 // The outputs one run has written, so that a later input whose output is the same file
 // fails instead of overwriting what an earlier input made.
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
+
+#include "shell/file_uses.h"
 
 class WrittenOutputs {
  public:
@@ -19,12 +19,11 @@ class WrittenOutputs {
 
  private:
   struct Entry {
-    dev_t device;
-    ino_t inode;
+    FileIdentity file;
     std::string input;
   };
-  std::string Find(bool found, const struct stat& file) const;
-  void Record(bool found, const struct stat& file, const std::string& input);
+  std::string Find(const FileIdentity& file) const;
+  void Record(const FileIdentity& file, const std::string& input);
 
   std::vector<Entry> entries_;
 };
