@@ -31,7 +31,7 @@ ToolRun RunIn(const ScratchDir& dir, const std::string& args, const std::string&
   const std::string errFile = dir.File(".stderr");
   run.status = RunCommand("cd '" + dir.path() + "' && " + prefix + "'" + Program + "' " + args + " 2>'" + errFile + "'",
                           &run.out);
-  run.err = fontdirtest::ReadText(errFile);
+  run.err = testsupport::ReadTextFile(errFile);
   std::remove(errFile.c_str());
   return run;
 }
@@ -45,8 +45,8 @@ TEST(FonttoolCli, BuildsEveryDirectoryNamed) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("a/fonts.dir")), "1\r\nx.bdf -a-x\r\n");
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("b c/fonts.dir")), "1\r\ny.bdf -b-y\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("a/fonts.dir")), "1\r\nx.bdf -a-x\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("b c/fonts.dir")), "1\r\ny.bdf -b-y\r\n");
 }
 
 TEST(FonttoolCli, FailuresAreReportedAndTheRestStillBuilt) {
@@ -65,7 +65,7 @@ TEST(FonttoolCli, FailuresAreReportedAndTheRestStillBuilt) {
             "fonttool: nowhere: No such file or directory\n");
   EXPECT_FALSE(FileExists(dir.File("dup/fonts.dir")));
   EXPECT_FALSE(FileExists(dir.File("fonts.dir")));
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("good/fonts.dir")), "1\r\na.bdf -good\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("good/fonts.dir")), "1\r\na.bdf -good\r\n");
 }
 
 TEST(FonttoolCli, HelpVersionUsageAndOptions) {
@@ -92,7 +92,7 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   fontdirtest::WriteBdf(dir.File("--help/a.bdf"), "-dashed");
   ToolRun dashed = RunIn(dir, "-- --help");
   EXPECT_EQ(dashed.status, 0) << dashed.err;
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("--help/fonts.dir")), "1\r\na.bdf -dashed\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("--help/fonts.dir")), "1\r\na.bdf -dashed\r\n");
 }
 
 // The dynamic linker's log of the files it loads shows that no Qt library comes in.
@@ -106,7 +106,7 @@ TEST(FonttoolCli, CommandLineRunsLoadNoQt) {
     EXPECT_EQ(run.err.find("libQt"), std::string::npos) << args;
     EXPECT_EQ(run.err.find("fonttool-dialog"), std::string::npos) << args;
   }
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("fonts/fonts.dir")), "1\r\na.bdf -a\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), "1\r\na.bdf -a\r\n");
 }
 
 TEST(FonttoolCli, OpensTheDialogFromTheModuleBesideItsRealFile) {
@@ -136,7 +136,7 @@ TEST(FonttoolCli, AMissingOrBrokenModuleIsOneLineAndStatusOne) {
     run.status = RunCommand("cd '" NORVANE_BINARY_DIR "' && QT_QPA_PLATFORM=offscreen '" + copy.File("fonttool") +
                                 "' 2>'" + errFile + "'",
                             &run.out);
-    run.err = fontdirtest::ReadText(errFile);
+    run.err = testsupport::ReadTextFile(errFile);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err.rfind("fonttool: cannot load the dialog: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("fonttool-dialog.so"), std::string::npos) << run.err;

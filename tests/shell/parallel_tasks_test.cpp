@@ -14,7 +14,6 @@
 
 #include "support/test_support.h"
 
-using testsupport::ReadWholeFile;
 using testsupport::ScratchDir;
 
 namespace {
@@ -37,8 +36,7 @@ Outcome RunCapturing(const std::vector<ParallelTask>& tasks, int workers,
   outcome.ok = RunParallelTasks(tasks, workers, ops);
   ::dup2(saved, STDERR_FILENO);
   ::close(saved);
-  std::vector<uint8_t> bytes = ReadWholeFile(file);
-  outcome.err.assign(bytes.begin(), bytes.end());
+  outcome.err = testsupport::ReadTextFile(file);
   return outcome;
 }
 
@@ -105,8 +103,7 @@ TEST(ParallelTasks, LargestStartFirstAndWaitingTasksStartAfterTheirTurn) {
       testsupport::WriteWholeFile(shared, std::string("from 1"));
     }
     if (i == 4) {
-      std::vector<uint8_t> bytes = ReadWholeFile(shared);
-      report.messages = Line(i, "read '" + std::string(bytes.begin(), bytes.end()) + "'");
+      report.messages = Line(i, "read '" + testsupport::ReadTextFile(shared) + "'");
     }
     return report;
   };

@@ -40,6 +40,11 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+std::string ReadTextFile(const std::string& path) {
+  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;

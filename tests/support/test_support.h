@@ -23,11 +23,14 @@ class ScratchDir {
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteWholeFile(const std::string& path, const std::string& text);
+// The file's bytes as text; empty when it cannot be read.
+std::string ReadTextFile(const std::string& path);
 bool FileExists(const std::string& path);
 // The names in a directory (hidden ones too), sorted.
 std::vector<std::string> DirectoryEntries(const std::string& dir);
 // Runs a shell command, returns its exit status (or -1); output captured into *out when given.
 int RunCommand(const std::string& command, std::string* out = nullptr);
 bool HaveProgram(const std::string& name);
+
 
 }  // namespace testsupport
