@@ -20,20 +20,10 @@ using testsupport::ScratchDir;
 
 const std::string Program = NORVANE_BINARY_DIR "/fonttool";
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using ToolRun = testsupport::ProgramRun;
 
 ToolRun RunIn(const ScratchDir& dir, const std::string& args, const std::string& prefix = "") {
-  ToolRun run;
-  const std::string errFile = dir.File(".stderr");
-  run.status = RunCommand("cd '" + dir.path() + "' && " + prefix + "'" + Program + "' " + args + " 2>'" + errFile + "'",
-                          &run.out);
-  run.err = testsupport::ReadTextFile(errFile);
-  std::remove(errFile.c_str());
-  return run;
+  return testsupport::RunProgramIn(dir.path(), Program, args, prefix);
 }
 
 TEST(FonttoolCli, BuildsEveryDirectoryNamed) {
@@ -131,12 +121,7 @@ TEST(FonttoolCli, AMissingOrBrokenModuleIsOneLineAndStatusOne) {
     if (c.moduleContent != nullptr) {
       testsupport::WriteWholeFile(copy.File("fonttool-dialog.so"), std::string(c.moduleContent) + std::string(200, '\n'));
     }
-    ToolRun run;
-    const std::string errFile = copy.File(".stderr");
-    run.status = RunCommand("cd '" NORVANE_BINARY_DIR "' && QT_QPA_PLATFORM=offscreen '" + copy.File("fonttool") +
-                                "' 2>'" + errFile + "'",
-                            &run.out);
-    run.err = testsupport::ReadTextFile(errFile);
+    ToolRun run = testsupport::RunProgramIn(NORVANE_BINARY_DIR, copy.File("fonttool"), "", "QT_QPA_PLATFORM=offscreen ");
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err.rfind("fonttool: cannot load the dialog: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("fonttool-dialog.so"), std::string::npos) << run.err;

@@ -76,4 +76,16 @@ bool HaveProgram(const std::string& name) {
   return RunCommand("command -v " + name + " >/dev/null 2>&1") == 0;
 }
 
+ProgramRun RunProgramIn(const std::string& workDir, const std::string& program, const std::string& args,
+                        const std::string& prefix) {
+  ProgramRun run;
+  // Standard error goes to a file beside the work, so the two streams stay apart.
+  ScratchDir errDir;
+  const std::string errFile = errDir.File("stderr");
+  run.status = RunCommand("cd '" + workDir + "' && " + prefix + "'" + program + "' " + args + " 2>'" + errFile + "'",
+                          &run.out);
+  run.err = ReadTextFile(errFile);
+  return run;
+}
+
 }  // namespace testsupport

@@ -32,5 +32,14 @@ std::vector<std::string> DirectoryEntries(const std::string& dir);
 int RunCommand(const std::string& command, std::string* out = nullptr);
 bool HaveProgram(const std::string& name);
 
+struct ProgramRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+// Runs program in workDir with the arguments (already quoted for the shell), after prefix
+// (say, "env -u DISPLAY "), capturing its exit status, standard output and standard error.
+ProgramRun RunProgramIn(const std::string& workDir, const std::string& program, const std::string& args,
+                        const std::string& prefix = "");
 
 }  // namespace testsupport
