@@ -1,8 +1,6 @@
 #include "platform/text_stream.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -168,21 +166,14 @@ TEST(TextStream, StandardStreamsGoToTheSink) {
 }
 
 TEST(TextStream, DefaultSinkShowsNothing) {
-  ScratchDir dir;
-  std::string path = dir.File("stderr.txt");
-  int saved = dup(2);
-  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ASSERT_GE(file, 0);
-  dup2(file, 2);
+  testsupport::StandardErrorCapture capture;
+  ASSERT_TRUE(capture.ok());
   PrintToStream(StandardError(), "out of memory\n");
   PrintDiagnostic("bad format for %s file\n", "fonts.scale");
   DiagnosticSink previous = SetDiagnosticSink(ForwardDiagnosticsToStandardError);
   PrintToStream(StandardError(), "forwarded %d\n", 1);
   SetDiagnosticSink(previous);
-  dup2(saved, 2);
-  close(saved);
-  close(file);
-  EXPECT_EQ(ReadTextFile(path), "forwarded 1\n");
+  EXPECT_EQ(capture.Finish(), "forwarded 1\n");
 }
 
 }  // namespace

@@ -23,6 +23,22 @@ class ScratchDir {
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteWholeFile(const std::string& path, const std::string& text);
+// Sends file descriptor 2 into a file while it lives, for output written past the stream
+// layer; Finish() puts the old one back and gives what was written.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture();
+  ~StandardErrorCapture();
+  StandardErrorCapture(const StandardErrorCapture&) = delete;
+  StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+  bool ok() const { return saved_ >= 0; }
+  std::string Finish();
+
+ private:
+  ScratchDir dir_;
+  int saved_ = -1;
+};
+
 // The file's bytes as text; empty when it cannot be read.
 std::string ReadTextFile(const std::string& path);
 bool FileExists(const std::string& path);
