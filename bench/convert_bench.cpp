@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timed_run.h"
 #include "font/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
@@ -158,33 +159,12 @@ bool Measure(bool freeType, const std::string& bdf, const std::string& pcf, Chil
 
 // One run of a whole program: wall time from its start to its end, its CPU time and its
 // peak resident size, as the kernel reports them.
-struct ProgramRun {
-  double seconds = 0, cpuSeconds = 0;
-  long peakKb = 0;
-};
+using ProgramRun = benchrun::TimedRun;
 
 bool RunProgram(const std::vector<std::string>& args, ProgramRun& run) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  Clock::time_point start = Clock::now();
-  // A forked child, not a spawned one: the kernel counts the memory of the process that
-  // execs into the program's peak, and a spawned child would still be this process.
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  run.peakKb = usage.ru_maxrss;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "convert_bench: %s failed\n", argv[0]);
+  run = benchrun::RunTimed(args);
+  if (run.status != 0) {
+    std::fprintf(stderr, "convert_bench: %s failed\n", args[0].c_str());
     return false;
   }
   return true;
@@ -199,8 +179,8 @@ ProgramSummary SummarizePrograms(const std::vector<ProgramRun>& runs) {
   std::vector<double> times, cpus;
   ProgramSummary s;
   for (const ProgramRun& r : runs) {
-    times.push_back(r.seconds);
-    cpus.push_back(r.cpuSeconds);
+    times.push_back(r.wall);
+    cpus.push_back(r.cpu);
     s.peakKb = std::max(s.peakKb, r.peakKb);
   }
   std::sort(times.begin(), times.end());

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/timed_run.h"
 #include "font/atom_table.h"
 #include "font/bdf_reader.h"
 #include "pcf/pcf_writer.h"
@@ -71,39 +72,11 @@ bool MakeDirectory(std::vector<Sample>& samples, const std::string& dir, int cou
   return true;
 }
 
-struct Timing {
-  double wall = 0, cpu = 0;
-  int status = -1;
-};
+using benchrun::Median;
+using Timing = benchrun::TimedRun;
 
 // Runs the program with its output thrown away.
-Timing RunProcess(const std::vector<std::string>& args) {
-  Timing t;
-  std::fflush(stdout);  // the child must not print what the parent has buffered
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  t.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-  t.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return t;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+Timing RunProcess(const std::vector<std::string>& args) { return benchrun::RunTimed(args, {nullptr, true}); }
 
 // The count line of fonts.dir says every font was listed.
 bool ListsAll(const std::string& fontsDir, int count) {

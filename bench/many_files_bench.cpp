@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/timed_run.h"
+
 namespace fs = std::filesystem;
+using benchrun::Median;
 
 namespace {
 
@@ -32,27 +35,10 @@ struct Setting {
 // Runs the program with the arguments in dir; false when it failed. Adds the run's wall
 // and processor time (its own and its workers').
 bool Run(const std::string& dir, const std::vector<std::string>& args, double* wall, double* cpu) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (::wait4(pid, &status, 0, &usage) != pid) return false;
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (wall != nullptr) *wall = seconds;
-  if (cpu != nullptr) {
-    *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const benchrun::TimedRun run = benchrun::RunTimed(args, {dir.c_str(), false});
+  if (wall != nullptr) *wall = run.wall;
+  if (cpu != nullptr) *cpu = run.cpu;
+  return run.status == 0;
 }
 
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
@@ -100,11 +86,6 @@ std::vector<std::vector<uint8_t>> Outputs(const std::string& dir, const std::vec
   std::vector<std::vector<uint8_t>> all;
   for (const std::string& font : fonts) all.push_back(Bytes(fs::path(dir) / (font.substr(0, font.find('.')) + ".pcf")));
   return all;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

@@ -62,23 +62,14 @@ std::string CompareProperties(const Font& font, const std::string& path) {
   return report;
 }
 
-// The client fonts plus the samples, each made once per test.
-std::vector<std::string> FontNames() {
-  std::vector<std::string> names = {"Sample6x12", "SampleSans18", "SampleSymbols"};
-  for (const ClientFont& font : ClientFonts()) names.push_back(font.name);
-  return names;
-}
-
 class BdfOutputTest : public ::testing::TestWithParam<std::string> {
  protected:
   // The source BDF of the font; empty with a failure recorded when it cannot be made.
   std::string SourceBdf() {
     const std::string& name = GetParam();
-    std::string examples = __FILE__;  // tests/client/ of the source tree
-    examples = examples.substr(0, examples.rfind("/tests/")) + "/examples/";
-    if (name == "Sample6x12") return examples + "norvane6x12.bdf";
-    if (name == "SampleSans18") return examples + "norvane-sans-18.bdf";
-    if (name == "SampleSymbols") return examples + "norvane-symbols.bdf";
+    for (const SampleFont& sample : SampleFonts()) {
+      if (sample.name == name) return sample.bdfPath;
+    }
     std::string path, error;
     if (!BuildClientBdf(*FindClientFont(name), scratch_.path(), path, &error)) {
       ADD_FAILURE() << error;
@@ -175,7 +166,7 @@ TEST_P(BdfOutputTest, PcfReLaidAndWrittenAsBdfShowsTheSourceGlyphs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, BdfOutputTest, ::testing::ValuesIn(FontNames()),
+INSTANTIATE_TEST_SUITE_P(Fonts, BdfOutputTest, ::testing::ValuesIn(AllFontNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

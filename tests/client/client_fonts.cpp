@@ -51,6 +51,24 @@ const ClientFont* FindClientFont(const std::string& name) {
   return nullptr;
 }
 
+const std::vector<SampleFont>& SampleFonts() {
+  static const std::vector<SampleFont> samples = [] {
+    std::string examples = __FILE__;  // tests/client/ of the source tree
+    examples = examples.substr(0, examples.rfind("/tests/")) + "/examples/";
+    return std::vector<SampleFont>{{"Sample6x12", examples + "norvane6x12.bdf"},
+                                   {"SampleSans18", examples + "norvane-sans-18.bdf"},
+                                   {"SampleSymbols", examples + "norvane-symbols.bdf"}};
+  }();
+  return samples;
+}
+
+std::vector<std::string> AllFontNames() {
+  std::vector<std::string> names;
+  for (const SampleFont& sample : SampleFonts()) names.push_back(sample.name);
+  for (const ClientFont& font : ClientFonts()) names.push_back(font.name);
+  return names;
+}
+
 bool BuildClientBdf(const ClientFont& font, const std::string& dir, std::string& bdfPath,
                     std::string* error) {
   bdfPath = dir + "/" + font.name + ".bdf";

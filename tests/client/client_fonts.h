@@ -23,6 +23,15 @@ struct ClientFont {
 const std::vector<ClientFont>& ClientFonts();
 const ClientFont* FindClientFont(const std::string& name);
 
+// The example fonts of the source tree, converted beside the client fonts.
+struct SampleFont {
+  std::string name;     // test name, for example "Sample6x12"
+  std::string bdfPath;  // the example's BDF file
+};
+const std::vector<SampleFont>& SampleFonts();
+// The samples' names, then the client fonts'.
+std::vector<std::string> AllFontNames();
+
 // Makes the font's BDF file in dir; false with a reason when a tool failed.
 bool BuildClientBdf(const ClientFont& font, const std::string& dir, std::string& bdfPath,
                     std::string* error);

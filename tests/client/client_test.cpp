@@ -76,12 +76,9 @@ class ClientFontFixture : public ::testing::Test {
     auto found = prepared_->find(clientFont.name);
     if (found != prepared_->end()) return found->second;
     PreparedFont& font = (*prepared_)[clientFont.name];
-    std::string text;
     if (!BuildClientBdf(clientFont, Dir(), font.bdfPath, &font.error)) return font;
     if (!LoadFreeTypeView(font.bdfPath, font.freeTypeView, &font.error)) return font;
-    std::vector<uint8_t> bytes = testsupport::ReadWholeFile(font.bdfPath);
-    text.assign(bytes.begin(), bytes.end());
-    ParseBdfView(text, font.bdfView, &font.error);
+    ParseBdfView(testsupport::ReadTextFile(font.bdfPath), font.bdfView, &font.error);
     return font;
   }
 

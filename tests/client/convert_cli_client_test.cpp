@@ -4,7 +4,6 @@
 // PCF reader refuses truncated and damaged files, and the converter prints why.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 
 #include "client/client_fonts.h"
@@ -46,25 +45,14 @@ std::string ReportOf(const FontView& expected, const FontView& actual) {
   return count == 0 ? std::string() : report;
 }
 
-std::vector<std::string> FontNames() {
-  std::vector<std::string> names = {"Sample6x12", "SampleSans18", "SampleSymbols"};
-  for (const ClientFont& font : ClientFonts()) names.push_back(font.name);
-  return names;
-}
-
 // Every font's BDF made in one directory, then all of them converted in one run of the
 // converter with as many workers as there are processors.
 class ConvertCliClientTest : public ::testing::TestWithParam<std::string> {
  protected:
   static void SetUpTestSuite() {
     scratch_ = std::make_unique<testsupport::ScratchDir>();
-    std::string examples = __FILE__;
-    examples = examples.substr(0, examples.rfind("/tests/")) + "/examples/";
-    const std::map<std::string, std::string> samples = {{"Sample6x12", "norvane6x12.bdf"},
-                                                        {"SampleSans18", "norvane-sans-18.bdf"},
-                                                        {"SampleSymbols", "norvane-symbols.bdf"}};
-    for (const auto& [name, file] : samples) {
-      WriteWholeFile(Dir() + "/" + name + ".bdf", ReadWholeFile(examples + file));
+    for (const SampleFont& sample : SampleFonts()) {
+      WriteWholeFile(Dir() + "/" + sample.name + ".bdf", ReadWholeFile(sample.bdfPath));
     }
     for (const ClientFont& font : ClientFonts()) {
       std::string path;
@@ -126,7 +114,7 @@ TEST_P(ConvertCliClientTest, ReLaidPcfAndItsBdfShowTheGlyphsOfTheSource) {
   for (const char* suffix : {"-single.pcf", "-out.bdf", "-out.pcf.gz"}) std::remove(File(suffix).c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, ConvertCliClientTest, ::testing::ValuesIn(FontNames()),
+INSTANTIATE_TEST_SUITE_P(Fonts, ConvertCliClientTest, ::testing::ValuesIn(AllFontNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // A real font's PCF cut short or damaged by hand: the converter refuses it, prints the

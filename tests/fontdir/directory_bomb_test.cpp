@@ -18,7 +18,7 @@
 namespace {
 
 using fontdirtest::FontsDirText;
-using fontdirtest::ReadText;
+using testsupport::ReadTextFile;
 using testsupport::ReadWholeFile;
 using testsupport::WriteWholeFile;
 
@@ -63,7 +63,7 @@ TEST_F(DirectoryBombTest, BombsBehindFontInformationAreListedQuickly) {
   const auto [result, seconds] = TimedBuild(dir.path());
   ASSERT_EQ(result, DirBuildOk);
   EXPECT_LT(seconds, MaxSeconds);
-  const std::string fontsDir = ReadText(dir.File("fonts.dir"));
+  const std::string fontsDir = ReadTextFile(dir.File("fonts.dir"));
   EXPECT_EQ(fontsDir.substr(0, fontsDir.find('\r')), std::to_string(BombCount + 2));
   EXPECT_NE(fontsDir.find("good.bdf good-bdf\r\n"), std::string::npos);
   EXPECT_NE(fontsDir.find("snfbomb.snf snf-bomb\r\n"), std::string::npos);
@@ -85,7 +85,7 @@ TEST_F(DirectoryBombTest, ABombThatMustBeReadThroughFailsTheBuildQuickly) {
   const auto [result, seconds] = TimedBuild(dir.path());
   EXPECT_EQ(result, DirBuildScanFailed);
   EXPECT_LT(seconds, MaxSeconds);
-  EXPECT_EQ(ReadText(dir.File("fonts.dir")), old);
+  EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")), old);
 }
 
 }  // namespace

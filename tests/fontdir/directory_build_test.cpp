@@ -19,7 +19,7 @@
 namespace {
 
 using fontdirtest::FontsDirText;
-using fontdirtest::ReadText;
+using testsupport::ReadTextFile;
 using testsupport::ScratchDir;
 using testsupport::WriteWholeFile;
 
@@ -56,7 +56,7 @@ TEST_F(DirectoryBuild, FontsDirBytesAndPermissions) {
   UmaskScope mask(027);
   // The trailing slash adds none of its own.
   EXPECT_EQ(BuildFontDirectory(dir.path() + "/"), DirBuildOk);
-  EXPECT_EQ(ReadText(dir.File("fonts.dir")),
+  EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")),
             "3\r\n"
             "fixed.pcf -misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1\r\n"
             "scal.pfa -adobe-utopia-medium-r-normal--0-0-0-0-p-0-iso8859-1\r\n"
@@ -102,7 +102,7 @@ TEST_F(DirectoryBuild, FontsScaleVariants) {
     EXPECT_EQ(BuildFontDirectory(local.path()), DirBuildOk) << c.name;
     EXPECT_EQ(errors.Text(), "") << c.name;
     const int count = 1 + static_cast<int>(std::count(c.addedLines.begin(), c.addedLines.end(), '\n'));
-    EXPECT_EQ(ReadText(local.File("fonts.dir")),
+    EXPECT_EQ(ReadTextFile(local.File("fonts.dir")),
               std::to_string(count) + "\r\nfont.pcf -misc-font\r\n" + c.addedLines)
         << c.name;
   }
@@ -115,7 +115,7 @@ TEST_F(DirectoryBuild, NothingToListWritesNothing) {
   WriteWholeFile(dir.File("fonts.scale"), std::string("0\n"));
   WriteWholeFile(dir.File("readme.txt"), std::string("no fonts here\n"));
   EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildOk);
-  EXPECT_EQ(ReadText(dir.File("fonts.dir")), "1\r\nold.pcf -old\r\n");
+  EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")), "1\r\nold.pcf -old\r\n");
 }
 
 // Runs the build in a child whose files may not grow beyond limit bytes.
@@ -168,7 +168,7 @@ TEST_F(DirectoryBuild, EveryFailureKeepsTheOldFontsDir) {
     std::string expected = c.errors;
     if (size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, local.path());
     EXPECT_EQ(errors.Text(), expected) << c.name;
-    EXPECT_EQ(ReadText(local.File("fonts.dir")), old) << c.name;
+    EXPECT_EQ(ReadTextFile(local.File("fonts.dir")), old) << c.name;
     EXPECT_EQ(testsupport::DirectoryEntries(local.path()), before) << c.name;
   }
 }
@@ -179,7 +179,7 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
   WriteWholeFile(dir.File("fonts.dir"), old);
   // Room for the count line but not for the entry: the write fails part way.
   EXPECT_EQ(BuildWithFileSizeLimit(dir.path(), 4), DirBuildWriteFailed);
-  EXPECT_EQ(ReadText(dir.File("fonts.dir")), old);
+  EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")), old);
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 
   // A fonts.dir that cannot be replaced: the message names the fonts.dir path.
@@ -213,7 +213,7 @@ TEST_F(DirectoryBuild, ReadOnlyFontsDirIsNotReplaced) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_NE(WEXITSTATUS(status), 99) << "could not drop privileges";
   EXPECT_EQ(WEXITSTATUS(status), DirBuildWriteFailed);
-  EXPECT_EQ(ReadText(dir.File("fonts.dir")), old);
+  EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")), old);
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 }
 
@@ -232,7 +232,7 @@ TEST_F(DirectoryBuild, ALargeFontsScaleTakesLinearTime) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(BuildFontDirectory(dir.path()), DirBuildOk);
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
-  const std::string fontsDir = ReadText(dir.File("fonts.dir"));
+  const std::string fontsDir = ReadTextFile(dir.File("fonts.dir"));
   EXPECT_EQ(fontsDir.substr(0, fontsDir.find('\r')), std::to_string(Entries));
   EXPECT_NE(fontsDir.find("f299999.pcf -x-y299999-z\r\n"), std::string::npos);
 }

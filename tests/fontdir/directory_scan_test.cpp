@@ -12,7 +12,7 @@
 namespace {
 
 using fontdirtest::FontsDirText;
-using fontdirtest::ReadText;
+using testsupport::ReadTextFile;
 using testsupport::ScratchDir;
 
 class DirectoryScan : public ::testing::Test {
@@ -22,7 +22,7 @@ class DirectoryScan : public ::testing::Test {
   // Builds fonts.dir in the scratch directory and returns what it holds ("" for none).
   std::string Build(DirectoryBuildResult expected = DirBuildOk) {
     EXPECT_EQ(BuildFontDirectory(dir.path()), expected);
-    return testsupport::FileExists(dir.File("fonts.dir")) ? ReadText(dir.File("fonts.dir")) : "";
+    return testsupport::FileExists(dir.File("fonts.dir")) ? ReadTextFile(dir.File("fonts.dir")) : "";
   }
 
   ScratchDir dir;
@@ -108,7 +108,7 @@ TEST_F(DirectoryScan, DuplicateNamesFailTheScan) {
     fontdirtest::ErrorStreamCapture errors;
     EXPECT_EQ(BuildFontDirectory(local.path()), DirBuildScanFailed) << c.secondName;
     EXPECT_EQ(errors.Text(), c.errors);
-    EXPECT_EQ(ReadText(local.File("fonts.dir")), "old\n");
+    EXPECT_EQ(ReadTextFile(local.File("fonts.dir")), "old\n");
   }
   // A pattern that fits no earlier name is an ordinary entry.
   fontdirtest::WritePcf(dir.File("fixed.pcf"), "-misc-fixed");
@@ -164,7 +164,7 @@ TEST_F(DirectoryScan, DirectoryNameWithWildcardsIsListedItself) {
   fontdirtest::WritePcf(odd + "/a.pcf", "-odd");
   fontdirtest::WritePcf(dir.File("fonts-sibling.pcf"), "-sibling");
   EXPECT_EQ(BuildFontDirectory(odd), DirBuildOk);
-  EXPECT_EQ(ReadText(odd + "/fonts.dir"), FontsDirText({{"a.pcf", "-odd"}}));
+  EXPECT_EQ(ReadTextFile(odd + "/fonts.dir"), FontsDirText({{"a.pcf", "-odd"}}));
 }
 
 }  // namespace

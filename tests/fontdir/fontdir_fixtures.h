@@ -37,11 +37,6 @@ void WriteSnf(const std::string& path, const std::string& fontName);
 bool Compress(const std::string& path, const std::string& newPath);
 bool Gzip(const std::string& path, const std::string& newPath);
 
-inline std::string ReadText(const std::string& path) {
-  std::vector<uint8_t> bytes = testsupport::ReadWholeFile(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 // Collects what is written to the error stream while it lives.
 class ErrorStreamCapture {
  public:

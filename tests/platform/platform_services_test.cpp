@@ -1,8 +1,6 @@
 #include "platform/platform_services.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -47,32 +45,24 @@ TEST(PlatformServices, RecordingFormRecordsCallsAndAnswersFromItsScript) {
 }
 
 TEST(PlatformServices, ConsoleFormWritesToStandardErrorAndAnswersOk) {
-  testsupport::ScratchDir dir;
-  std::string path = dir.File("stderr.txt");
   RecordingPlatformServices other;
   PlatformServices* previous = SetPlatformServices(&other);
   EXPECT_EQ(SetPlatformServices(nullptr), &other);  // null installs the console form
   PlatformServices& console = GetPlatformServices();
   EXPECT_NE(dynamic_cast<ConsolePlatformServices*>(&console), nullptr);
 
-  int saved = dup(2);
-  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ASSERT_GE(file, 0);
-  dup2(file, 2);
+  testsupport::StandardErrorCapture capture;
+  ASSERT_TRUE(capture.ok());
   int first = console.ShowMessageBox("Could not open input file 'x.bdf'", nullptr, MessageStyleExclamationOkCancel);
   int second = console.ShowMessageBox("Directory built", "Norvane Font Tool", MessageStylePlain);
   console.SetWaitCursor(true);
   console.Yield();
-  dup2(saved, 2);
-  close(saved);
-  close(file);
+  const std::string written = capture.Finish();
   SetPlatformServices(previous);
 
   EXPECT_EQ(first, MessageButtonOk);
   EXPECT_EQ(second, MessageButtonOk);
-  std::vector<uint8_t> bytes = testsupport::ReadWholeFile(path);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-            "Could not open input file 'x.bdf'\nNorvane Font Tool: Directory built\n");
+  EXPECT_EQ(written, "Could not open input file 'x.bdf'\nNorvane Font Tool: Directory built\n");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "support/test_support.h"
 
 using testsupport::DirectoryEntries;
-using testsupport::ReadWholeFile;
+using testsupport::ReadTextFile;
 using testsupport::ScratchDir;
 using testsupport::WriteWholeFile;
 
@@ -30,11 +30,6 @@ bool Replace(const std::string& target, const std::string& text, mode_t newFileP
   if (fd < 0) return false;
   bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   return ::close(fd) == 0 && written && output.RenameToTarget();
-}
-
-std::string Text(const std::string& path) {
-  std::vector<uint8_t> bytes = ReadWholeFile(path);
-  return std::string(bytes.begin(), bytes.end());
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -70,7 +65,7 @@ TEST(TemporaryOutput, NewFilesGetThePermissionLessTheUmaskAndReplacedOnesKeepThe
     bool replaced = Replace(target, "new", c.requested);
     ::umask(old);
     ASSERT_TRUE(replaced);
-    EXPECT_EQ(Text(target), "new");
+    EXPECT_EQ(ReadTextFile(target), "new");
     EXPECT_EQ(ModeOf(target) & 07777, c.expected);
     EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"out"});
   }
@@ -101,7 +96,7 @@ TEST(TemporaryOutput, LinksStayAndTheFileAtTheEndOfTheChainIsReplaced) {
     ASSERT_EQ(::close(fd), 0);
     ASSERT_TRUE(output.RenameToTarget());
   }
-  EXPECT_EQ(Text(real), "new");
+  EXPECT_EQ(ReadTextFile(real), "new");
   EXPECT_EQ(ModeOf(real) & 0777, 0600u);
   EXPECT_TRUE(S_ISLNK(ModeOf(dir.File("first"))));
   EXPECT_TRUE(S_ISLNK(ModeOf(dir.File("second"))));
@@ -109,7 +104,7 @@ TEST(TemporaryOutput, LinksStayAndTheFileAtTheEndOfTheChainIsReplaced) {
 
   ASSERT_TRUE(Replace(dir.File("dangling"), "made", 0666));
   EXPECT_TRUE(S_ISLNK(ModeOf(dir.File("dangling"))));
-  EXPECT_EQ(Text(dir.File("sub/new.pcf")), "made");
+  EXPECT_EQ(ReadTextFile(dir.File("sub/new.pcf")), "made");
   EXPECT_EQ(DirectoryEntries(dir.File("sub")), (std::vector<std::string>{"new.pcf", "real.pcf"}));
 }
 
@@ -241,6 +236,6 @@ TEST(TemporaryOutput, SignalsRemoveTheTemporaryFileAndEndTheProcess) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     }
     EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"out.pcf"});
-    EXPECT_EQ(Text(target), "old");
+    EXPECT_EQ(ReadTextFile(target), "old");
   }
 }

@@ -1,8 +1,6 @@
 #include "platform/text_stream.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -13,14 +11,9 @@
 
 namespace {
 
-using testsupport::ReadWholeFile;
+using testsupport::ReadTextFile;
 using testsupport::ScratchDir;
 using testsupport::WriteWholeFile;
-
-std::string FileText(const std::string& path) {
-  std::vector<uint8_t> bytes = ReadWholeFile(path);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 TEST(TextStream, LinesAreWrittenAsTheyEndWithoutTranslation) {
   ScratchDir dir;
@@ -28,11 +21,11 @@ TEST(TextStream, LinesAreWrittenAsTheyEndWithoutTranslation) {
   TextStreamPtr out = OpenTextStream(path.c_str(), "w");
   ASSERT_TRUE(out);
   EXPECT_EQ(PrintToStream(*out, "%d\r\n", 5), 3);
-  EXPECT_EQ(FileText(path), "5\r\n");  // a line feed writes the line out at once
+  EXPECT_EQ(ReadTextFile(path), "5\r\n");  // a line feed writes the line out at once
   EXPECT_EQ(PrintToStream(*out, "%s %s", "a.pcf", "-x-"), 9);
-  EXPECT_EQ(FileText(path), "5\r\n");
+  EXPECT_EQ(ReadTextFile(path), "5\r\n");
   EXPECT_EQ(CloseTextStream(std::move(out)), 0);
-  EXPECT_EQ(FileText(path), "5\r\na.pcf -x-");
+  EXPECT_EQ(ReadTextFile(path), "5\r\na.pcf -x-");
 }
 
 TEST(TextStream, FullBufferIsWrittenWhenTheNextCharacterComes) {
@@ -42,15 +35,15 @@ TEST(TextStream, FullBufferIsWrittenWhenTheNextCharacterComes) {
   ASSERT_TRUE(out);
   std::string block(TextStreamBufferSize, 'x');
   PrintToStream(*out, "%s", block);
-  EXPECT_EQ(FileText(path).size(), 0u);
+  EXPECT_EQ(ReadTextFile(path).size(), 0u);
   PrintToStream(*out, "y");
-  EXPECT_EQ(FileText(path), block);
+  EXPECT_EQ(ReadTextFile(path), block);
   // A line feed that does not fit waits in the emptied buffer.
   PrintToStream(*out, "%s\n", std::string(TextStreamBufferSize - 1, 'z'));
-  EXPECT_EQ(FileText(path).size(), 2u * TextStreamBufferSize);
+  EXPECT_EQ(ReadTextFile(path).size(), 2u * TextStreamBufferSize);
   EXPECT_EQ(CloseTextStream(std::move(out)), 0);
-  EXPECT_EQ(FileText(path).size(), 2u * TextStreamBufferSize + 1);
-  EXPECT_EQ(FileText(path).back(), '\n');
+  EXPECT_EQ(ReadTextFile(path).size(), 2u * TextStreamBufferSize + 1);
+  EXPECT_EQ(ReadTextFile(path).back(), '\n');
 }
 
 TEST(TextStream, CloseReportsAnyFailedWrite) {
@@ -72,7 +65,7 @@ TEST(TextStream, CloseReportsAnyFailedWrite) {
   ASSERT_TRUE(in);
   EXPECT_EQ(TextStreamPutCharacter(*in, 'x'), -1);
   EXPECT_EQ(CloseTextStream(std::move(in)), -1);
-  EXPECT_EQ(FileText(path), "text");
+  EXPECT_EQ(ReadTextFile(path), "text");
   EXPECT_EQ(CloseTextStream(TextStreamPtr()), -1);
 }
 
@@ -102,7 +95,7 @@ TEST(TextStream, ModesAndOpenFailures) {
   EXPECT_EQ(TextStreamGetCharacter(*both), -1);
   PrintToStream(*both, "new");
   EXPECT_EQ(CloseTextStream(std::move(both)), 0);
-  EXPECT_EQ(FileText(path), "new");
+  EXPECT_EQ(ReadTextFile(path), "new");
 }
 
 TEST(TextStream, ReadingAcrossLoadsPutsBackTheStopCharacter) {
@@ -173,21 +166,14 @@ TEST(TextStream, StandardStreamsGoToTheSink) {
 }
 
 TEST(TextStream, DefaultSinkShowsNothing) {
-  ScratchDir dir;
-  std::string path = dir.File("stderr.txt");
-  int saved = dup(2);
-  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ASSERT_GE(file, 0);
-  dup2(file, 2);
+  testsupport::StandardErrorCapture capture;
+  ASSERT_TRUE(capture.ok());
   PrintToStream(StandardError(), "out of memory\n");
   PrintDiagnostic("bad format for %s file\n", "fonts.scale");
   DiagnosticSink previous = SetDiagnosticSink(ForwardDiagnosticsToStandardError);
   PrintToStream(StandardError(), "forwarded %d\n", 1);
   SetDiagnosticSink(previous);
-  dup2(saved, 2);
-  close(saved);
-  close(file);
-  EXPECT_EQ(FileText(path), "forwarded 1\n");
+  EXPECT_EQ(capture.Finish(), "forwarded 1\n");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // Running fonttool-convert as a user does, in the command-line tests.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,24 +13,12 @@ namespace shelltest {
 
 inline const std::string Program = NORVANE_BINARY_DIR "/fonttool-convert";
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using CliRun = testsupport::ProgramRun;
 
 // Runs the program in dir with the arguments (already quoted for the shell).
 inline CliRun RunIn(const testsupport::ScratchDir& dir, const std::string& args,
                     const std::string& prefix = "") {
-  CliRun run;
-  const std::string errFile = dir.File(".stderr");
-  run.status = testsupport::RunCommand("cd '" + dir.path() + "' && " + prefix + "'" + Program +
-                                           "' " + args + " 2>'" + errFile + "'",
-                                       &run.out);
-  std::vector<uint8_t> err = testsupport::ReadWholeFile(errFile);
-  run.err.assign(err.begin(), err.end());
-  std::remove(errFile.c_str());
-  return run;
+  return testsupport::RunProgramIn(dir.path(), Program, args, prefix);
 }
 
 inline void CopyExample(const testsupport::ScratchDir& dir, const char* name, const std::string& as) {

@@ -64,7 +64,7 @@ TEST_F(DirectoryActionIn, BuildsTheWorkingDirectoryAndShowsTheResult) {
   EXPECT_EQ(services.messages[0].style, MessageStylePlain);
   EXPECT_EQ(services.waitCursorOnCount, 1);
   EXPECT_FALSE(services.waitCursorShown);
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("fonts.dir")), "1\r\na.bdf -test-a\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts.dir")), "1\r\na.bdf -test-a\r\n");
 
   // Batch mode shows nothing for success, and a box without caption for a failure.
   EXPECT_EQ(MakeFontDirectoryAction(true), DirBuildOk);
@@ -76,7 +76,7 @@ TEST_F(DirectoryActionIn, BuildsTheWorkingDirectoryAndShowsTheResult) {
   EXPECT_EQ(services.messages[1].caption, std::nullopt);
   EXPECT_EQ(services.messages[1].style, MessageStyleExclamation);
   EXPECT_FALSE(services.waitCursorShown);
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("fonts.dir")), "1\r\na.bdf -test-a\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts.dir")), "1\r\na.bdf -test-a\r\n");
 }
 
 TEST_F(DirectoryActionIn, DirectoryWithoutFontsIsComplete) {
@@ -102,8 +102,8 @@ TEST_F(BatchMode, EachDirectoryInTurnFromTheStartingDirectory) {
   EXPECT_EQ(services.messages[0].text, "fonttool: missing: No such file or directory");
   EXPECT_EQ(services.messages[1].text, "fonttool: bad: Could not load directory");
   EXPECT_EQ(services.messages[2].text, "fonttool: file: Not a directory");
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("one/fonts.dir")), "1\r\na.bdf -one\r\n");
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("two/fonts.dir")), "1\r\na.bdf -two\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("one/fonts.dir")), "1\r\na.bdf -one\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("two/fonts.dir")), "1\r\na.bdf -two\r\n");
   EXPECT_FALSE(FileExists(dir.File("fonts.dir")));  // nothing built where the skipped ones were
   EXPECT_FALSE(FileExists(dir.File("bad/fonts.dir")));
 

@@ -20,20 +20,10 @@ using testsupport::ScratchDir;
 
 const std::string Program = NORVANE_BINARY_DIR "/fonttool";
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using ToolRun = testsupport::ProgramRun;
 
 ToolRun RunIn(const ScratchDir& dir, const std::string& args, const std::string& prefix = "") {
-  ToolRun run;
-  const std::string errFile = dir.File(".stderr");
-  run.status = RunCommand("cd '" + dir.path() + "' && " + prefix + "'" + Program + "' " + args + " 2>'" + errFile + "'",
-                          &run.out);
-  run.err = fontdirtest::ReadText(errFile);
-  std::remove(errFile.c_str());
-  return run;
+  return testsupport::RunProgramIn(dir.path(), Program, args, prefix);
 }
 
 TEST(FonttoolCli, BuildsEveryDirectoryNamed) {
@@ -45,8 +35,8 @@ TEST(FonttoolCli, BuildsEveryDirectoryNamed) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("a/fonts.dir")), "1\r\nx.bdf -a-x\r\n");
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("b c/fonts.dir")), "1\r\ny.bdf -b-y\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("a/fonts.dir")), "1\r\nx.bdf -a-x\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("b c/fonts.dir")), "1\r\ny.bdf -b-y\r\n");
 }
 
 TEST(FonttoolCli, FailuresAreReportedAndTheRestStillBuilt) {
@@ -65,7 +55,7 @@ TEST(FonttoolCli, FailuresAreReportedAndTheRestStillBuilt) {
             "fonttool: nowhere: No such file or directory\n");
   EXPECT_FALSE(FileExists(dir.File("dup/fonts.dir")));
   EXPECT_FALSE(FileExists(dir.File("fonts.dir")));
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("good/fonts.dir")), "1\r\na.bdf -good\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("good/fonts.dir")), "1\r\na.bdf -good\r\n");
 }
 
 TEST(FonttoolCli, HelpVersionUsageAndOptions) {
@@ -92,7 +82,7 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   fontdirtest::WriteBdf(dir.File("--help/a.bdf"), "-dashed");
   ToolRun dashed = RunIn(dir, "-- --help");
   EXPECT_EQ(dashed.status, 0) << dashed.err;
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("--help/fonts.dir")), "1\r\na.bdf -dashed\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("--help/fonts.dir")), "1\r\na.bdf -dashed\r\n");
 }
 
 // The dynamic linker's log of the files it loads shows that no Qt library comes in.
@@ -106,7 +96,7 @@ TEST(FonttoolCli, CommandLineRunsLoadNoQt) {
     EXPECT_EQ(run.err.find("libQt"), std::string::npos) << args;
     EXPECT_EQ(run.err.find("fonttool-dialog"), std::string::npos) << args;
   }
-  EXPECT_EQ(fontdirtest::ReadText(dir.File("fonts/fonts.dir")), "1\r\na.bdf -a\r\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), "1\r\na.bdf -a\r\n");
 }
 
 TEST(FonttoolCli, OpensTheDialogFromTheModuleBesideItsRealFile) {
@@ -131,12 +121,7 @@ TEST(FonttoolCli, AMissingOrBrokenModuleIsOneLineAndStatusOne) {
     if (c.moduleContent != nullptr) {
       testsupport::WriteWholeFile(copy.File("fonttool-dialog.so"), std::string(c.moduleContent) + std::string(200, '\n'));
     }
-    ToolRun run;
-    const std::string errFile = copy.File(".stderr");
-    run.status = RunCommand("cd '" NORVANE_BINARY_DIR "' && QT_QPA_PLATFORM=offscreen '" + copy.File("fonttool") +
-                                "' 2>'" + errFile + "'",
-                            &run.out);
-    run.err = fontdirtest::ReadText(errFile);
+    ToolRun run = testsupport::RunProgramIn(NORVANE_BINARY_DIR, copy.File("fonttool"), "", "QT_QPA_PLATFORM=offscreen ");
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err.rfind("fonttool: cannot load the dialog: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("fonttool-dialog.so"), std::string::npos) << run.err;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 
 #include "support/test_support.h"
 
-using testsupport::ReadWholeFile;
 using testsupport::ScratchDir;
 
 namespace {
@@ -27,18 +25,10 @@ struct Outcome {
 // Runs the tasks with standard error going to a file for the time of the run.
 Outcome RunCapturing(const std::vector<ParallelTask>& tasks, int workers,
                      const ParallelTaskOps& ops) {
-  ScratchDir dir;
-  const std::string file = dir.File("err");
-  const int saved = ::dup(STDERR_FILENO);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ::dup2(fd, STDERR_FILENO);
-  ::close(fd);
+  testsupport::StandardErrorCapture capture;
   Outcome outcome;
   outcome.ok = RunParallelTasks(tasks, workers, ops);
-  ::dup2(saved, STDERR_FILENO);
-  ::close(saved);
-  std::vector<uint8_t> bytes = ReadWholeFile(file);
-  outcome.err.assign(bytes.begin(), bytes.end());
+  outcome.err = capture.Finish();
   return outcome;
 }
 
@@ -105,8 +95,7 @@ TEST(ParallelTasks, LargestStartFirstAndWaitingTasksStartAfterTheirTurn) {
       testsupport::WriteWholeFile(shared, std::string("from 1"));
     }
     if (i == 4) {
-      std::vector<uint8_t> bytes = ReadWholeFile(shared);
-      report.messages = Line(i, "read '" + std::string(bytes.begin(), bytes.end()) + "'");
+      report.messages = Line(i, "read '" + testsupport::ReadTextFile(shared) + "'");
     }
     return report;
   };

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,11 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+std::string ReadTextFile(const std::string& path) {
+  std::vector<uint8_t> bytes = ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
@@ -69,6 +75,36 @@ int RunCommand(const std::string& command, std::string* out) {
 
 bool HaveProgram(const std::string& name) {
   return RunCommand("command -v " + name + " >/dev/null 2>&1") == 0;
+}
+
+StandardErrorCapture::StandardErrorCapture() {
+  const int file = ::open(dir_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (file < 0) return;
+  saved_ = ::dup(STDERR_FILENO);
+  if (saved_ >= 0) ::dup2(file, STDERR_FILENO);
+  ::close(file);
+}
+
+StandardErrorCapture::~StandardErrorCapture() { Finish(); }
+
+std::string StandardErrorCapture::Finish() {
+  if (saved_ < 0) return {};
+  ::dup2(saved_, STDERR_FILENO);
+  ::close(saved_);
+  saved_ = -1;
+  return ReadTextFile(dir_.File("stderr"));
+}
+
+ProgramRun RunProgramIn(const std::string& workDir, const std::string& program, const std::string& args,
+                        const std::string& prefix) {
+  ProgramRun run;
+  // Standard error goes to a file beside the work, so the two streams stay apart.
+  ScratchDir errDir;
+  const std::string errFile = errDir.File("stderr");
+  run.status = RunCommand("cd '" + workDir + "' && " + prefix + "'" + program + "' " + args + " 2>'" + errFile + "'",
+                          &run.out);
+  run.err = ReadTextFile(errFile);
+  return run;
 }
 
 }  // namespace testsupport
