@@ -6,7 +6,7 @@
 
 #include "font/atom_table.h"
 #include "font/glyph_relayout.h"
-#include "font/glyph_transforms.h"
+#include "font/glyph_geometry.h"
 #include "pcf/pcf_toc_reader.h"
 
 namespace {
@@ -117,9 +117,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   // Together the images must fit in the bitmap data: otherwise many glyphs could share
   // one large image, and their copies take far more memory than the file fills.
   int64_t totals[4] = {0, 0, 0, 0};
-  for (const Glyph& glyph : bitmapFont.glyphs) {
-    for (int p = 0; p < 4; ++p) totals[p] += GlyphImageBytes(glyph.glyphMetrics, 1 << p);
-  }
+  for (const Glyph& glyph : bitmapFont.glyphs) AddGlyphImageBytesByPad(totals, glyph.glyphMetrics);
   if (static_cast<uint64_t>(totals[format & PcfGlyphPadMask]) > dataBytes) {
     return RefusePcf(source, "the glyph images take " + std::to_string(totals[format & PcfGlyphPadMask]) +
                                  " bytes, more than the bitmap data of " + std::to_string(dataBytes));
