@@ -2,13 +2,13 @@
 // property block, then one block per glyph in glyph order.
 #include "font/bdf_writer.h"
 
-#include <cstdio>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "font/glyph_relayout.h"
 #include "font/glyph_transforms.h"
+#include "platform/format_text.h"
 
 namespace {
 
@@ -208,9 +208,9 @@ class BdfText {
     }
   }
   template <typename... Args>
-  void Format(const char* format, Args... args) {
+  void Format(const char* format, const Args&... args) {
     char buffer[160];
-    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+    const int n = FormatToString(buffer, format, args...);
     if (n > 0) Put({buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1});
   }
 

@@ -1,6 +1,5 @@
 #include "pcf/pcf_glyph_tables.h"
 
-#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -8,17 +7,14 @@
 #include "font/glyph_relayout.h"
 #include "font/glyph_geometry.h"
 #include "pcf/pcf_toc_reader.h"
+#include "platform/format_text.h"
 
 namespace {
 
 constexpr uint64_t FullMetricsBytes = 12;
 constexpr uint64_t CompressedMetricsBytes = 5;
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
+std::string Hex(uint32_t value) { return FormatAsString("0x%X", value); }
 
 // The count of a per-glyph table must be the metrics table's.
 bool SameGlyphCount(PcfFontSource& source, const char* name, uint32_t count, int32_t glyphCount) {
