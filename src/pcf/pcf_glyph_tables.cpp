@@ -175,8 +175,8 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
   if (info.maxColumn > 0xFF || info.maxRow > 0xFF) {
     return RefusePcf(source, "the encoding rectangle reaches beyond row or column 255");
   }
-  const uint32_t columns = uint32_t{info.maxColumn} - info.minColumn + 1;
-  const uint32_t count = columns * (uint32_t{info.maxRow} - info.minRow + 1);
+  const uint32_t columns = EncodingColumns(info);
+  const uint32_t count = static_cast<uint32_t>(EncodingTableSize(info));
   if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices")) return false;
   bitmapFont.encodingTable.assign(count, nullptr);
   for (uint32_t i = 0; i < count; ++i) {
@@ -193,9 +193,8 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
     }
     bitmapFont.encodingTable[i] = &bitmapFont.glyphs[index];
   }
-  const uint32_t row = info.defaultChar >> 8, column = info.defaultChar & 0xFF;
-  if (row >= info.minRow && row <= info.maxRow && column >= info.minColumn && column <= info.maxColumn) {
-    bitmapFont.defaultGlyph = bitmapFont.encodingTable[(row - info.minRow) * columns + column - info.minColumn];
+  if (const int32_t index = EncodingIndexOfCode(info, info.defaultChar); index >= 0) {
+    bitmapFont.defaultGlyph = bitmapFont.encodingTable[static_cast<size_t>(index)];
   }
   return true;
 }
