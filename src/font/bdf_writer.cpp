@@ -2,13 +2,13 @@
 // property block, then one block per glyph in glyph order.
 #include "font/bdf_writer.h"
 
-#include <cstdio>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "font/glyph_relayout.h"
-#include "font/glyph_transforms.h"
+#include "font/glyph_geometry.h"
+#include "platform/format_text.h"
 
 namespace {
 
@@ -113,10 +113,9 @@ bool PlanCodes(const Font& font, Plan& plan, std::string& why) {
     }
     return true;  // nothing is encoded
   }
-  const int32_t columns = info.maxColumn - info.minColumn + 1;
-  const int32_t rows = info.maxRow - info.minRow + 1;
-  if (info.maxColumn > 0xFF || info.maxRow > 0xFF ||
-      bitmapFont.encodingTable.size() != static_cast<size_t>(columns) * static_cast<size_t>(rows)) {
+  const int32_t columns = static_cast<int32_t>(EncodingColumns(info));
+  const int32_t rows = static_cast<int32_t>(EncodingRows(info));
+  if (info.maxColumn > 0xFF || info.maxRow > 0xFF || bitmapFont.encodingTable.size() != EncodingTableSize(info)) {
     why = "the encoding table does not match its rectangle";
     return false;
   }
@@ -208,9 +207,9 @@ class BdfText {
     }
   }
   template <typename... Args>
-  void Format(const char* format, Args... args) {
+  void Format(const char* format, const Args&... args) {
     char buffer[160];
-    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+    const int n = FormatToString(buffer, format, args...);
     if (n > 0) Put({buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1});
   }
 

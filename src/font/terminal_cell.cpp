@@ -56,16 +56,9 @@ bool PadGlyphsToTerminalCell(Font& font) {
     cell.bitmap = nullptr;
   }
 
-  int32_t* totals = bitmapFont.extra->bitmapBytesByPad;
-  for (int p = 0; p < 4; ++p) {
-    if (complete) {
-      totals[p] = static_cast<int32_t>(TerminalCellImageBytes(font, GlyphPads[p]));
-      continue;
-    }
-    // A partly padded font: the totals follow the images actually held.
-    int64_t sum = 0;
-    for (const Glyph& glyph : bitmapFont.glyphs) sum += GlyphImageBytes(glyph.glyphMetrics, GlyphPads[p]);
-    totals[p] = static_cast<int32_t>(sum);
-  }
+  // The totals follow the images actually held, also when only some glyphs were padded.
+  int64_t totals[4] = {0, 0, 0, 0};
+  for (const Glyph& glyph : bitmapFont.glyphs) AddGlyphImageBytesByPad(totals, glyph.glyphMetrics);
+  for (int p = 0; p < 4; ++p) bitmapFont.extra->bitmapBytesByPad[p] = static_cast<int32_t>(totals[p]);
   return complete;
 }

@@ -1,24 +1,20 @@
 #include "pcf/pcf_glyph_tables.h"
 
-#include <cstdio>
 #include <limits>
 #include <memory>
 
 #include "font/atom_table.h"
 #include "font/glyph_relayout.h"
-#include "font/glyph_transforms.h"
+#include "font/glyph_geometry.h"
 #include "pcf/pcf_toc_reader.h"
+#include "platform/format_text.h"
 
 namespace {
 
 constexpr uint64_t FullMetricsBytes = 12;
 constexpr uint64_t CompressedMetricsBytes = 5;
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
+std::string Hex(uint32_t value) { return FormatAsString("0x%X", value); }
 
 // The count of a per-glyph table must be the metrics table's.
 bool SameGlyphCount(PcfFontSource& source, const char* name, uint32_t count, int32_t glyphCount) {
@@ -117,9 +113,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   // Together the images must fit in the bitmap data: otherwise many glyphs could share
   // one large image, and their copies take far more memory than the file fills.
   int64_t totals[4] = {0, 0, 0, 0};
-  for (const Glyph& glyph : bitmapFont.glyphs) {
-    for (int p = 0; p < 4; ++p) totals[p] += GlyphImageBytes(glyph.glyphMetrics, 1 << p);
-  }
+  for (const Glyph& glyph : bitmapFont.glyphs) AddGlyphImageBytesByPad(totals, glyph.glyphMetrics);
   if (static_cast<uint64_t>(totals[format & PcfGlyphPadMask]) > dataBytes) {
     return RefusePcf(source, "the glyph images take " + std::to_string(totals[format & PcfGlyphPadMask]) +
                                  " bytes, more than the bitmap data of " + std::to_string(dataBytes));
@@ -181,8 +175,8 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
   if (info.maxColumn > 0xFF || info.maxRow > 0xFF) {
     return RefusePcf(source, "the encoding rectangle reaches beyond row or column 255");
   }
-  const uint32_t columns = uint32_t{info.maxColumn} - info.minColumn + 1;
-  const uint32_t count = columns * (uint32_t{info.maxRow} - info.minRow + 1);
+  const uint32_t columns = EncodingColumns(info);
+  const uint32_t count = static_cast<uint32_t>(EncodingTableSize(info));
   if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices")) return false;
   bitmapFont.encodingTable.assign(count, nullptr);
   for (uint32_t i = 0; i < count; ++i) {
@@ -199,9 +193,8 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
     }
     bitmapFont.encodingTable[i] = &bitmapFont.glyphs[index];
   }
-  const uint32_t row = info.defaultChar >> 8, column = info.defaultChar & 0xFF;
-  if (row >= info.minRow && row <= info.maxRow && column >= info.minColumn && column <= info.maxColumn) {
-    bitmapFont.defaultGlyph = bitmapFont.encodingTable[(row - info.minRow) * columns + column - info.minColumn];
+  if (const int32_t index = EncodingIndexOfCode(info, info.defaultChar); index >= 0) {
+    bitmapFont.defaultGlyph = bitmapFont.encodingTable[static_cast<size_t>(index)];
   }
   return true;
 }
