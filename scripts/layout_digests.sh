@@ -3,9 +3,11 @@
 # client test (Unifont, DejaVu at 8, 12 and 16 points), each converted in all 48 layouts.
 # Compare its output before and after a change that must not change the bytes written:
 #   scripts/layout_digests.sh build > before.txt; ...; scripts/layout_digests.sh build | diff before.txt -
+# With --bdf as the second argument it prints one line per font for its BDF text instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+mode=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,6 +20,19 @@ for face in DejaVuSansMono DejaVuSans DejaVuSerif-Italic; do
     otf2bdf -r 75 -p "$points" -o "$work/$face-$points.bdf" "$dejavu/$face.ttf" 2>/dev/null || true
   done
 done
+
+if [ "$mode" = --bdf ]; then
+  for bdf in "$work"/*.bdf; do
+    out="$work/out.txt"
+    if "$build"/fonttool-convert --to=bdf -o "$out" "$bdf" 2>/dev/null; then
+      digest=$(sha256sum "$out" | cut -d' ' -f1)
+    else
+      digest=failed
+    fi
+    echo "$(basename "$bdf") bdf $digest"
+  done
+  exit 0
+fi
 
 for bdf in "$work"/*.bdf; do
   for pad in 1 2 4 8; do
