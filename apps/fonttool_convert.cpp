@@ -50,11 +50,14 @@ void PrintUsage(FILE* to) {
                "      --byte-order=ORDER  msb or lsb byte first in each scan unit and in the\n"
                "                          file's fields (default msb)\n"
                "      --to=FORMAT         pcf: write PCF in the layout above (default);\n"
-               "                          bdf: write BDF 2.1 text\n"
+               "                          bdf: write BDF 2.1 text; otb: write a bitmap-only\n"
+               "                          OpenType font (\".otb\"); with -o, every FILE becomes\n"
+               "                          one size of that one file\n"
                "      --gzip              compress what is written with gzip\n"
                "  -j, --jobs=N            convert up to N files at once (default: the number of\n"
                "                          processors available); -j 1 converts one by one\n"
-               "  -o, --output=OUT        write the output of the single FILE to OUT;\n"
+               "  -o, --output=OUT        write the output of the single FILE (with --to=otb,\n"
+               "                          of all FILEs) to OUT;\n"
                "                          '-' writes it to standard output\n"
                "      --help              display this help and exit\n"
                "      --version           output version information and exit\n"
@@ -130,7 +133,10 @@ std::string InputPath(const std::string& file) { return file == "-" ? "/dev/stdi
 
 std::string FailureText(ConvertResult result, const std::string& input, const std::string& output,
                         const ConvertDetail& detail) {
-  std::string text = ConvertResultMessage(result, input, output) + "\n";
+  // Of several FILEs, the one that failed.
+  const bool ofInput = result == ConvertOpenInputFailed || result == ConvertReadFailed;
+  const std::string failed = ofInput && !detail.path.empty() ? detail.path : input;
+  std::string text = ConvertResultMessage(result, failed, output) + "\n";
   std::string where = detail.path;
   if (where.empty()) {
     where = result == ConvertOpenInputFailed || result == ConvertReadFailed ? input : output;
@@ -146,6 +152,7 @@ struct FileTask {
   std::string input;   // as messages name it
   std::string output;  // the path written, or "standard output"
   bool toStandardOutput = false;
+  std::vector<std::string> sizes;  // further FILEs of one OTB family file
 };
 
 struct Conversion {
@@ -177,12 +184,19 @@ struct Conversion {
       FontStreamPtr stream;
       if (fd >= 0) stream = CreateOutputStreamOnHandle(fd, form);
       result = ConvertFontToStream(InputPath(t.file), std::move(stream), format, &detail, form);
+    } else if (!t.sizes.empty()) {
+      std::vector<std::string> inputs{InputPath(t.file)};
+      for (const std::string& size : t.sizes) inputs.push_back(InputPath(size));
+      result = ConvertFontFamily(inputs, t.output, format, &detail, form);
     } else {
       result = ConvertFontFile(InputPath(t.file), t.output, format, &detail, form);
     }
     TaskReport report;
     report.ok = result == ConvertOk;
     if (!report.ok) report.messages = FailureText(result, t.input, t.output, detail);
+    if (report.ok && !detail.warning.empty()) {
+      report.messages = std::string(ProgramName) + ": " + t.input + ": warning: " + detail.warning + "\n";
+    }
     return report;
   }
 
@@ -203,12 +217,16 @@ struct Conversion {
     for (size_t i = 0; i < tasks.size(); ++i) {
       const FileTask& t = tasks[i];
       std::vector<FileUse> use;
-      if (t.file == "-") {
-        use.push_back({StandardInputIdentity(), true});
-      } else {
-        use.push_back({IdentifyFile(t.file), false});
-        struct stat st;
-        if (::stat(t.file.c_str(), &st) == 0) plan[i].size = static_cast<uint64_t>(st.st_size);
+      std::vector<std::string> inputs{t.file};
+      inputs.insert(inputs.end(), t.sizes.begin(), t.sizes.end());
+      for (const std::string& file : inputs) {
+        if (file == "-") {
+          use.push_back({StandardInputIdentity(), true});
+        } else {
+          use.push_back({IdentifyFile(file), false});
+          struct stat st;
+          if (::stat(file.c_str(), &st) == 0) plan[i].size += static_cast<uint64_t>(st.st_size);
+        }
       }
       use.push_back({t.toStandardOutput ? IdentifyHandle(STDOUT_FILENO) : IdentifyFile(t.output),
                      true});
@@ -269,11 +287,13 @@ int main(int argc, char** argv) {
         }
         break;
       case ToOpt:
-        if (std::strcmp(optarg, "pcf") != 0 && std::strcmp(optarg, "bdf") != 0) {
+        if (std::strcmp(optarg, "pcf") != 0 && std::strcmp(optarg, "bdf") != 0 &&
+            std::strcmp(optarg, "otb") != 0) {
           return UsageError("invalid output format '" + std::string(optarg) +
-                            "' (use pcf or bdf)");
+                            "' (use pcf, bdf or otb)");
         }
         run.form.bdf = std::strcmp(optarg, "bdf") == 0;
+        run.form.otb = std::strcmp(optarg, "otb") == 0;
         break;
       case GzipOpt:
         run.form.gzip = true;
@@ -299,7 +319,9 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> files(argv + optind, argv + argc);
   if (files.empty()) return UsageError("missing file operand");
-  if (outputOption != nullptr && files.size() > 1) {
+  // One OTB file may hold every FILE, each a size of its own.
+  const bool family = run.form.otb && outputOption != nullptr && files.size() > 1;
+  if (outputOption != nullptr && files.size() > 1 && !family) {
     return UsageError("-o names the output of a single FILE, but " +
                       std::to_string(files.size()) + " were given");
   }
@@ -315,11 +337,15 @@ int main(int argc, char** argv) {
     if (!t.toStandardOutput) {
       t.output = outputOption != nullptr ? outputOption : DefaultOutput(file, run.form);
     }
+    if (family && !run.tasks.empty()) {
+      run.tasks[0].sizes.push_back(file);
+      continue;
+    }
     run.tasks.push_back(std::move(t));
   }
 
   if (jobs == 0) jobs = AvailableProcessors();
-  if (static_cast<size_t>(jobs) > files.size()) jobs = static_cast<int>(files.size());
+  if (static_cast<size_t>(jobs) > run.tasks.size()) jobs = static_cast<int>(run.tasks.size());
   ParallelTaskOps ops;
   ops.settle = [&](size_t i, TaskReport& report) { return run.Settle(i, report); };
   ops.run = [&](size_t i) { return run.Run(i); };

@@ -3,6 +3,7 @@
 // files.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "font/glyph_format.h"
 #include "platform/font_stream.h"
@@ -23,6 +24,8 @@ struct ConvertDetail {
   // What the reason is about when that is neither the input nor the output, such as the
   // directory that could not take the temporary file; empty otherwise.
   std::string path;
+  // A line to show even though the conversion succeeded (no line end); empty when none.
+  std::string warning;
 };
 
 // The fixed message of a failed conversion, with the input or output name in it;
@@ -34,6 +37,7 @@ std::string ConvertResultMessage(ConvertResult result, const std::string& inputN
 // as it is or compressed with gzip.
 struct OutputForm {
   bool bdf = false;
+  bool otb = false;  // a bitmap-only OpenType font; the layout does not apply
   bool gzip = false;
 };
 
@@ -43,7 +47,7 @@ FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& fo
 
 // The name up to its first '.' (the whole name when it has none), then ".pcf".
 std::string MakeOutputName(const std::string& inputName);
-// The same with the suffix of the form: ".pcf" or ".bdf", then ".gz" when compressed.
+// The same with the suffix of the form: ".pcf", ".bdf" or ".otb", then ".gz" when compressed.
 std::string MakeOutputName(const std::string& inputName, const OutputForm& form);
 
 // Reads the font input, BDF or PCF as its content shows (after any decompression), and
@@ -57,6 +61,12 @@ std::string MakeOutputName(const std::string& inputName, const OutputForm& form)
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
                               const GlyphFormat& format, ConvertDetail* detail = nullptr,
                               const OutputForm& form = {});
+
+// As ConvertFontFile with several inputs, one OTB strike each, all into one output; an
+// input that fails names itself in detail->path.
+ConvertResult ConvertFontFamily(const std::vector<std::string>& inputs, const std::string& output,
+                                const GlyphFormat& format, ConvertDetail* detail = nullptr,
+                                const OutputForm& form = {});
 
 // As ConvertFontFile, into an open output stream, which is closed here; a null stream is
 // ConvertOpenOutputFailed. The stream itself compresses or not: form.gzip is not looked at.

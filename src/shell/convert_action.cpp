@@ -7,6 +7,7 @@
 
 #include "font/bdf_reader.h"
 #include "font/bdf_writer.h"
+#include "otb/otb_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/gzip_output.h"
@@ -112,16 +113,35 @@ ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format,
   return ReadOpenedFont(std::move(stream), pcf, format, font, detail);
 }
 
-// Writes, releases the font, and closes the stream: the file is complete only when
-// the close, which writes out the last block, succeeds as well.
-ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, const OutputForm& form,
-                              ConvertDetail* detail) {
+void ReleaseFonts(std::vector<Font>& fonts) {
+  for (Font& font : fonts) ReleaseBdfFontData(font);
+}
+
+// One strike per font, named by its input in messages.
+StatusCode WriteOtbOutput(const std::vector<Font>& fonts, const std::vector<std::string>& inputs,
+                          FontStream& stream, std::string& reason, ConvertDetail* detail) {
+  std::vector<OtbStrikeSource> sources;
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    sources.push_back({&fonts[i], fonts.size() > 1 ? inputs[i] : std::string()});
+  }
+  OtbWriteReport report;
+  const StatusCode status = WriteOtbFont(sources, stream, &report);
+  reason = report.reason;
+  if (detail != nullptr) detail->warning = report.warning;
+  return status;
+}
+
+// Writes, releases the fonts, and closes the stream: the file is complete only when
+// the close, which writes out the last block, succeeds as well. Only OTB takes several fonts.
+ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::string>& inputs,
+                              FontStreamPtr stream, const OutputForm& form, ConvertDetail* detail) {
   std::string reason;
   errno = 0;
-  StatusCode status = form.bdf ? WriteBdfFont(font, *stream, &reason)
-                               : WritePcfFont(font, *stream, &reason);
+  StatusCode status = form.otb  ? WriteOtbOutput(fonts, inputs, *stream, reason, detail)
+                      : form.bdf ? WriteBdfFont(fonts[0], *stream, &reason)
+                                 : WritePcfFont(fonts[0], *stream, &reason);
   int writeErrno = errno;
-  ReleaseBdfFontData(font);
+  ReleaseFonts(fonts);
   if (status != StatusSuccess) {
     CloseFontFile(std::move(stream));
     if (reason == "write failed" && writeErrno != 0) {
@@ -139,40 +159,52 @@ ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, const OutputForm
 }
 
 // The read catches its own exhaustion: what reaches the caller comes from the write, and
-// the font and the temporary file go with the unwinding.
-ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& output,
+// the fonts and the temporary file go with the unwinding.
+ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs, const std::string& output,
                                    const GlyphFormat& format, ConvertDetail* detail,
                                    const OutputForm& form) {
-  FontStreamPtr in;
-  bool pcf = false;
-  ConvertResult result = OpenInputFont(input, in, pcf, detail);
-  if (result != ConvertOk) return result;
-  // Re-laying a PCF over itself keeps its font: it is read whole before the temporary
-  // file replaces it. Any other output over the input would lose what the input held.
-  bool regular = false;
-  if (IsSameFile(input, output, regular) && !(pcf && !form.bdf && regular)) {
-    return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
+  std::vector<Font> fonts;
+  fonts.reserve(inputs.size());
+  for (const std::string& input : inputs) {
+    FontStreamPtr in;
+    bool pcf = false;
+    ConvertResult result = OpenInputFont(input, in, pcf, detail);
+    // Re-laying a PCF over itself keeps its font: it is read whole before the temporary
+    // file replaces it. Any other output over the input would lose what the input held.
+    bool regular = false;
+    if (result == ConvertOk && IsSameFile(input, output, regular) &&
+        !(pcf && !form.bdf && !form.otb && regular)) {
+      result = Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
+    }
+    if (result == ConvertOk) {
+      fonts.emplace_back();
+      result = ReadOpenedFont(std::move(in), pcf, format, fonts.back(), detail);
+      if (result != ConvertOk) fonts.pop_back();
+    }
+    if (result != ConvertOk) {
+      // Of several inputs, the message names the one that failed.
+      if (inputs.size() > 1 && detail != nullptr && result != ConvertOpenOutputFailed) detail->path = input;
+      ReleaseFonts(fonts);
+      return result;
+    }
   }
-  Font font;
-  result = ReadOpenedFont(std::move(in), pcf, format, font, detail);
-  if (result != ConvertOk) return result;
 
   TemporaryOutput temporary(output);
   errno = 0;
   int fd = temporary.Create();
   if (fd < 0) {
     std::string reason = SystemError("cannot create");
-    ReleaseBdfFontData(font);
+    ReleaseFonts(fonts);
     if (!temporary.DirectoryFailed()) return Fail(detail, ConvertOpenOutputFailed, reason);
     if (detail != nullptr) detail->path = temporary.Directory();
     return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);
   }
   FontStreamPtr stream = CreateOutputStreamOnHandle(fd, form);
   if (stream == nullptr) {
-    ReleaseBdfFontData(font);
+    ReleaseFonts(fonts);
     return Fail(detail, ConvertOpenOutputFailed, "out of memory");
   }
-  result = WriteOutputFont(font, std::move(stream), form, detail);
+  ConvertResult result = WriteOutputFont(fonts, inputs, std::move(stream), form, detail);
   if (result != ConvertOk) return result;
   errno = 0;
   if (!temporary.RenameToTarget()) {
@@ -190,8 +222,14 @@ FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& fo
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
                               const GlyphFormat& format, ConvertDetail* detail,
                               const OutputForm& form) {
+  return ConvertFontFamily({input}, output, format, detail, form);
+}
+
+ConvertResult ConvertFontFamily(const std::vector<std::string>& inputs, const std::string& output,
+                                const GlyphFormat& format, ConvertDetail* detail,
+                                const OutputForm& form) {
   try {
-    return ConvertFontFileSteps(input, output, format, detail, form);
+    return ConvertFontFileSteps(inputs, output, format, detail, form);
   } catch (const std::bad_alloc&) {
     return OutOfMemory(detail, ConvertWriteFailed);
   }
@@ -200,17 +238,17 @@ ConvertResult ConvertFontFile(const std::string& input, const std::string& outpu
 ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
                                   const GlyphFormat& format, ConvertDetail* detail,
                                   const OutputForm& form) {
-  Font font;
-  ConvertResult result = ReadInputFont(input, format, font, detail);
+  std::vector<Font> fonts(1);
+  ConvertResult result = ReadInputFont(input, format, fonts[0], detail);
   if (result != ConvertOk) return result;
   if (output == nullptr) {
-    ReleaseBdfFontData(font);
+    ReleaseFonts(fonts);
     return Fail(detail, ConvertOpenOutputFailed, "no output stream");
   }
   try {
-    return WriteOutputFont(font, std::move(output), form, detail);
+    return WriteOutputFont(fonts, {input}, std::move(output), form, detail);
   } catch (const std::bad_alloc&) {
-    ReleaseBdfFontData(font);
+    ReleaseFonts(fonts);
     return OutOfMemory(detail, ConvertWriteFailed);
   }
 }
