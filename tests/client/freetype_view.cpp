@@ -19,6 +19,11 @@ struct FaceCloser {
 }  // namespace
 
 bool LoadFreeTypeView(const std::string& path, FontView& view, std::string* error) {
+  return LoadFreeTypeStrikeView(path, 0, view, nullptr, error);
+}
+
+bool LoadFreeTypeStrikeView(const std::string& path, int strike, FontView& view,
+                            std::vector<uint32_t>* missing, std::string* error) {
   view.clear();
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) {
@@ -32,7 +37,11 @@ bool LoadFreeTypeView(const std::string& path, FontView& view, std::string* erro
     return false;
   }
   std::unique_ptr<FT_FaceRec_, FaceCloser> face(rawFace);
-  if (face->num_fixed_sizes > 0 && FT_Select_Size(face.get(), 0) != 0) {
+  if (strike >= face->num_fixed_sizes && strike > 0) {
+    if (error) *error = path + " has no fixed size " + std::to_string(strike);
+    return false;
+  }
+  if (face->num_fixed_sizes > 0 && FT_Select_Size(face.get(), strike) != 0) {
     if (error) *error = "FT_Select_Size failed on " + path;
     return false;
   }
@@ -46,6 +55,10 @@ bool LoadFreeTypeView(const std::string& path, FontView& view, std::string* erro
        code = FT_Get_Next_Char(face.get(), code, &index)) {
     if (FT_Error e = FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME);
         e != 0) {
+      if (missing != nullptr) {
+        missing->push_back(static_cast<uint32_t>(code));
+        continue;
+      }
       if (error) {
         *error = "FreeType cannot load code " + std::to_string(code) + " of " + path +
                  " (error " + std::to_string(e) + ")";

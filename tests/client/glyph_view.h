@@ -28,6 +28,10 @@ inline int32_t PixelY(uint32_t p) { return static_cast<int32_t>(p >> 16) - 0x800
 
 // The glyphs FreeType shows through the face's charmap (each rendered monochrome).
 bool LoadFreeTypeView(const std::string& path, FontView& view, std::string* error);
+// The same at one of the face's fixed sizes; codes whose glyph that size lacks go to
+// missing (when given) instead of failing the load.
+bool LoadFreeTypeStrikeView(const std::string& path, int strike, FontView& view,
+                            std::vector<uint32_t>* missing, std::string* error);
 
 // The encoded glyphs of a BDF text, from DWIDTH, BBX and BITMAP; unencoded ones are left out.
 bool ParseBdfView(const std::string& text, FontView& view, std::string* error);

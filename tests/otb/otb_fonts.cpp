@@ -1,0 +1,169 @@
+#include "otb/otb_fonts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "client/client_fonts.h"
+#include "font/unicode_map.h"
+#include "support/test_support.h"
+
+namespace otbtest {
+namespace {
+
+// A font of the list: the client or sample fonts its sizes are made from.
+struct FontRecipe {
+  std::string name;
+  std::vector<std::string> sources;  // client or sample font names
+};
+
+const std::vector<FontRecipe>& Recipes() {
+  static const std::vector<FontRecipe> recipes = {
+      {"Sample6x12", {"Sample6x12"}},
+      {"SampleSans18", {"SampleSans18"}},
+      {"SampleSymbols", {"SampleSymbols"}},
+      {"SansMono12", {"SansMono12"}},
+      {"Sans8", {"Sans8"}},
+      {"Sans16", {"Sans16"}},
+      {"SerifItalic12", {"SerifItalic12"}},
+      {"SansMonoAscii12", {"SansMonoAscii12"}},
+      {"Unifont", {"Unifont"}},
+      // Three sizes in one file, given out of order; their advances are not proportional.
+      {"SansMonoFamily", {"SansMono12", "SansMono8", "SansMono16"}},
+      {"SansFamily", {"Sans16", "Sans8", "Sans12"}},
+  };
+  return recipes;
+}
+
+std::string Property(const std::string& text, const std::string& name) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.compare(0, name.size() + 1, name + " ") == 0) {
+      std::string value = line.substr(name.size() + 1);
+      if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+      return value;
+    }
+    if (line == "ENDPROPERTIES") break;
+  }
+  return {};
+}
+
+bool MakeBdf(const std::string& source, std::string& path, std::string* error) {
+  for (const client::SampleFont& sample : client::SampleFonts()) {
+    if (sample.name == source) {
+      path = sample.bdfPath;
+      return true;
+    }
+  }
+  const client::ClientFont* font = client::FindClientFont(source);
+  if (font == nullptr) {
+    if (error) *error = "no font " + source;
+    return false;
+  }
+  // Made once for all the fonts that use it.
+  static std::map<std::string, std::string> made;
+  if (auto found = made.find(source); found != made.end()) {
+    path = found->second;
+    return true;
+  }
+  if (!client::BuildClientBdf(*font, OtbScratchDir(), path, error)) return false;
+  made[source] = path;
+  return true;
+}
+
+OtbFont Prepare(const FontRecipe& recipe) {
+  OtbFont font;
+  font.name = recipe.name;
+  std::string inputs;
+  for (const std::string& source : recipe.sources) {
+    OtbSize size;
+    if (!MakeBdf(source, size.bdfPath, &font.error)) return font;
+    const std::string text = testsupport::ReadTextFile(size.bdfPath);
+    size.pixelSize = std::atoi(Property(text, "PIXEL_SIZE").c_str());
+    size.ascent = std::atoi(Property(text, "FONT_ASCENT").c_str());
+    size.descent = std::atoi(Property(text, "FONT_DESCENT").c_str());
+    size.spacing = Property(text, "SPACING");
+    if (!BdfUnicodeView(text, size.view, &font.error)) return font;
+    inputs += ' ';
+    inputs += Quote(size.bdfPath);
+    font.sizes.push_back(std::move(size));
+  }
+  std::stable_sort(font.sizes.begin(), font.sizes.end(),
+                   [](const OtbSize& a, const OtbSize& b) { return a.pixelSize < b.pixelSize; });
+  font.otbPath = OtbScratchDir() + "/" + recipe.name + ".otb";
+  const int status = RunConverter("--to=otb -o " + Quote(font.otbPath) + inputs, &font.convertMessages);
+  if (status != 0) font.error = "conversion failed (" + std::to_string(status) + "): " + font.convertMessages;
+  return font;
+}
+
+}  // namespace
+
+const std::string& OtbScratchDir() {
+  static const std::unique_ptr<testsupport::ScratchDir> dir = std::make_unique<testsupport::ScratchDir>();
+  return dir->path();
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+int RunConverter(const std::string& args, std::string* messages) {
+  return testsupport::RunCommand(Quote(FONTTOOL_CONVERT_PATH) + " " + args + " 2>&1", messages);
+}
+
+std::vector<std::string> OtbFontNames() {
+  std::vector<std::string> names;
+  for (const FontRecipe& r : Recipes()) names.push_back(r.name);
+  return names;
+}
+
+std::vector<std::string> OtbFamilyNames() {
+  std::vector<std::string> names;
+  for (const FontRecipe& r : Recipes()) {
+    if (r.sources.size() > 1) names.push_back(r.name);
+  }
+  return names;
+}
+
+const OtbFont& PreparedOtbFont(const std::string& name) {
+  static std::map<std::string, OtbFont> prepared;
+  if (auto found = prepared.find(name); found != prepared.end()) return found->second;
+  for (const FontRecipe& r : Recipes()) {
+    if (r.name == name) return prepared[name] = Prepare(r);
+  }
+  OtbFont& missing = prepared[name];
+  missing.error = "no font " + name;
+  return missing;
+}
+
+bool BdfUnicodeView(const std::string& bdfText, client::FontView& view, std::string* error) {
+  client::FontView native;
+  if (!client::ParseBdfView(bdfText, native, error)) return false;
+  const UnicodeMap map = UnicodeMapFor(Property(bdfText, "CHARSET_REGISTRY"), Property(bdfText, "CHARSET_ENCODING"));
+  view.clear();
+  for (client::GlyphView& glyph : native) {
+    uint32_t codePoint = 0;
+    if (!MapCodeToUnicode(map, glyph.code, codePoint)) continue;
+    glyph.code = codePoint;
+    view.push_back(std::move(glyph));
+  }
+  std::sort(view.begin(), view.end(),
+            [](const client::GlyphView& a, const client::GlyphView& b) { return a.code < b.code; });
+  return true;
+}
+
+std::string ViewDifferences(const client::FontView& expected, const client::FontView& actual) {
+  size_t count = 0;
+  const std::vector<std::string> lines = client::CompareViews(expected, actual, 6, &count);
+  if (count == 0) return {};
+  std::string out = std::to_string(count) + " codes differ:\n";
+  for (const std::string& line : lines) out += "  " + line + "\n";
+  return out;
+}
+
+}  // namespace otbtest

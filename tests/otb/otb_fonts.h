@@ -1,0 +1,50 @@
+#pragma once
+// The fonts the OTB tests convert, each made once per test process: the project's
+// samples, DejaVu faces rendered by otf2bdf, Unifont, and families of several sizes in one
+// file. Each comes with its BDF text read as the clients should show it.
+#include <string>
+#include <vector>
+
+#include "client/glyph_view.h"
+
+namespace otbtest {
+
+struct OtbSize {
+  std::string bdfPath;
+  int pixelSize = 0;
+  int ascent = 0, descent = 0;  // FONT_ASCENT, FONT_DESCENT
+  std::string spacing;          // SPACING
+  client::FontView view;        // the BDF's glyphs under their Unicode code points
+};
+
+struct OtbFont {
+  std::string name;
+  std::vector<OtbSize> sizes;  // ascending pixel size, the order of the strikes
+  std::string otbPath;
+  std::string convertMessages;  // what the converter wrote to standard error
+  std::string error;            // set when the font could not be made
+};
+
+// Names for the tests that run over every font.
+std::vector<std::string> OtbFontNames();
+// Names of the fonts of several sizes.
+std::vector<std::string> OtbFamilyNames();
+const OtbFont& PreparedOtbFont(const std::string& name);
+
+// A scratch directory that lasts as long as the test process.
+const std::string& OtbScratchDir();
+
+// Runs fonttool-convert with the arguments (quoted for the shell); standard error and
+// output go to messages.
+int RunConverter(const std::string& args, std::string* messages);
+
+std::string Quote(const std::string& text);
+
+// The BDF's encoded glyphs under the code points of its charset; codes without one are
+// left out.
+bool BdfUnicodeView(const std::string& bdfText, client::FontView& view, std::string* error);
+
+// The differences, a few of them, as lines; empty when the views agree.
+std::string ViewDifferences(const client::FontView& expected, const client::FontView& actual);
+
+}  // namespace otbtest
