@@ -81,6 +81,7 @@ OtbFont Prepare(const FontRecipe& recipe) {
   for (const std::string& source : recipe.sources) {
     OtbSize size;
     if (!MakeBdf(source, size.bdfPath, &font.error)) return font;
+    if (font.firstGiven.empty()) font.firstGiven = size.bdfPath;
     const std::string text = testsupport::ReadTextFile(size.bdfPath);
     size.pixelSize = std::atoi(Property(text, "PIXEL_SIZE").c_str());
     size.ascent = std::atoi(Property(text, "FONT_ASCENT").c_str());
@@ -122,12 +123,14 @@ std::vector<std::string> OtbFontNames() {
   return names;
 }
 
-std::vector<std::string> OtbFamilyNames() {
-  std::vector<std::string> names;
-  for (const FontRecipe& r : Recipes()) {
-    if (r.sources.size() > 1) names.push_back(r.name);
+const OtbSize& PrimarySize(const OtbFont& font) {
+  const OtbSize* best = &font.sizes[0];
+  for (const OtbSize& s : font.sizes) {
+    if (s.view.size() > best->view.size() || (s.view.size() == best->view.size() && s.bdfPath == font.firstGiven)) {
+      best = &s;
+    }
   }
-  return names;
+  return *best;
 }
 
 const OtbFont& PreparedOtbFont(const std::string& name) {

@@ -20,6 +20,7 @@ struct OtbSize {
 struct OtbFont {
   std::string name;
   std::vector<OtbSize> sizes;  // ascending pixel size, the order of the strikes
+  std::string firstGiven;  // the BDF named first to the converter
   std::string otbPath;
   std::string convertMessages;  // what the converter wrote to standard error
   std::string error;            // set when the font could not be made
@@ -27,8 +28,8 @@ struct OtbFont {
 
 // Names for the tests that run over every font.
 std::vector<std::string> OtbFontNames();
-// Names of the fonts of several sizes.
-std::vector<std::string> OtbFamilyNames();
+// The size hmtx is exact for: the one with most glyphs, the first given of equal ones.
+const OtbSize& PrimarySize(const OtbFont& font);
 const OtbFont& PreparedOtbFont(const std::string& name);
 
 // A scratch directory that lasts as long as the test process.
