@@ -157,10 +157,22 @@ void PutLineMetrics(OtbTable& t, const OtbStrike& strike) {
   OtbPut16(t, 0);  // padding
 }
 
+// An upper bound of EBDT's size, so that it grows once.
+size_t ImageDataBound(const OtbPlan& plan) {
+  size_t bytes = 4;
+  for (const OtbStrike& strike : plan.strikes) {
+    for (const Glyph* glyph : strike.glyphs) {
+      if (glyph != nullptr) bytes += 5 + ImageBytes(OtbMetricsOf(*glyph));
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void BuildBitmapTables(const OtbPlan& plan, OtbTable& eblc, OtbTable& ebdt) {
   std::vector<uint8_t> scratch;
+  ebdt.bytes.reserve(ImageDataBound(plan));
   OtbPut32(ebdt, 0x00020000);
   OtbPut32(eblc, 0x00020000);
   OtbPut32(eblc, static_cast<uint32_t>(plan.strikes.size()));

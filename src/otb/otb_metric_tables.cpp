@@ -11,7 +11,8 @@ namespace {
 const OtbStrike& Primary(const OtbPlan& plan) { return plan.strikes[plan.primary]; }
 const FontInfo& PrimaryInfo(const OtbPlan& plan) { return Primary(plan).font->fontInfo; }
 
-int32_t Units(const OtbPlan& plan, int32_t pixels) { return OtbFontUnits(plan, pixels, Primary(plan).ppem); }
+// Units per em are a multiple of the primary size: its pixels scale exactly.
+int32_t Units(const OtbPlan& plan, int32_t pixels) { return pixels * (plan.unitsPerEm / Primary(plan).ppem); }
 
 int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
@@ -24,15 +25,21 @@ struct Box {
 Box FontBox(const OtbPlan& plan) {
   Box box;
   for (const OtbStrike& s : plan.strikes) {
+    int32_t left = 32767, bottom = 32767, right = -32768, top = -32768;
     for (const Glyph* glyph : s.glyphs) {
       if (glyph == nullptr) continue;
       const CharMetrics& m = glyph->glyphMetrics;
       if (m.rightBearing <= m.leftBearing || m.ascent + m.descent <= 0) continue;
-      const int32_t x0 = OtbFontUnits(plan, m.leftBearing, s.ppem), x1 = OtbFontUnits(plan, m.rightBearing, s.ppem);
-      const int32_t y0 = OtbFontUnits(plan, -m.descent, s.ppem), y1 = OtbFontUnits(plan, m.ascent, s.ppem);
-      if (!box.any) box = {x0, y0, x1, y1, true};
-      box = {std::min(box.xMin, x0), std::min(box.yMin, y0), std::max(box.xMax, x1), std::max(box.yMax, y1), true};
+      left = std::min<int32_t>(left, m.leftBearing);
+      right = std::max<int32_t>(right, m.rightBearing);
+      bottom = std::min<int32_t>(bottom, -m.descent);
+      top = std::max<int32_t>(top, m.ascent);
     }
+    if (right < left) continue;  // no ink at this size
+    const int32_t x0 = OtbFontUnits(plan, left, s.ppem), x1 = OtbFontUnits(plan, right, s.ppem);
+    const int32_t y0 = OtbFontUnits(plan, bottom, s.ppem), y1 = OtbFontUnits(plan, top, s.ppem);
+    if (!box.any) box = {x0, y0, x1, y1, true};
+    box = {std::min(box.xMin, x0), std::min(box.yMin, y0), std::max(box.xMax, x1), std::max(box.yMax, y1), true};
   }
   return box;
 }

@@ -209,12 +209,6 @@ void SetNotdef(OtbStrike& strike) {
   strike.glyphs[0] = strike.blank.get();
 }
 
-int32_t RoundedDivide(int64_t numerator, int64_t denominator) {
-  const int64_t half = denominator / 2;
-  return static_cast<int32_t>(numerator >= 0 ? (numerator + half) / denominator
-                                             : -((-numerator + half) / denominator));
-}
-
 // Whether every glyph's advance, relative to its size, is the same at every size.
 bool AdvancesProportional(const OtbPlan& plan) {
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
@@ -273,12 +267,16 @@ bool ChooseUnits(OtbPlan& plan, int32_t base, bool exact) {
     multiple = 1;
   }
   plan.unitsPerEm = static_cast<uint16_t>(base * multiple);
+  const OtbStrike& primary = plan.strikes[plan.primary];
+  const int32_t scale = plan.unitsPerEm / primary.ppem;  // whole: base is a multiple of it
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
     const OtbStrike& from = AdvanceSource(plan, g);
     const CharMetrics& m = from.glyphs[g]->glyphMetrics;
-    plan.advances[g] = static_cast<uint16_t>(std::clamp(OtbFontUnits(plan, m.advance, from.ppem), 0, 0xFFFF));
-    plan.leftBearings[g] =
-        static_cast<int16_t>(std::clamp(OtbFontUnits(plan, m.leftBearing, from.ppem), -32768, 32767));
+    const bool exact = &from == &primary;
+    const int32_t advance = exact ? m.advance * scale : OtbFontUnits(plan, m.advance, from.ppem);
+    const int32_t left = exact ? m.leftBearing * scale : OtbFontUnits(plan, m.leftBearing, from.ppem);
+    plan.advances[g] = static_cast<uint16_t>(std::clamp(advance, 0, 0xFFFF));
+    plan.leftBearings[g] = static_cast<int16_t>(std::clamp(left, -32768, 32767));
   }
   return true;
 }
@@ -293,21 +291,6 @@ int32_t LeastCommonMultiple(const OtbPlan& plan) {
 }
 
 }  // namespace
-
-OtbGlyphMetrics OtbMetricsOf(const Glyph& glyph) {
-  const CharMetrics& m = glyph.glyphMetrics;
-  OtbGlyphMetrics out;
-  out.width = static_cast<uint8_t>(m.rightBearing - m.leftBearing);
-  out.height = static_cast<uint8_t>(m.ascent + m.descent);
-  out.bearingX = static_cast<int8_t>(m.leftBearing);
-  out.bearingY = static_cast<int8_t>(m.ascent);
-  out.advance = static_cast<uint8_t>(m.advance);
-  return out;
-}
-
-int32_t OtbFontUnits(const OtbPlan& plan, int32_t pixels, uint8_t ppem) {
-  return RoundedDivide(int64_t{pixels} * plan.unitsPerEm, ppem);
-}
 
 bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std::string& reason) {
   if (sources.empty()) {
@@ -342,11 +325,15 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std
   }
 
   std::vector<KeyedGlyph> keyed;
+  size_t total = 0;
+  for (const OtbStrike& s : plan.strikes) total += s.font->bitmapFont->glyphs.size();  // about one code each
+  keyed.reserve(total);
   for (uint32_t s = 0; s < plan.strikes.size(); ++s) {
     if (!KeyStrikeGlyphs(plan.strikes[s], s, keyed, plan.unmappedCodes, reason)) return false;
   }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const KeyedGlyph& a, const KeyedGlyph& b) { return a.key < b.key; });
+  // One font of a direct charset comes in order already.
+  auto byKey = [](const KeyedGlyph& a, const KeyedGlyph& b) { return a.key < b.key; };
+  if (!std::is_sorted(keyed.begin(), keyed.end(), byKey)) std::stable_sort(keyed.begin(), keyed.end(), byKey);
   uint32_t distinct = 0;
   for (size_t i = 0; i < keyed.size(); ++i) {
     if (i == 0 || !(keyed[i].key == keyed[i - 1].key)) ++distinct;

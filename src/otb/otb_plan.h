@@ -49,8 +49,20 @@ struct OtbPlan {
 // belong in one file.
 bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std::string& reason);
 
-// Metrics of a glyph the plan accepted.
-OtbGlyphMetrics OtbMetricsOf(const Glyph& glyph);
+// Metrics of a glyph the plan accepted (so every field fits its byte).
+inline OtbGlyphMetrics OtbMetricsOf(const Glyph& glyph) {
+  const CharMetrics& m = glyph.glyphMetrics;
+  OtbGlyphMetrics out;
+  out.width = static_cast<uint8_t>(m.rightBearing - m.leftBearing);
+  out.height = static_cast<uint8_t>(m.ascent + m.descent);
+  out.bearingX = static_cast<int8_t>(m.leftBearing);
+  out.bearingY = static_cast<int8_t>(m.ascent);
+  out.advance = static_cast<uint8_t>(m.advance);
+  return out;
+}
 
 // Pixels at a strike's size in font units, rounded to the nearest (halves away from zero).
-int32_t OtbFontUnits(const OtbPlan& plan, int32_t pixels, uint8_t ppem);
+inline int32_t OtbFontUnits(const OtbPlan& plan, int32_t pixels, uint8_t ppem) {
+  const int64_t numerator = int64_t{pixels} * plan.unitsPerEm, half = ppem / 2;
+  return static_cast<int32_t>(numerator >= 0 ? (numerator + half) / ppem : -((-numerator + half) / ppem));
+}

@@ -26,9 +26,13 @@ std::string WarningText(const OtbPlan& plan) {
          " no Unicode code point in this charset; kept, reachable by glyph index only";
 }
 
-// The offset table, the directory sorted by tag, then each table on a 4-byte boundary;
-// last, head's checkSumAdjustment makes the whole file sum to 0xB1B0AFBA.
-void Assemble(std::vector<TaggedTable>& tables, std::vector<uint8_t>& file) {
+// Where the file's bytes go: a vector or a stream; false once a write failed.
+using ByteSink = bool (*)(void* target, const uint8_t* bytes, size_t length);
+
+// The offset table, the directory sorted by tag, then each table on a 4-byte boundary.
+// head's checkSumAdjustment makes the whole file sum to 0xB1B0AFBA; the file's sum is the
+// header's plus every table's checksum, so the tables go out as they are, uncopied.
+bool Emit(std::vector<TaggedTable>& tables, ByteSink sink, void* target) {
   const uint32_t count = static_cast<uint32_t>(tables.size());
   uint32_t power = 1, selector = 0;
   while (power * 2 <= count) {
@@ -47,34 +51,44 @@ void Assemble(std::vector<TaggedTable>& tables, std::vector<uint8_t>& file) {
             [&](size_t a, size_t b) { return TagValue(tables[a].tag) < TagValue(tables[b].tag); });
   size_t offset = 12 + 16 * size_t{count};
   std::vector<size_t> offsets(count);
+  std::vector<uint32_t> sums(count);
+  uint32_t fileSum = 0;
   for (size_t i = 0; i < count; ++i) {
     offsets[i] = offset;
     offset += (tables[i].table.bytes.size() + 3) & ~size_t{3};
+    sums[i] = OtbChecksum(tables[i].table.bytes.data(), tables[i].table.bytes.size());
+    fileSum += sums[i];
   }
   for (size_t i : sorted) {
-    const OtbTable& t = tables[i].table;
     OtbPut32(header, TagValue(tables[i].tag));
-    OtbPut32(header, OtbChecksum(t.bytes.data(), t.bytes.size()));
+    OtbPut32(header, sums[i]);
     OtbPut32(header, static_cast<uint32_t>(offsets[i]));
-    OtbPut32(header, static_cast<uint32_t>(t.bytes.size()));
+    OtbPut32(header, static_cast<uint32_t>(tables[i].table.bytes.size()));
   }
-  file.clear();
-  file.reserve(offset);
-  file.insert(file.end(), header.bytes.begin(), header.bytes.end());
-  size_t headAt = 0;
+  fileSum += OtbChecksum(header.bytes.data(), header.bytes.size());
   for (TaggedTable& t : tables) {
-    if (std::strcmp(t.tag, "head") == 0) headAt = file.size();
-    file.insert(file.end(), t.table.bytes.begin(), t.table.bytes.end());
-    file.resize((file.size() + 3) & ~size_t{3}, 0);
-    std::vector<uint8_t>().swap(t.table.bytes);  // each table's memory goes as soon as it is copied
+    if (std::strcmp(t.tag, "head") == 0) OtbSet32(t.table, HeadChecksumAdjustmentOffset, 0xB1B0AFBAu - fileSum);
   }
-  const uint32_t adjustment = 0xB1B0AFBAu - OtbChecksum(file.data(), file.size());
-  OtbTable patch;
-  OtbPut32(patch, adjustment);
-  std::copy(patch.bytes.begin(), patch.bytes.end(), file.begin() + static_cast<long>(headAt + HeadChecksumAdjustmentOffset));
+  if (!sink(target, header.bytes.data(), header.bytes.size())) return false;
+  static const uint8_t padding[3] = {0, 0, 0};
+  for (const TaggedTable& t : tables) {
+    const size_t length = t.table.bytes.size();
+    if (!sink(target, t.table.bytes.data(), length) || !sink(target, padding, (4 - length % 4) % 4)) return false;
+  }
+  return true;
 }
 
-StatusCode BuildSteps(const std::vector<OtbStrikeSource>& sources, std::vector<uint8_t>& file,
+bool AppendToVector(void* target, const uint8_t* bytes, size_t length) {
+  auto& file = *static_cast<std::vector<uint8_t>*>(target);
+  file.insert(file.end(), bytes, bytes + length);
+  return true;
+}
+
+bool PutToStream(void* target, const uint8_t* bytes, size_t length) {
+  return length == 0 || FontStreamPutBytes(*static_cast<FontStream*>(target), bytes, static_cast<long>(length)) >= 0;
+}
+
+StatusCode BuildSteps(const std::vector<OtbStrikeSource>& sources, ByteSink sink, void* target,
                       OtbWriteReport* report) {
   OtbPlan plan;
   std::string reason;
@@ -97,10 +111,13 @@ StatusCode BuildSteps(const std::vector<OtbStrikeSource>& sources, std::vector<u
   BuildNameTable(plan, style, tables[6].table);
   BuildPostTable(plan, tables[7].table);
   BuildBitmapTables(plan, tables[8].table, tables[9].table);
-  Assemble(tables, file);
   if (report != nullptr) {
     report->unmappedCodes = plan.unmappedCodes;
     report->warning = WarningText(plan);
+  }
+  if (!Emit(tables, sink, target)) {
+    if (report != nullptr) report->reason = "write failed";
+    return StatusFailure;
   }
   return StatusSuccess;
 }
@@ -109,8 +126,9 @@ StatusCode BuildSteps(const std::vector<OtbStrikeSource>& sources, std::vector<u
 
 StatusCode BuildOtbFile(const std::vector<OtbStrikeSource>& sources, std::vector<uint8_t>& file,
                         OtbWriteReport* report) {
+  file.clear();
   try {
-    return BuildSteps(sources, file, report);
+    return BuildSteps(sources, AppendToVector, &file, report);
   } catch (const std::bad_alloc&) {
     std::vector<uint8_t>().swap(file);
     if (report != nullptr) report->reason = "out of memory";
@@ -120,12 +138,10 @@ StatusCode BuildOtbFile(const std::vector<OtbStrikeSource>& sources, std::vector
 
 StatusCode WriteOtbFont(const std::vector<OtbStrikeSource>& sources, FontStream& stream,
                         OtbWriteReport* report) {
-  std::vector<uint8_t> file;
-  const StatusCode status = BuildOtbFile(sources, file, report);
-  if (status != StatusSuccess) return status;
-  if (FontStreamPutBytes(stream, file.data(), static_cast<long>(file.size())) < 0) {
-    if (report != nullptr) report->reason = "write failed";
+  try {
+    return BuildSteps(sources, PutToStream, &stream, report);
+  } catch (const std::bad_alloc&) {
+    if (report != nullptr) report->reason = "out of memory";
     return StatusFailure;
   }
-  return StatusSuccess;
 }
