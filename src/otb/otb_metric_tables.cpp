@@ -11,8 +11,12 @@ namespace {
 const OtbStrike& Primary(const OtbPlan& plan) { return plan.strikes[plan.primary]; }
 const FontInfo& PrimaryInfo(const OtbPlan& plan) { return Primary(plan).font->fontInfo; }
 
-// Units per em are a multiple of the primary size: its pixels scale exactly.
-int32_t Units(const OtbPlan& plan, int32_t pixels) { return pixels * (plan.unitsPerEm / Primary(plan).ppem); }
+// Units per em are a multiple of the primary size: its pixels scale exactly. Every field
+// these go to is 16 bits, and a property may hold any value.
+int32_t Units(const OtbPlan& plan, int32_t pixels) {
+  const int64_t units = int64_t{pixels} * (plan.unitsPerEm / Primary(plan).ppem);
+  return static_cast<int32_t>(std::clamp<int64_t>(units, -32767, 32767));
+}
 
 int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
