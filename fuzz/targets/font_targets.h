@@ -12,3 +12,4 @@ int FuzzOpenFontFile(const uint8_t* data, size_t size);
 int FuzzFontsScale(const uint8_t* data, size_t size);
 int FuzzFontDirectory(const uint8_t* data, size_t size);
 int FuzzScanText(const uint8_t* data, size_t size);
+int FuzzToOtb(const uint8_t* data, size_t size);

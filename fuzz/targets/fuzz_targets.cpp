@@ -9,7 +9,7 @@ constexpr FuzzTarget Targets[] = {
     {"pcf_font", FuzzPcfFont},         {"pcf_info", FuzzPcfInformation},
     {"snf_info", FuzzSnfInformation},  {"open_font_file", FuzzOpenFontFile},
     {"fonts_scale", FuzzFontsScale},   {"font_directory", FuzzFontDirectory},
-    {"scan_text", FuzzScanText},
+    {"scan_text", FuzzScanText},       {"to_otb", FuzzToOtb},
 };
 
 }  // namespace
