@@ -16,15 +16,16 @@ class WaitCursorScope {
 
 }  // namespace
 
-int ConvertFontFiles(const std::vector<std::string>& names, const GlyphFormat& format) {
+int ConvertFontFiles(const std::vector<std::string>& names, const GlyphFormat& format,
+                     const OutputForm& form) {
   if (names.empty()) return 0;
   int converted = 0;
   bool stopped = false;
   {
     WaitCursorScope waitCursor;
     for (const std::string& name : names) {
-      const std::string output = MakeOutputName(name);
-      const ConvertResult result = ConvertFontFile(name, output, format);
+      const std::string output = MakeOutputName(name, form);
+      const ConvertResult result = ConvertFontFile(name, output, format, nullptr, form);
       if (result == ConvertOk) {
         ++converted;
       } else {

@@ -84,8 +84,8 @@ MainDialog::MainDialog(QWidget* parent) : QDialog(parent) {
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   CreateControls();
 
-  // The initial choices: Glyph Padding 1, Scanline Unit 1, MSBit First, MSByte First.
-  for (int id : {ControlPad1, ControlUnit1, ControlMsbFirst, ControlMsByteFirst}) {
+  // The initial choices: Glyph Padding 1, Scanline Unit 1, MSBit First, MSByte First, PCF.
+  for (int id : {ControlPad1, ControlUnit1, ControlMsbFirst, ControlMsByteFirst, ControlOutputPcf}) {
     ControlAs<QRadioButton>(id)->setChecked(true);
   }
   fileNameEdit_->setText(QStringLiteral("*.bdf"));
@@ -167,6 +167,12 @@ void MainDialog::CreateControls() {
   connect(ControlAs<QPushButton>(ControlMakeFontDirectory), &QPushButton::clicked, this,
           &MainDialog::MakeFontDirectory);
   connect(ControlAs<QPushButton>(ControlQuit), &QPushButton::clicked, this, &MainDialog::reject);
+  // The layout groups shape PCF only: they are enabled while PCF is chosen.
+  connect(ControlAs<QRadioButton>(ControlOutputPcf), &QRadioButton::toggled, this, [this](bool pcf) {
+    for (int id = ControlPad1; id <= ControlByteOrderGroup; ++id) {
+      if (QWidget* control = Control(id)) control->setEnabled(pcf);
+    }
+  });
 }
 
 QWidget* MainDialog::Control(int id) const {
@@ -243,6 +249,13 @@ GlyphFormat MainDialog::ChosenFormat() const {
   return format;
 }
 
+OutputForm MainDialog::ChosenOutput() const {
+  OutputForm form;
+  form.bdf = ControlAs<QRadioButton>(ControlOutputBdf)->isChecked();
+  form.otb = ControlAs<QRadioButton>(ControlOutputOtb)->isChecked();
+  return form;
+}
+
 void MainDialog::ConvertSelectedFonts() {
   const GlyphFormat format = ChosenFormat();
   std::vector<std::string> names;
@@ -255,7 +268,7 @@ void MainDialog::ConvertSelectedFonts() {
     ShowConvertOutOfMemory();
     return;
   }
-  ConvertFontFiles(names, format);
+  ConvertFontFiles(names, format, ChosenOutput());
 }
 
 void MainDialog::MakeFontDirectory() { MakeFontDirectoryAction(false); }

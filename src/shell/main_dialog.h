@@ -6,6 +6,7 @@
 #include <map>
 
 #include "font/glyph_format.h"
+#include "shell/actions.h"
 #include "shell/qt_dialog_layout.h"
 
 class QButtonGroup;
@@ -33,6 +34,8 @@ class MainDialog : public QDialog {
   void RefreshFileLists();
   // The layout the radio buttons choose.
   GlyphFormat ChosenFormat() const;
+  // What the Output group asks Convert to write.
+  OutputForm ChosenOutput() const;
   // The Convert button: every selected file, in list order.
   void ConvertSelectedFonts();
   // The Make Font Directory button, for the working directory.

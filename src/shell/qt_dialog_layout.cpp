@@ -5,7 +5,7 @@
 
 using K = DialogControlKind;
 
-const std::array<DialogControlTemplate, 26> FntToolDlgControls = {{
+const std::array<DialogControlTemplate, 30> FntToolDlgControls = {{
     {ControlDirectoriesLabel, K::Text, "Directories:", 5, 3, 44, 8, false},
     {ControlPathText, K::Text, "", 5, 12, 95, 8, false},
     {ControlDirectoryList, K::ListBox, "", 5, 21, 96, 79, false},
@@ -32,6 +32,11 @@ const std::array<DialogControlTemplate, 26> FntToolDlgControls = {{
     {ControlLsByteFirst, K::RadioButton, "LSByte First", 228, 120, 56, 12, true},
     {ControlMsByteFirst, K::RadioButton, "MSByte First", 228, 132, 56, 12, true},
     {ControlMakeFontDirectory, K::PushButton, "Make Font Directory", 75, 128, 73, 14, true},
+    // What Convert writes; the four groups on its left shape PCF only.
+    {ControlOutputGroup, K::GroupBox, "Output", 289, 2, 42, 52, false},
+    {ControlOutputPcf, K::RadioButton, "PCF", 296, 12, 32, 12, true},
+    {ControlOutputBdf, K::RadioButton, "BDF", 296, 25, 32, 12, true},
+    {ControlOutputOtb, K::RadioButton, "OTB", 296, 38, 32, 12, true},
 }};
 
 DialogBaseUnits DialogBaseUnitsOf(const QFont& font) {

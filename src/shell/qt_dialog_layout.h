@@ -33,6 +33,10 @@ enum FntToolDlgControl : int {
   ControlByteOrderGroup = 123,
   ControlConvert = 124,
   ControlMakeFontDirectory = 125,
+  ControlOutputGroup = 126,
+  ControlOutputPcf = 127,
+  ControlOutputBdf = 128,
+  ControlOutputOtb = 129,
 };
 
 enum class DialogControlKind { Text, ListBox, ComboBox, Edit, PushButton, GroupBox, RadioButton };
@@ -46,10 +50,10 @@ struct DialogControlTemplate {
 };
 
 inline constexpr const char* FntToolDlgCaption = "Norvane Font Tool";
-inline constexpr QRect FntToolDlgRect{19, 39, 288, 149};  // dialog units
+inline constexpr QRect FntToolDlgRect{19, 39, 336, 149};  // dialog units
 
 // In template order, which is also the tab order.
-extern const std::array<DialogControlTemplate, 26> FntToolDlgControls;
+extern const std::array<DialogControlTemplate, 30> FntToolDlgControls;
 
 // Pixels per 4 horizontal and per 8 vertical dialog units: the font's average character
 // width and its height.

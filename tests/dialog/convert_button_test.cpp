@@ -115,6 +115,30 @@ TEST_F(ConvertButtonTest, TheChosenLayoutReachesTheWrittenFile) {
   }
 }
 
+// The Output group picks what Convert writes; the layout groups apply to PCF alone.
+TEST_F(ConvertButtonTest, TheChosenOutputIsWritten) {
+  struct Case {
+    int button;
+    const char* suffix;
+    std::vector<uint8_t> start;
+  };
+  for (const Case& c : {Case{ControlOutputOtb, ".otb", {0, 1, 0, 0}}, Case{ControlOutputBdf, ".bdf", {'S', 'T', 'A', 'R'}},
+                        Case{ControlOutputPcf, ".pcf", {1, 'f', 'c', 'p'}}}) {
+    SCOPED_TRACE(c.suffix);
+    Open();
+    services_.answers = {MessageButtonOk};
+    Click(c.button);
+    const bool pcf = c.button == ControlOutputPcf;
+    for (int id : {ControlPaddingGroup, ControlPad8, ControlUnit4, ControlLsbFirst, ControlMsByteFirst}) {
+      EXPECT_EQ(dialog_->Control(id)->isEnabled(), pcf) << id;
+    }
+    Click(ControlConvert);
+    const std::vector<uint8_t> written = ReadWholeFile(File(std::string("third") + c.suffix));
+    ASSERT_GE(written.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 4), c.start);
+  }
+}
+
 TEST_F(ConvertButtonTest, AnExistingOutputIsReplaced) {
   Add("first.pcf", "old");
   Open();

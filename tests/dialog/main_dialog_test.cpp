@@ -96,7 +96,9 @@ TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
                          Place{ControlUnitGroup, "Scanline Unit", {221, 42, 64, 38}},
                          Place{ControlUnit2, "2", {228, 67, 18, 10}},
                          Place{ControlLsbFirst, "LSBit First", {228, 87, 56, 12}},
-                         Place{ControlMsByteFirst, "MSByte First", {228, 132, 56, 12}}}) {
+                         Place{ControlMsByteFirst, "MSByte First", {228, 132, 56, 12}},
+                         Place{ControlOutputGroup, "Output", {289, 2, 42, 52}},
+                         Place{ControlOutputOtb, "OTB", {296, 38, 32, 12}}}) {
     QWidget* control = dialog_->Control(p.id);
     ASSERT_NE(control, nullptr) << p.id;
     EXPECT_EQ(control->geometry(), pixels(p.units.x(), p.units.y(), p.units.width(), p.units.height())) << p.id;
@@ -107,10 +109,10 @@ TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
     if (auto* group = qobject_cast<QGroupBox*>(control)) text = group->title();
     EXPECT_EQ(text.toStdString(), p.text) << p.id;
   }
-  EXPECT_EQ(dialog_->size(), pixels(0, 0, 288, 149).size());
+  EXPECT_EQ(dialog_->size(), pixels(0, 0, 336, 149).size());
   int controls = 0;
   for (const QWidget* child : dialog_->findChildren<QWidget*>()) controls += child->property("controlId").isValid();
-  EXPECT_EQ(controls, 26);
+  EXPECT_EQ(controls, 30);
 }
 
 TEST_F(MainDialogTest, RadioButtonsFormFourGroups) {
