@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/text_stream.h"
-#include "shell/dialog_display.h"
-#include "shell/dialog_module.h"
-#include "shell/directory_action.h"
+#include "dialog/dialog_display.h"
+#include "dialog/dialog_module.h"
+#include "actions/directory_action.h"
 
 namespace {
 

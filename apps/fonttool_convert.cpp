@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/actions.h"
-#include "shell/file_uses.h"
-#include "shell/parallel_tasks.h"
-#include "shell/written_outputs.h"
+#include "actions/convert_action.h"
+#include "cli/file_uses.h"
+#include "cli/parallel_tasks.h"
+#include "cli/written_outputs.h"
 
 namespace {
 

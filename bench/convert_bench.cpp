@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "bench/timed_run.h"
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
 #include "tools/hex_to_bdf.h"

@@ -18,7 +18,7 @@
 
 #include "bench/timed_run.h"
 #include "font/atom_table.h"
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
 

@@ -1,5 +1,5 @@
 // The BDF reader, alone and followed by the PCF writer. The first byte picks the layout.
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "fuzz/targets/font_targets.h"
 #include "fuzz/targets/fuzz_support.h"
 #include "platform/font_stream.h"

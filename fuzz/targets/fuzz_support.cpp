@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"

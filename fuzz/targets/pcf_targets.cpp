@@ -1,5 +1,5 @@
 // The PCF readers: the whole font (then written back) and the font information alone.
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "fuzz/targets/font_targets.h"
 #include "fuzz/targets/fuzz_support.h"
 #include "pcf/pcf_font_reader.h"

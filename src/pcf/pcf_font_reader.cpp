@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "font/font_metrics.h"
 #include "pcf/pcf_glyph_tables.h"
 #include "pcf/pcf_info_tables.h"

@@ -10,8 +10,8 @@
 
 #include "client/client_fonts.h"
 #include "client/glyph_view.h"
-#include "font/bdf_reader.h"
-#include "font/bdf_writer.h"
+#include "bdf/bdf_reader.h"
+#include "bdf/bdf_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_writer.h"
 #include "support/test_support.h"

@@ -8,7 +8,7 @@
 
 #include "client/client_fonts.h"
 #include "client/glyph_view.h"
-#include "shell/actions.h"
+#include "actions/convert_action.h"
 #include "support/test_support.h"
 
 namespace client {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "platform/font_stream.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
 #include "platform/text_stream.h"

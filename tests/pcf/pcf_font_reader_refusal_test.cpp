@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "font/bdf_writer.h"
+#include "bdf/bdf_writer.h"
 #include "pcf/pcf_read_support.h"
 #include "pcf/pcf_test_font.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "font/bdf_writer.h"
+#include "bdf/bdf_writer.h"
 #include "pcf/pcf_read_support.h"
 #include "pcf/pcf_test_font.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "font/bdf_text.h"
+#include "bdf/bdf_text.h"
 #include "font/font_info_expect.h"
 #include "pcf/pcf_info_reader.h"
 #include "pcf/pcf_test_font.h"
