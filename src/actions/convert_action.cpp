@@ -5,12 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "bdf/bdf_reader.h"
-#include "bdf/bdf_writer.h"
-#include "pcf/pcf_font_reader.h"
-#include "pcf/pcf_writer.h"
+#include "actions/font_formats.h"
+#include "platform/failure.h"
 #include "platform/gzip_output.h"
-#include "platform/stream_peek.h"
 #include "platform/temporary_output.h"
 #include "actions/convert_action.h"
 
@@ -19,6 +16,7 @@ namespace {
 ConvertResult Fail(ConvertDetail* detail, ConvertResult result, std::string reason,
                    int64_t line = 0) {
   if (detail != nullptr) {
+    detail->code = result;
     detail->reason = std::move(reason);
     detail->line = line;
   }
@@ -47,9 +45,9 @@ ConvertResult OutOfMemory(ConvertDetail* detail, ConvertResult result) {
   return Fail(detail, result, "out of memory");
 }
 
-// The input stream, and whether its content (after decompression) is PCF rather than BDF.
-ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream, bool& pcf,
-                            ConvertDetail* detail) {
+// The input stream, and the format its content (after decompression) is in.
+ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
+                            const FontFormat*& format, ConvertDetail* detail) {
   errno = 0;
   stream = OpenFontFile(input.c_str());
   if (stream == nullptr) {
@@ -59,81 +57,56 @@ ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream, boo
       return OutOfMemory(detail, ConvertOpenInputFailed);
     }
   }
-  static const uint8_t PcfHeader[4] = {1, 'f', 'c', 'p'};
-  pcf = FontStreamStartsWith(*stream, PcfHeader, sizeof PcfHeader);
+  format = RecogniseFontFormat(*stream);
+  if (format == nullptr || format->read == nullptr) format = &FallbackInputFormat();
   return ConvertOk;
 }
 
-ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, bool pcf, const GlyphFormat& format,
-                                  Font& font, ConvertDetail* detail) {
-  StatusCode status;
-  std::string reason;
-  int64_t line = 0;
-  if (pcf) {
-    PcfReadError error;
-    status = ReadPcfFont(font, *stream, format.bitOrder, format.byteOrder, format.glyphPad,
-                         format.scanUnit, &error);
-    reason = error.reason.empty() ? "not a valid PCF font" : error.reason;
-    // A read error or damaged gzip data ends the bytes early: that, not what the bytes
-    // lacked, is the cause.
-    if (const char* failure = FontStreamFailureText(*stream)) {
-      if (status == StatusSuccess) ReleaseBdfFontData(font);
+ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
+                                  const GlyphFormat& layout, Font& font, ConvertDetail* detail) {
+  Failure failure;
+  StatusCode status = input.read(font, *stream, layout, &failure);
+  // A read error or damaged gzip data ends the bytes early: that, not what the bytes
+  // lacked, is the cause. (A text reader names the line where its input broke off.)
+  if (!input.text) {
+    if (const char* broken = FontStreamFailureText(*stream)) {
+      font = Font{};
       status = StatusFailure;
-      reason = failure;
+      failure = Failure{};
+      failure.reason = broken;
     }
-  } else {
-    BdfReadError error;
-    status = ReadBdfFont(font, *stream, format.bitOrder, format.byteOrder, format.glyphPad,
-                         format.scanUnit, &error);
-    reason = error.reason.empty() ? "not a valid BDF font" : error.reason;
-    line = error.line;
   }
   CloseFontFile(std::move(stream));
-  if (status != StatusSuccess) return Fail(detail, ConvertReadFailed, reason, line);
+  if (status != StatusSuccess) {
+    return Fail(detail, ConvertReadFailed,
+                failure.reason.empty() ? std::string(input.invalidText) : failure.reason, failure.line);
+  }
   return ConvertOk;
 }
 
-ConvertResult ReadOpenedFont(FontStreamPtr stream, bool pcf, const GlyphFormat& format,
+ConvertResult ReadOpenedFont(FontStreamPtr stream, const FontFormat& input, const GlyphFormat& layout,
                              Font& font, ConvertDetail* detail) {
   try {
-    return ReadOpenedFontSteps(std::move(stream), pcf, format, font, detail);
+    return ReadOpenedFontSteps(std::move(stream), input, layout, font, detail);
   } catch (const std::bad_alloc&) {
-    ReleaseBdfFontData(font);
+    font = Font{};
     return OutOfMemory(detail, ConvertReadFailed);
   }
 }
 
-ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format, Font& font,
-                            ConvertDetail* detail) {
-  FontStreamPtr stream;
-  bool pcf = false;
-  ConvertResult result = OpenInputFont(input, stream, pcf, detail);
-  if (result != ConvertOk) return result;
-  return ReadOpenedFont(std::move(stream), pcf, format, font, detail);
-}
-
-// Writes, releases the font, and closes the stream: the file is complete only when
-// the close, which writes out the last block, succeeds as well.
-ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, const OutputForm& form,
+// Writes and closes the stream: the file is complete only when the close, which writes out
+// the last block, succeeds as well.
+ConvertResult WriteOutputFont(const Font& font, FontStreamPtr stream, const OutputForm& form,
                               ConvertDetail* detail) {
   std::string reason;
-  errno = 0;
-  StatusCode status = form.bdf ? WriteBdfFont(font, *stream, &reason)
-                               : WritePcfFont(font, *stream, &reason);
-  int writeErrno = errno;
-  ReleaseBdfFontData(font);
+  const StatusCode status = OutputFormat(form).write(font, *stream, &reason);
   if (status != StatusSuccess) {
     CloseFontFile(std::move(stream));
-    if (reason == "write failed" && writeErrno != 0) {
-      reason += ": " + std::string(std::strerror(writeErrno));
-    }
     return Fail(detail, ConvertWriteFailed, reason.empty() ? "write failed" : reason);
   }
   errno = 0;
   if (CloseFontFile(std::move(stream)) != 0) {
-    std::string text = "write failed";
-    if (errno != 0) text += ": " + std::string(std::strerror(errno));
-    return Fail(detail, ConvertWriteFailed, text);
+    return Fail(detail, ConvertWriteFailed, WithSystemReason("write failed"));
   }
   return ConvertOk;
 }
@@ -141,20 +114,23 @@ ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, const OutputForm
 // The read catches its own exhaustion: what reaches the caller comes from the write, and
 // the font and the temporary file go with the unwinding.
 ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& output,
-                                   const GlyphFormat& format, ConvertDetail* detail,
+                                   const GlyphFormat& layout, ConvertDetail* detail,
                                    const OutputForm& form) {
   FontStreamPtr in;
-  bool pcf = false;
-  ConvertResult result = OpenInputFont(input, in, pcf, detail);
+  const FontFormat* inputFormat = nullptr;
+  ConvertResult result = OpenInputFont(input, in, inputFormat, detail);
   if (result != ConvertOk) return result;
-  // Re-laying a PCF over itself keeps its font: it is read whole before the temporary
-  // file replaces it. Any other output over the input would lose what the input held.
+  // Re-laying a file over itself keeps its font only where the format allows it (PCF: it
+  // is read whole before the temporary file replaces it). Any other output over the input
+  // would lose what the input held.
+  const FontFormat& outputFormat = OutputFormat(form);
   bool regular = false;
-  if (IsSameFile(input, output, regular) && !(pcf && !form.bdf && regular)) {
+  if (IsSameFile(input, output, regular) &&
+      !(inputFormat == &outputFormat && outputFormat.relaysInPlace && regular)) {
     return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
   }
   Font font;
-  result = ReadOpenedFont(std::move(in), pcf, format, font, detail);
+  result = ReadOpenedFont(std::move(in), *inputFormat, layout, font, detail);
   if (result != ConvertOk) return result;
 
   TemporaryOutput temporary(output);
@@ -162,16 +138,12 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
   int fd = temporary.Create();
   if (fd < 0) {
     std::string reason = SystemError("cannot create");
-    ReleaseBdfFontData(font);
     if (!temporary.DirectoryFailed()) return Fail(detail, ConvertOpenOutputFailed, reason);
     if (detail != nullptr) detail->path = temporary.Directory();
     return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);
   }
   FontStreamPtr stream = CreateOutputStreamOnHandle(fd, form);
-  if (stream == nullptr) {
-    ReleaseBdfFontData(font);
-    return Fail(detail, ConvertOpenOutputFailed, "out of memory");
-  }
+  if (stream == nullptr) return Fail(detail, ConvertOpenOutputFailed, "out of memory");
   result = WriteOutputFont(font, std::move(stream), form, detail);
   if (result != ConvertOk) return result;
   errno = 0;
@@ -182,6 +154,15 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
 }
 
 }  // namespace
+
+ConvertResult ReadFontFile(const std::string& input, const GlyphFormat& layout, Font& font,
+                           ConvertDetail* detail) {
+  FontStreamPtr stream;
+  const FontFormat* format = nullptr;
+  ConvertResult result = OpenInputFont(input, stream, format, detail);
+  if (result != ConvertOk) return result;
+  return ReadOpenedFont(std::move(stream), *format, layout, font, detail);
+}
 
 FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {
   return form.gzip ? CreateGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
@@ -201,16 +182,12 @@ ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output
                                   const GlyphFormat& format, ConvertDetail* detail,
                                   const OutputForm& form) {
   Font font;
-  ConvertResult result = ReadInputFont(input, format, font, detail);
+  ConvertResult result = ReadFontFile(input, format, font, detail);
   if (result != ConvertOk) return result;
-  if (output == nullptr) {
-    ReleaseBdfFontData(font);
-    return Fail(detail, ConvertOpenOutputFailed, "no output stream");
-  }
+  if (output == nullptr) return Fail(detail, ConvertOpenOutputFailed, "no output stream");
   try {
     return WriteOutputFont(font, std::move(output), form, detail);
   } catch (const std::bad_alloc&) {
-    ReleaseBdfFontData(font);
     return OutOfMemory(detail, ConvertWriteFailed);
   }
 }

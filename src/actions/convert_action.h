@@ -1,9 +1,10 @@
 #pragma once
-// The user actions shared by the programs: converting fonts (BDF or PCF in) to PCF or BDF
-// files.
+// The user action shared by the programs: converting a font file, of any format the table
+// reads, into a file of any format it writes.
 #include <cstdint>
 #include <string>
 
+#include "actions/font_formats.h"
 #include "font/glyph_format.h"
 #include "platform/font_stream.h"
 
@@ -17,9 +18,9 @@ enum ConvertResult : int {
 };
 
 // Why a conversion failed, for callers that show more than the fixed message.
-struct ConvertDetail {
-  std::string reason;  // for example "expected ENCODING" or the system's error text
-  int64_t line = 0;    // input line of a read failure; 0 when not known
+// The code is the ConvertResult, the reason for example "expected ENCODING" or the
+// system's error text, the line the input line of a read failure (0 when not known).
+struct ConvertDetail : Failure {
   // What the reason is about when that is neither the input nor the output, such as the
   // directory that could not take the temporary file; empty otherwise.
   std::string path;
@@ -30,12 +31,16 @@ struct ConvertDetail {
 std::string ConvertResultMessage(ConvertResult result, const std::string& inputName,
                                  const std::string& outputName);
 
-// What a conversion writes: PCF in the requested layout, or BDF 2.1 text; either of them
-// as it is or compressed with gzip.
+// What a conversion writes: a format of the table (PCF in the requested layout when none is
+// named), as it is or compressed with gzip.
 struct OutputForm {
-  bool bdf = false;
+  const FontFormat* format = nullptr;
   bool gzip = false;
 };
+
+inline const FontFormat& OutputFormat(const OutputForm& form) {
+  return form.format != nullptr ? *form.format : DefaultOutputFormat();
+}
 
 // The output stream over an open handle, which it then owns: compressed when form.gzip says
 // so. None when memory ran out (the handle is then closed).
@@ -43,8 +48,14 @@ FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& fo
 
 // The name up to its first '.' (the whole name when it has none), then ".pcf".
 std::string MakeOutputName(const std::string& inputName);
-// The same with the suffix of the form: ".pcf" or ".bdf", then ".gz" when compressed.
+// The same with the suffix of the form's format (".pcf", ".bdf"), then ".gz" when compressed.
 std::string MakeOutputName(const std::string& inputName, const OutputForm& form);
+
+// Reads a font file, in the format its content shows (after any decompression; text that no
+// format recognises is read as BDF, whose reader says what is wrong), with its images in the
+// given layout: ConvertOk, ConvertOpenInputFailed or ConvertReadFailed.
+ConvertResult ReadFontFile(const std::string& input, const GlyphFormat& layout, Font& font,
+                           ConvertDetail* detail);
 
 // Reads the font input, BDF or PCF as its content shows (after any decompression), and
 // writes it to output in the form asked for, PCF images in the given layout. An existing

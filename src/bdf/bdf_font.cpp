@@ -1,6 +1,7 @@
 // A whole BDF read: header, properties, characters, then the font-wide values.
 #include <cstdint>
 #include <memory>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -167,4 +168,8 @@ void ReleaseBdfFontData(Font& font) {
   font.lookupGlyphs = nullptr;
   font.lookupMetrics = nullptr;
   font.release = nullptr;
+}
+
+bool IsBdfContent(const uint8_t* head, size_t n) {
+  return n >= 9 && std::memcmp(head, "STARTFONT", 9) == 0;
 }

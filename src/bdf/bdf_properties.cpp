@@ -204,7 +204,7 @@ bool ReadBdfProperties(Font& font, BdfReadState& state) {
     if (!AppendIntegerProperty(info, "WEIGHT", -1)) return FailBdfRead(state, "out of memory");
   }
   if (!state.seenResolution && state.xResolution == state.yResolution) {
-    const double resolution = state.xResolution * 100.0 / 72.27;
+    const double resolution = state.xResolution * 100.0 / PointsPerInch;
     if (!FitsInt32(resolution)) {
       return FailBdfReadAt(state, state.sizeLine, "SIZE resolution too large for RESOLUTION");
     }

@@ -2,12 +2,15 @@
 // property block, then one block per glyph in glyph order.
 #include "bdf/bdf_writer.h"
 
+#include <cerrno>
 #include <new>
 #include <string_view>
 #include <vector>
 
+#include "font/font_properties.h"
 #include "font/glyph_relayout.h"
 #include "font/glyph_geometry.h"
+#include "platform/failure.h"
 #include "platform/format_text.h"
 
 namespace {
@@ -33,16 +36,6 @@ bool HasPrefix(std::string_view text, std::string_view prefix) {
 // The reader sets these from the font's cell and default character and never stores them.
 bool IsCellProperty(std::string_view name) {
   return name == "FONT_ASCENT" || name == "FONT_DESCENT" || name == "DEFAULT_CHAR";
-}
-
-const FontProperty* FindProperty(const FontInfo& info, std::string_view name, bool isString) {
-  for (int32_t i = 0; i < info.propertyCount; ++i) {
-    const FontProperty& p = info.properties[static_cast<size_t>(i)];
-    if ((info.propertyIsString[static_cast<size_t>(i)] != 0) == isString && TextOf(p.nameAtom) == name) {
-      return &p;
-    }
-  }
-  return nullptr;
 }
 
 // The property line, or a reason why no line would read back as this property.
@@ -223,14 +216,14 @@ class BdfText {
 // value at least 1, as the reader requires.
 void PutSizeLine(BdfText& out, const FontInfo& info) {
   int32_t xResolution = 75, yResolution = 75;
-  if (const FontProperty* r = FindProperty(info, "RESOLUTION", false); r != nullptr && r->value > 0) {
-    xResolution = yResolution = static_cast<int32_t>(r->value * 72.27 / 100.0 + 0.5);
+  if (const FontProperty* r = FindFontProperty(info, "RESOLUTION", PropertyKind::Integer); r != nullptr && r->value > 0) {
+    xResolution = yResolution = static_cast<int32_t>(r->value * PointsPerInch / 100.0 + 0.5);
   }
-  if (const FontProperty* x = FindProperty(info, "RESOLUTION_X", false)) xResolution = x->value;
-  if (const FontProperty* y = FindProperty(info, "RESOLUTION_Y", false)) yResolution = y->value;
+  if (const FontProperty* x = FindFontProperty(info, "RESOLUTION_X", PropertyKind::Integer)) xResolution = x->value;
+  if (const FontProperty* y = FindFontProperty(info, "RESOLUTION_Y", PropertyKind::Integer)) yResolution = y->value;
   if (xResolution < 1) xResolution = 75;
   if (yResolution < 1) yResolution = 75;
-  const FontProperty* points = FindProperty(info, "POINT_SIZE", false);
+  const FontProperty* points = FindFontProperty(info, "POINT_SIZE", PropertyKind::Integer);
   if (points != nullptr && points->value >= 10) {
     if (points->value % 10 == 0) {
       out.Format("SIZE %d %d %d\n", points->value / 10, xResolution, yResolution);
@@ -253,7 +246,7 @@ void PutHeader(BdfText& out, const Font& font, const Plan& plan) {
   // The FONT property, when there is one, is written with the others; the line only
   // needs a name, and the reader takes it for the property when the list has none.
   std::string_view name;
-  if (const FontProperty* p = FindProperty(info, "FONT", true)) name = TextOf(static_cast<Atom>(p->value));
+  if (const FontProperty* p = FindFontProperty(info, "FONT", PropertyKind::String)) name = TextOf(static_cast<Atom>(p->value));
   bool usable = !name.empty() && name.size() + 5 <= MaxBdfLineLength && !IsWhiteSpace(name[0]);
   for (char c : name) usable = usable && c != '\n' && c != '\r' && c != '\0';
   out.Put("FONT ");
@@ -342,7 +335,7 @@ StatusCode WriteFont(const Font& font, FontStream& stream, std::string& why) {
   for (const auto& [index, code] : plan.copies) PutGlyph(out, font, index, code, rows, hex);
   out.Put("ENDFONT\n");
   if (out.failed()) {
-    why = "write failed";
+    why = WithSystemReason("write failed");
     return StatusFailure;
   }
   return StatusSuccess;
@@ -351,6 +344,7 @@ StatusCode WriteFont(const Font& font, FontStream& stream, std::string& why) {
 }  // namespace
 
 StatusCode WriteBdfFont(const Font& font, FontStream& stream, std::string* reason) {
+  errno = 0;  // a failed write-out leaves its reason here
   std::string why;
   StatusCode status = StatusFailure;
   try {

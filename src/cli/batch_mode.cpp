@@ -1,3 +1,5 @@
+#include "cli/batch_mode.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 

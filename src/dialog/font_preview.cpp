@@ -4,56 +4,21 @@
 #include <cstring>
 #include <new>
 
+#include "font/font_properties.h"
+#include "actions/convert_action.h"
+#include "actions/font_formats.h"
 #include "font/atom_table.h"
-#include "bdf/bdf_reader.h"
 #include "font/glyph_transforms.h"
-#include "pcf/pcf_font_reader.h"
 #include "platform/font_stream.h"
 
 namespace {
 
-enum class FileKind { Bdf, Pcf, Other };
-
-// The kind by the first bytes of the (decoded) content, whatever the file is called.
-FileKind KindOfContent(FontStream& stream) {
-  uint8_t head[9];
-  int n = 0;
-  for (; n < 9; ++n) {
-    const int c = FontStreamGetByte(stream);
-    if (c < 0) break;
-    head[n] = static_cast<uint8_t>(c);
-  }
-  if (n >= 4 && std::memcmp(head, "\x01" "fcp", 4) == 0) return FileKind::Pcf;
-  if (n == 9 && std::memcmp(head, "STARTFONT", 9) == 0) return FileKind::Bdf;
-  return FileKind::Other;
-}
-
-const FontProperty* FindProperty(const FontInfo& info, const char* name) {
-  for (size_t i = 0; i < info.properties.size(); ++i) {
-    const char* text = AtomName(info.properties[i].nameAtom);
-    if (text != nullptr && std::strcmp(text, name) == 0) return &info.properties[i];
-  }
-  return nullptr;
-}
-
-bool IsString(const FontInfo& info, const FontProperty* p) {
-  const size_t index = static_cast<size_t>(p - info.properties.data());
-  return index < info.propertyIsString.size() && info.propertyIsString[index] != 0;
-}
-
-int32_t IntegerProperty(const FontInfo& info, const char* name, int32_t fallback) {
-  const FontProperty* p = FindProperty(info, name);
-  return p != nullptr && !IsString(info, p) ? p->value : fallback;
-}
-
 void TakeNameAndSize(const FontInfo& info, FontPreview& preview) {
-  if (const FontProperty* font = FindProperty(info, "FONT"); font != nullptr && IsString(info, font)) {
-    if (const char* name = AtomName(static_cast<Atom>(font->value))) preview.fontName = name;
-  }
-  preview.pointSize = IntegerProperty(info, "POINT_SIZE", 0);
-  preview.pixelSize = IntegerProperty(info, "PIXEL_SIZE", int32_t{info.cellAscent} + info.cellDescent);
-  preview.resolutionX = IntegerProperty(info, "RESOLUTION_X", 0);
-  preview.resolutionY = IntegerProperty(info, "RESOLUTION_Y", 0);
+  if (const char* name = StringFontProperty(info, "FONT")) preview.fontName = name;
+  preview.pointSize = IntegerFontProperty(info, "POINT_SIZE", 0);
+  preview.pixelSize = IntegerFontProperty(info, "PIXEL_SIZE", int32_t{info.cellAscent} + info.cellDescent);
+  preview.resolutionX = IntegerFontProperty(info, "RESOLUTION_X", 0);
+  preview.resolutionY = IntegerFontProperty(info, "RESOLUTION_Y", 0);
 }
 
 // Appends the glyph's image in rows of whole bytes, high bit first, whatever the
@@ -82,42 +47,31 @@ void AppendPlainImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>
   }
 }
 
-bool ReadFontFile(const std::string& path, Font& font, std::string& reason) {
+bool ReadPreviewedFont(const std::string& path, Font& font, std::string& reason) {
   errno = 0;
   FontStreamPtr probe = OpenFontFile(path.c_str());
   if (probe == nullptr) {
     reason = std::string("cannot open it: ") + (errno != 0 ? std::strerror(errno) : "unknown error");
     return false;
   }
-  const FileKind kind = KindOfContent(*probe);
+  const FontFormat* format = RecogniseFontFormat(*probe);
   CloseFontFile(std::move(probe));
-  if (kind == FileKind::Other) {
+  // The converter reads any other text as BDF to say what is wrong with it; a preview of a
+  // file that is no font says just that.
+  if (format == nullptr || format->read == nullptr) {
     reason = "not a BDF or PCF font";
     return false;
   }
-  FontStreamPtr stream = OpenFontFile(path.c_str());
-  if (stream == nullptr) {
-    reason = "cannot open it";
-    return false;
-  }
   const GlyphFormat plain;  // high bit first, rows padded to a byte: nothing to undo
-  if (kind == FileKind::Pcf) {
-    PcfReadError error;
-    if (ReadPcfFont(font, *stream, plain.bitOrder, plain.byteOrder, plain.glyphPad, plain.scanUnit,
-                    &error) == StatusSuccess) {
-      return true;
-    }
-    reason = error.reason.empty() ? "not a valid PCF font" : error.reason;
-    return false;
+  ConvertDetail detail;
+  const ConvertResult result = ReadFontFile(path, plain, font, &detail);
+  if (result == ConvertOk) return true;
+  if (result == ConvertOpenInputFailed) {
+    reason = "cannot open it: " + detail.reason;
+  } else {
+    reason = detail.line > 0 ? "line " + std::to_string(detail.line) + ": " + detail.reason : detail.reason;
   }
-  BdfReadError error;
-  if (ReadBdfFont(font, *stream, plain.bitOrder, plain.byteOrder, plain.glyphPad, plain.scanUnit,
-                  &error) != StatusSuccess) {
-    reason = error.line > 0 ? "line " + std::to_string(error.line) + ": " + error.reason : error.reason;
-    if (reason.empty()) reason = "not a valid BDF font";
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -158,7 +112,7 @@ bool BuildFontPreview(const Font& font, FontPreview& preview) {
 bool LoadFontPreview(const std::string& path, FontPreview& preview, std::string& reason) {
   try {
     Font font;  // frees all it holds when it goes
-    if (!ReadFontFile(path, font, reason)) return false;
+    if (!ReadPreviewedFont(path, font, reason)) return false;
     if (BuildFontPreview(font, preview)) return true;
   } catch (const std::bad_alloc&) {
   }

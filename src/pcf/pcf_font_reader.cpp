@@ -204,12 +204,6 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
   return true;
 }
 
-bool ValidLayout(const GlyphFormat& f) {
-  return f.bitOrder <= 1 && f.byteOrder <= 1 &&
-         (f.glyphPad == 1 || f.glyphPad == 2 || f.glyphPad == 4 || f.glyphPad == 8) &&
-         (f.scanUnit == 1 || f.scanUnit == 2 || f.scanUnit == 4);
-}
-
 StatusCode Finish(Font& font, bool ok, const std::string& why, PcfReadError* error) {
   if (ok) return StatusSuccess;
   ReleaseBdfFontData(font);
@@ -229,7 +223,7 @@ StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_
                             uint8_t byteOrder, uint8_t glyphPad, uint8_t scanUnit, PcfReadError* error) {
   font = Font{};
   const GlyphFormat layout{bitOrder, byteOrder, glyphPad, scanUnit};
-  if (!ValidLayout(layout)) return Finish(font, false, "the requested glyph layout does not exist", error);
+  if (!IsValidGlyphFormat(layout)) return Finish(font, false, "the requested glyph layout does not exist", error);
   PcfFontSource source;
   source.cursor = PcfCursorOnBytes(data, size);
   bool ok = false;

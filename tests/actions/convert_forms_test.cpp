@@ -39,8 +39,8 @@ TEST(ConvertForms, OutputNamesTakeTheSuffixOfTheForm) {
     OutputForm form;
     const char* output;
   };
-  for (Case c : {Case{{false, false}, "a.pcf"}, Case{{true, false}, "a.bdf"},
-                 Case{{false, true}, "a.pcf.gz"}, Case{{true, true}, "a.bdf.gz"}}) {
+  for (Case c : {Case{{PcfRow(), false}, "a.pcf"}, Case{{BdfRow(), false}, "a.bdf"},
+                 Case{{PcfRow(), true}, "a.pcf.gz"}, Case{{BdfRow(), true}, "a.bdf.gz"}}) {
     EXPECT_EQ(MakeOutputName("a.pcf.gz", c.form), c.output);
   }
 }
@@ -57,7 +57,7 @@ TEST(ConvertForms, PcfInputIsReLaidLikeItsBdfWouldBe) {
     WriteWholeFile(dir.File("f.pcf"), plain);
     EXPECT_EQ(Converted(dir.File("f.pcf"), DefaultLayout), plain);
     EXPECT_EQ(Converted(dir.File("f.pcf"), FarLayout), far);
-    WriteWholeFile(dir.File("f.pcf.gz"), Converted(bdf, DefaultLayout, {false, true}));
+    WriteWholeFile(dir.File("f.pcf.gz"), Converted(bdf, DefaultLayout, {PcfRow(), true}));
     EXPECT_EQ(Converted(dir.File("f.pcf.gz"), FarLayout), far);
   }
 }
@@ -71,17 +71,17 @@ TEST(ConvertForms, BdfAndGzipOutputHoldTheSameFont) {
   WriteWholeFile(dir.File("f.pcf"), Converted(bdf, DefaultLayout));
   for (const std::string& source : {bdf, dir.File("f.pcf")}) {
     SCOPED_TRACE(source);
-    const std::vector<uint8_t> text = Converted(source, FarLayout, {true, false});
+    const std::vector<uint8_t> text = Converted(source, FarLayout, {BdfRow(), false});
     ASSERT_GT(text.size(), 14u);
     EXPECT_EQ(std::string(text.begin(), text.begin() + 14), "STARTFONT 2.1\n");
     WriteWholeFile(dir.File("again.bdf"), text);
     EXPECT_EQ(Converted(dir.File("again.bdf"), FarLayout), far);
 
-    WriteWholeFile(dir.File("again.bdf.gz"), Converted(source, DefaultLayout, {true, true}));
+    WriteWholeFile(dir.File("again.bdf.gz"), Converted(source, DefaultLayout, {BdfRow(), true}));
     EXPECT_EQ(Converted(dir.File("again.bdf.gz"), FarLayout), far);
   }
   if (testsupport::HaveProgram("gzip")) {
-    WriteWholeFile(dir.File("f.gz"), Converted(bdf, FarLayout, {false, true}));
+    WriteWholeFile(dir.File("f.gz"), Converted(bdf, FarLayout, {PcfRow(), true}));
     std::string unpacked;
     ASSERT_EQ(RunCommand("gzip -dc '" + dir.File("f.gz") + "'", &unpacked), 0);
     EXPECT_EQ(std::vector<uint8_t>(unpacked.begin(), unpacked.end()), far);
@@ -102,13 +102,13 @@ TEST(ConvertForms, OnlyAPcfMayBeWrittenOverItselfAndOnlyAsPcf) {
     bool allowed;
   };
   const Case cases[] = {
-      {"f.pcf", "f.pcf", {false, false}, true},   {"f.pcf", "link.pcf", {false, false}, true},
-      {"f.pcf", "f.pcf", {false, true}, true},    {"f.pcf", "f.pcf", {true, false}, false},
-      {"f.bdf", "f.bdf", {false, false}, false},  {"f.bdf", "f.bdf", {true, false}, false},
-      {"f.bdf", "link.pcf", {true, true}, false},
+      {"f.pcf", "f.pcf", {PcfRow(), false}, true},   {"f.pcf", "link.pcf", {PcfRow(), false}, true},
+      {"f.pcf", "f.pcf", {PcfRow(), true}, true},    {"f.pcf", "f.pcf", {BdfRow(), false}, false},
+      {"f.bdf", "f.bdf", {PcfRow(), false}, false},  {"f.bdf", "f.bdf", {BdfRow(), false}, false},
+      {"f.bdf", "link.pcf", {BdfRow(), true}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " to " + c.output + (c.form.bdf ? " as BDF" : "") +
+    SCOPED_TRACE(std::string(c.file) + " to " + c.output + (c.form.format == BdfRow() ? " as BDF" : "") +
                  (c.form.gzip ? " compressed" : ""));
     const bool pcf = std::string(c.file) == "f.pcf";
     const std::vector<uint8_t> source = pcf ? plain : ReadWholeFile(bdf);
@@ -136,7 +136,7 @@ TEST(ConvertForms, DamagedPcfInputSaysWhy) {
   ScratchDir dir;
   const std::string bdf = shelltest::ExampleFont("norvane6x12.bdf");
   const std::vector<uint8_t> plain = Converted(bdf, DefaultLayout);
-  std::vector<uint8_t> gz = Converted(bdf, DefaultLayout, {false, true});
+  std::vector<uint8_t> gz = Converted(bdf, DefaultLayout, {PcfRow(), true});
   struct Case {
     std::vector<uint8_t> bytes;
     const char* reason;

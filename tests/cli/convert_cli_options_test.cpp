@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "support/convert_files.h"
 #include "support/test_support.h"
 
 using shelltest::CliRun;
@@ -31,10 +32,10 @@ TEST(ConvertCliOptions, FormsNameTheirOutputsAndWriteWhatTheActionWrites) {
     OutputForm form;
   };
   const Case cases[] = {
-      {"--gzip", "sans.pcf.gz", {false, true}},
-      {"--to=bdf -o out.bdf", "out.bdf", {true, false}},
-      {"--to bdf --gzip", "sans.bdf.gz", {true, true}},
-      {"--to=pcf", "sans.pcf", {false, false}},
+      {"--gzip", "sans.pcf.gz", {PcfRow(), true}},
+      {"--to=bdf -o out.bdf", "out.bdf", {BdfRow(), false}},
+      {"--to bdf --gzip", "sans.bdf.gz", {BdfRow(), true}},
+      {"--to=pcf", "sans.pcf", {PcfRow(), false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -51,7 +52,7 @@ TEST(ConvertCliOptions, FormsNameTheirOutputsAndWriteWhatTheActionWrites) {
   CliRun piped = RunIn(dir, "--gzip --to=bdf - < sym.bdf");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(std::vector<uint8_t>(piped.out.begin(), piped.out.end()),
-            Expected("norvane-symbols.bdf", shelltest::DefaultLayout, {true, true}));
+            Expected("norvane-symbols.bdf", shelltest::DefaultLayout, {BdfRow(), true}));
 }
 
 // A PCF is re-laid in place, by its default name or by -o; nothing else may replace its input.

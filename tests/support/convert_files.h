@@ -2,6 +2,7 @@
 // Inputs shared by the conversion tests.
 #include <string>
 
+#include "actions/font_formats.h"
 #include "font/glyph_format.h"
 
 namespace shelltest {
@@ -45,3 +46,7 @@ inline const char* BrokenBdf() {
 }
 
 }  // namespace shelltest
+
+// The rows of the format table the tests convert to.
+inline const FontFormat* PcfRow() { return FindFontFormat("pcf"); }
+inline const FontFormat* BdfRow() { return FindFontFormat("bdf"); }
