@@ -96,7 +96,6 @@ bool ConvertOnce(const std::string& bdf, const std::string& pcf, std::string& er
   r.readSeconds = SecondsSince(mark);
   FontStreamPtr out = CreateFontFile(pcf.c_str());
   if (!out) {
-    ReleaseBdfFontData(font);
     error = "cannot create " + pcf;
     return false;
   }
@@ -104,7 +103,7 @@ bool ConvertOnce(const std::string& bdf, const std::string& pcf, std::string& er
   bool ok = WritePcfFont(font, *out, &reason) == StatusSuccess;
   ok = CloseFontFile(std::move(out)) == 0 && ok;
   r.writeSeconds = SecondsSince(mark);
-  ReleaseBdfFontData(font);
+  font = Font{};
   r.releaseSeconds = SecondsSince(mark);
   if (!ok) error = "write failed: " + reason;
   return ok;

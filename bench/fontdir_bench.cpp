@@ -150,6 +150,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   std::filesystem::remove_all(root);
-  for (Sample& sample : samples) ReleaseBdfFontData(sample.font);
   return failures == 0 ? 0 : 1;
 }

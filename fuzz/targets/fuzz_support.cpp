@@ -73,7 +73,6 @@ void CheckPcfReadsBack(const Font& font) {
   Check(again.bitmapFont && font.bitmapFont &&
             again.bitmapFont->glyphs.size() == font.bitmapFont->glyphs.size(),
         "a written PCF keeps its glyph count");
-  ReleaseBdfFontData(again);
 }
 
 void Check(bool promise, const char* what) {

@@ -16,7 +16,6 @@ int FuzzPcfFont(const uint8_t* data, size_t size) {
   fuzzsupport::Check(status == StatusSuccess || status == StatusFailure, "PCF status is 85 or 80");
   if (status != StatusSuccess) return 0;
   fuzzsupport::CheckPcfReadsBack(font);
-  ReleaseBdfFontData(font);
   return 0;
 }
 

@@ -14,17 +14,6 @@
 
 namespace {
 
-// Gives the vector's storage back (clear() would keep it).
-template <typename T>
-void FreeVector(std::vector<T>& v) {
-  std::vector<T>().swap(v);
-}
-
-// The font's release entry: its data, then the record itself.
-void ReleaseBdfFont(std::unique_ptr<Font> font) {
-  if (font) ReleaseBdfFontData(*font);
-}
-
 void FillDerivedProperties(Font& font, const BdfReadState& state) {
   FontInfo& info = font.fontInfo;
   auto entry = [&info](int32_t index) -> FontProperty* {
@@ -99,7 +88,7 @@ StatusCode ReadWholeFont(Font& font, BdfReadState& state, uint8_t bitOrder, uint
   ApplyScanUnitOrder(font);
   font.lookupGlyphs = LookupGlyphs;
   font.lookupMetrics = LookupMetrics;
-  font.release = ReleaseBdfFont;
+  font.release = ReleaseFont;
   return StatusSuccess;
 }
 
@@ -126,7 +115,7 @@ StatusCode ReadBdfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t
     status = StatusFailure;
   }
   if (status != StatusSuccess) {
-    ReleaseBdfFontData(font);
+    font = Font{};
     if (error) {
       error->line = state.failureLine;
       try {
@@ -144,30 +133,7 @@ StatusCode ReadBdfFontInfo(FontInfo& info, FontStream& stream, BdfReadError* err
   const StatusCode status = ReadBdfFont(font, stream, HighBitFirst, LowByteFirst, 1, 1, error);
   if (status != StatusSuccess) return status;
   info = std::move(font.fontInfo);  // the property arrays go to the receiver
-  ReleaseBdfFontData(font);
   return StatusSuccess;
-}
-
-void ReleaseBdfFontData(Font& font) {
-  if (BitmapFont* bitmapFont = font.bitmapFont.get()) {
-    FreeVector(bitmapFont->glyphInk);
-    FreeVector(bitmapFont->encodingTable);
-    bitmapFont->defaultGlyph = nullptr;
-    FreeVector(bitmapFont->glyphs);
-    ReleaseGlyphImages(bitmapFont->images);
-    if (bitmapFont->extra) {
-      bitmapFont->extra->names = GlyphNames{};
-      FreeVector(bitmapFont->extra->scalableWidths);
-      bitmapFont->extra.reset();
-    }
-  }
-  FreeVector(font.fontInfo.properties);
-  FreeVector(font.fontInfo.propertyIsString);
-  font.fontInfo.propertyCount = 0;
-  font.bitmapFont.reset();
-  font.lookupGlyphs = nullptr;
-  font.lookupMetrics = nullptr;
-  font.release = nullptr;
 }
 
 bool IsBdfContent(const uint8_t* head, size_t n) {

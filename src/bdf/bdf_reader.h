@@ -23,6 +23,3 @@ StatusCode ReadBdfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t
 // Reads the font and hands back its FontInfo (with its property arrays). info is
 // untouched on failure.
 StatusCode ReadBdfFontInfo(FontInfo& info, FontStream& stream, BdfReadError* error = nullptr);
-
-// Frees everything the font owns (the record itself stays).
-void ReleaseBdfFontData(Font& font);

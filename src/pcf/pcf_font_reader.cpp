@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bdf/bdf_reader.h"
 #include "font/font_metrics.h"
 #include "pcf/pcf_glyph_tables.h"
 #include "pcf/pcf_info_tables.h"
@@ -151,10 +150,6 @@ void DeriveScalableWidths(const Font& font, std::vector<int32_t>& widths) {
   }
 }
 
-void ReleasePcfFont(std::unique_ptr<Font> font) {
-  if (font) ReleaseBdfFontData(*font);
-}
-
 bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphFormat& layout) {
   if (!ReadTableOfContents(source, fileSize)) return false;
   font.bitmapFont = std::make_unique<BitmapFont>();
@@ -200,13 +195,13 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
 
   font.lookupGlyphs = LookupGlyphs;
   font.lookupMetrics = LookupMetrics;
-  font.release = ReleasePcfFont;
+  font.release = ReleaseFont;
   return true;
 }
 
 StatusCode Finish(Font& font, bool ok, const std::string& why, PcfReadError* error) {
   if (ok) return StatusSuccess;
-  ReleaseBdfFontData(font);
+  font = Font{};
   if (error != nullptr) {
     try {
       error->reason = why.empty() ? "malformed font" : why;

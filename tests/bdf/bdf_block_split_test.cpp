@@ -81,7 +81,6 @@ Outcome ReadSplit(const std::string& text, std::vector<size_t> sizes) {
   sink->closed = true;
   SinkClose(*sink, 1);
   outcome.pcf = static_cast<BytesSink&>(*sink->source).bytes;
-  ReleaseBdfFontData(font);
   return outcome;
 }
 

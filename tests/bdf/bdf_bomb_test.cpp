@@ -34,7 +34,6 @@ Read ReadFile(const std::string& path) {
   if (!stream) return read;
   Font font;
   read.status = ReadBdfFont(font, *stream, HighBitFirst, HighByteFirst, 1, 1, &read.error);
-  if (read.status == StatusSuccess) ReleaseBdfFontData(font);
   read.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return read;
 }

@@ -47,7 +47,7 @@ TEST(BdfInputFailureTest, DamagedGzipDataFailsWhereverTheDamageIs) {
   FontStreamPtr intact = OpenFontFile(dir.File("f.bdf.gz").c_str());
   ASSERT_NE(intact, nullptr);
   ASSERT_EQ(ReadBdfFont(font, *intact, 1, 1, 1, 1), StatusSuccess);
-  ReleaseBdfFontData(font);
+  font = Font{};
 
   // The check and the length come after ENDFONT; damaged deflate data garbles the text
   // before the check fails; a cut file ends inside a glyph.

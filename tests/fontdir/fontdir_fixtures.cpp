@@ -23,7 +23,6 @@ void WritePcf(const std::string& path, const std::string& fontName) {
   ASSERT_NE(out, nullptr) << path;
   EXPECT_EQ(WritePcfFont(font, *out), StatusSuccess);
   EXPECT_EQ(CloseFontFile(std::move(out)), 0);
-  ReleaseBdfFontData(font);
 }
 
 namespace {
