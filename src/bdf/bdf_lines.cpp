@@ -74,7 +74,7 @@ bool ReadBdfLineSlow(BdfLineReader& reader) {
     const char* text = reader.buffer.data();
     const void* zero = stored ? std::memchr(text, '\0', stored) : nullptr;
     reader.line.text = text;
-    reader.line.length = static_cast<int32_t>(zero ? static_cast<const char*>(zero) - text : stored);
+    reader.line.length = static_cast<int32_t>(zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : stored);
     if (!IsSkippedBdfLine(reader.line)) return true;
     if (TakeNextPlainBdfLine(reader)) return true;
   }

@@ -41,7 +41,7 @@ inline int32_t PreviewRowBytes(const PreviewGlyph& g) {
 // Whether pixel (x, y) of the glyph's box is set; x from the left, y from the top.
 inline bool PreviewPixel(const FontPreview& preview, const PreviewGlyph& g, int32_t x, int32_t y) {
   if (x < 0 || y < 0 || x >= PreviewGlyphWidth(g) || y >= PreviewGlyphHeight(g)) return false;
-  const uint8_t byte = preview.images[g.imageOffset + static_cast<size_t>(y) * PreviewRowBytes(g) +
+  const uint8_t byte = preview.images[g.imageOffset + static_cast<size_t>(y) * static_cast<size_t>(PreviewRowBytes(g)) +
                                       static_cast<size_t>(x >> 3)];
   return (byte & (0x80 >> (x & 7))) != 0;
 }

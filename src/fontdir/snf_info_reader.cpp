@@ -62,8 +62,8 @@ StatusCode ReadProperties(ByteReader& c, const uint8_t* header, FontInfo& info) 
   // The records are now backed by data, so the arrays cannot outgrow the file.
   std::vector<FontProperty> properties(static_cast<size_t>(count));
   std::vector<uint8_t> isString(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* record = block.data() + uint64_t{static_cast<uint32_t>(i)} * PropertyRecordBytes;
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+    const uint8_t* record = block.data() + uint64_t{i} * PropertyRecordBytes;
     const uint32_t nameOffset = Word(record, 0), value = Word(record, 4), flag = Word(record, 8);
     const char* text = nullptr;
     int32_t length = 0;

@@ -144,7 +144,7 @@ TEST(BdfCharacters, BoxesMustFitSixteenBits) {
   for (const Case& c : cases) {
     // Empty row lines keep the files of tall boxes small.
     const int h = std::atoi(std::strchr(c.bbx, ' ') + 1);
-    const auto r = Read(WithGlyphs({Glyph("A", "65", c.bbx, std::vector<std::string>(h > 0 ? h : 0, "0")), Wide})
+    const auto r = Read(WithGlyphs({Glyph("A", "65", c.bbx, std::vector<std::string>(static_cast<size_t>(h > 0 ? h : 0), "0")), Wide})
                             .Text());
     EXPECT_EQ(r.status == StatusSuccess, c.ok) << c.bbx << ": " << r.error.reason;
     if (!c.ok) {

@@ -105,8 +105,8 @@ TEST(BdfFont, PaddingAndInkWorkOnPixelsInEveryLayout) {
 
   for (uint8_t bitOrder : {LowBitFirst, HighBitFirst}) {
     for (uint8_t byteOrder : {LowByteFirst, HighByteFirst}) {
-      for (uint8_t pad : {1, 2, 4, 8}) {
-        for (uint8_t unit : {1, 2, 4}) {
+      for (uint8_t pad : GlyphPadChoices) {
+        for (uint8_t unit : ScanUnitChoices) {
           const GlyphFormat format{bitOrder, byteOrder, pad, unit};
           const auto plain = Read(TerminalFont().Text(), GlyphFormat{bitOrder, bitOrder, pad, 1});
           const auto r = Read(TerminalFont().Text(), format);
@@ -241,7 +241,7 @@ std::string HugeCellFont(int glyphs, int ascent) {
 TEST(BdfFont, TerminalCellBeyondTheImageBoundFailsBeforePadding) {
   const std::string huge = HugeCellFont(8, 32767);
   ASSERT_LT(huge.size(), 1000u);
-  for (uint8_t pad : {1, 8}) {
+  for (uint8_t pad : {uint8_t{1}, uint8_t{8}}) {
     const auto r = Read(huge, GlyphFormat{HighBitFirst, HighByteFirst, pad, 1});
     EXPECT_EQ(r.status, StatusFailure);
     EXPECT_EQ(r.error.reason, ImageBoundFailure);

@@ -167,7 +167,7 @@ TEST_P(BdfOutputTest, PcfReLaidAndWrittenAsBdfShowsTheSourceGlyphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BdfOutputTest, ::testing::ValuesIn(AllFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
 
 }  // namespace
 }  // namespace client

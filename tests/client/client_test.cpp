@@ -189,8 +189,8 @@ std::vector<std::string> FontNames() {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFonts, ClientFontTest, ::testing::ValuesIn(FontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param;
+                         [](const ::testing::TestParamInfo<std::string>& test) {
+                           return test.param;
                          });
 
 // The command-line converter lays a font out as the options say, byte for byte as the

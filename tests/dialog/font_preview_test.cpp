@@ -48,8 +48,8 @@ TEST(FontPreview, EveryLayoutGivesTheSameImages) {
     ASSERT_GT(plain.glyphs.size(), 10u);
     for (uint8_t bit : {LowBitFirst, HighBitFirst}) {
       for (uint8_t byte : {LowByteFirst, HighByteFirst}) {
-        for (uint8_t pad : {1, 2, 4, 8}) {
-          for (uint8_t unit : {1, 2, 4}) {
+        for (uint8_t pad : GlyphPadChoices) {
+          for (uint8_t unit : ScanUnitChoices) {
             const GlyphFormat f{bit, byte, pad, unit};
             ExpectSameGlyphs(ReadInLayout(ExampleFont(name), f), plain,
                              std::string(name) + " " + std::to_string(bit) + std::to_string(byte) +

@@ -28,7 +28,7 @@ void WritePcf(const std::string& path, const std::string& fontName) {
 namespace {
 
 void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 void AppendWord(std::vector<uint8_t>& bytes, uint32_t value) {

@@ -132,7 +132,7 @@ Bytes Accelerators(PcfFormat format, const AccelValues& v) {
 Bytes Metrics(PcfFormat format) {
   Bytes t(format | PcfCompressedMetrics);
   t.U16(2);
-  for (int i = 0; i < 10; ++i) t.U8(128 + i % 5);
+  for (uint32_t i = 0; i < 10; ++i) t.U8(128 + i % 5);
   return t;
 }
 
@@ -179,7 +179,7 @@ StatusCode ReadInfo(const std::vector<uint8_t>& bytes, FontInfo& info) {
   return ReadPcfFontInformation(info, *stream);
 }
 
-std::string Text(int32_t atom) { return AtomName(static_cast<Atom>(atom)); }
+std::string Text(Atom atom) { return AtomName(atom); }
 
 void ExpectAccelerators(const FontInfo& got, const AccelValues& want) {
   EXPECT_EQ(got.noGlyphOverlap, want.flags[0] & 1);
@@ -208,10 +208,10 @@ void ExpectRest(const FontInfo& got) {
   ASSERT_EQ(got.propertyCount, 3);
   ASSERT_EQ(got.properties.size(), 3u);
   EXPECT_EQ(Text(got.properties[0].nameAtom), "FONT");
-  EXPECT_EQ(Text(got.properties[0].value), "-other-writer-font");
+  EXPECT_EQ(Text(static_cast<Atom>(got.properties[0].value)), "-other-writer-font");
   EXPECT_EQ(Text(got.properties[1].nameAtom), "POINT_SIZE");
   EXPECT_EQ(got.properties[1].value, -120);
-  EXPECT_EQ(Text(got.properties[2].value), "Other");
+  EXPECT_EQ(Text(static_cast<Atom>(got.properties[2].value)), "Other");
   EXPECT_EQ(got.propertyIsString, (std::vector<uint8_t>{1, 0, 1}));
 }
 

@@ -126,7 +126,7 @@ void GlyphGrid::DrawCell(QPainter& painter, const PreviewGlyph& glyph, const QRe
     image.setColorTable({qRgba(0, 0, 0, 0), palette().color(QPalette::Text).rgba()});
     const int rowBytes = PreviewRowBytes(glyph);
     for (int y = 0; y < height; ++y) {
-      std::copy_n(preview_->images.data() + glyph.imageOffset + static_cast<size_t>(y) * rowBytes, rowBytes,
+      std::copy_n(preview_->images.data() + glyph.imageOffset + static_cast<size_t>(y) * static_cast<size_t>(rowBytes), rowBytes,
                   image.scanLine(y));
     }
     const int x = box.left() + (glyph.metrics.leftBearing - preview_->minBounds.leftBearing) * zoom_;
