@@ -25,8 +25,8 @@ const char* DirectoryBuildMessage(DirectoryBuildResult result) {
 DirectoryBuildResult MakeFontDirectoryAction(bool batch) {
   SetPlatformWaitCursor(true);
   RegisterBuiltinFontFileTypes();
-  // Paths here are longer than the 128 bytes of a DOS path; "." serves when the full path
-  // cannot be had (every path is then relative to the working directory all the same).
+  // "." serves when the full path cannot be had (too long, a directory removed meanwhile):
+  // every path is then relative to the working directory all the same.
   char directory[PATH_MAX];
   const char* where = GetWorkingDirectory(directory, sizeof directory) != nullptr ? directory : ".";
   const DirectoryBuildResult result = BuildFontDirectory(where);

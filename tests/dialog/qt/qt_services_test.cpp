@@ -1,5 +1,6 @@
 // The Qt form of the platform services: real message boxes, the override cursor, yield.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -17,12 +18,30 @@ struct SeenBox {
   Qt::CursorShape cursor = Qt::BitmapCursor;
 };
 
-// Shows a box through the services and answers it with key (or a click on button).
+// Shows a box through the services and answers it with key (or a click on button). The box
+// is looked for until it appears; when none appears within 5 seconds the test fails (and a
+// box that comes later is closed) instead of waiting for ever.
 int Answer(QtPlatformServices& services, const char* text, const char* caption, unsigned style,
            SeenBox& seen, QMessageBox::StandardButton button, int key = 0) {
-  QTimer::singleShot(0, [&] {
+  QTimer poll;
+  poll.setInterval(10);
+  QElapsedTimer waited;
+  waited.start();
+  bool late = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
+    if (box == nullptr) {
+      if (waited.elapsed() > 5000 && !late) {
+        late = true;
+        ADD_FAILURE() << "no message box appeared for '" << text << "'";
+      }
+      return;
+    }
+    poll.stop();
+    if (late) {
+      box->reject();
+      return;
+    }
     seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->textFormat(),
             QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor};
     if (key != 0) {
@@ -31,6 +50,7 @@ int Answer(QtPlatformServices& services, const char* text, const char* caption, 
       box->button(button)->click();
     }
   });
+  poll.start();
   return services.ShowMessageBox(text, caption, style);
 }
 
