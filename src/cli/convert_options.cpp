@@ -102,8 +102,9 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       {nullptr, 0, nullptr, 0},
   };
   // getopt's own messages name the program by argv[0]; give it the program's name.
-  std::string program = ConvertProgramName;
-  if (argc > 0) argv[0] = program.data();
+  static char program[] = "fonttool-convert";  // outlives the parse: argv keeps it
+  if (argc > 0) argv[0] = program;
+  optind = 0;  // a fresh scan of this command line, whatever was parsed before
   int opt;
   while ((opt = getopt_long(argc, argv, "j:o:", options, nullptr)) != -1) {
     switch (opt) {
