@@ -98,11 +98,11 @@ ConvertResult ReadOpenedFont(FontStreamPtr stream, const FontFormat& input, cons
 // the last block, succeeds as well.
 ConvertResult WriteOutputFont(const Font& font, FontStreamPtr stream, const OutputForm& form,
                               ConvertDetail* detail) {
-  std::string reason;
-  const StatusCode status = OutputFormat(form).write(font, *stream, &reason);
+  Failure failure;
+  const StatusCode status = OutputFormat(form).write(font, *stream, &failure);
   if (status != StatusSuccess) {
     CloseFontFile(std::move(stream));
-    return Fail(detail, ConvertWriteFailed, reason.empty() ? "write failed" : reason);
+    return Fail(detail, ConvertWriteFailed, failure.reason.empty() ? "write failed" : failure.reason);
   }
   errno = 0;
   if (CloseFontFile(std::move(stream)) != 0) {

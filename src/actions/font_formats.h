@@ -21,8 +21,8 @@ struct FontFormat {
   // Reads a whole font with its images in the given layout: 85, or a failure status with
   // failure filled (nothing left in the font); none for a format that is only written.
   StatusCode (*read)(Font& font, FontStream& stream, const GlyphFormat& layout, Failure* failure);
-  // Writes the font: 85, or a failure status with reason filled.
-  StatusCode (*write)(const Font& font, FontStream& stream, std::string* reason);
+  // Writes the font: 85, or a failure status with failure filled.
+  StatusCode (*write)(const Font& font, FontStream& stream, Failure* failure);
   // Whether a file may be re-laid over itself: its reader takes all of it in before the
   // output replaces it, and the file is not a source someone edits.
   bool relaysInPlace;
