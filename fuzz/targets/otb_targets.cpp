@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "fuzz/targets/font_targets.h"
 #include "fuzz/targets/fuzz_support.h"
 #include "otb/otb_writer.h"
@@ -71,6 +71,5 @@ int FuzzToOtb(const uint8_t* data, size_t size) {
   fuzzsupport::Check(status == StatusSuccess || (status == StatusFailure && !report.reason.empty()),
                      "the OTB writer succeeds or says why not");
   if (status == StatusSuccess) CheckFile(file);
-  ReleaseBdfFontData(font);
   return 0;
 }

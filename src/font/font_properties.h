@@ -1,5 +1,5 @@
 #pragma once
-// Looking up a font's properties by name, and the fields of its XLFD name, for writers that
+// Looking a font's properties up by name, and the fields of its XLFD name, for writers that
 // need the family, the charset or the pixel size of a font.
 #include <cstdint>
 #include <optional>
@@ -7,9 +7,19 @@
 
 #include "font/font_model.h"
 
-// The value of the string property of that name; none when the font has no such string.
+enum class PropertyKind { Integer, String };
+
+// The first property of that name and kind; none when the font has none.
+const FontProperty* FindFontProperty(const FontInfo& info, std::string_view name, PropertyKind kind);
+
+// An integer property's value, or fallback when the font has none.
+int32_t IntegerFontProperty(const FontInfo& info, std::string_view name, int32_t fallback);
+
+// A string property's text; none when the font has none.
+const char* StringFontProperty(const FontInfo& info, std::string_view name);
+
+// The same two as optional values, for callers that tell "none" from any value.
 std::optional<std::string_view> FontStringProperty(const FontInfo& info, std::string_view name);
-// The value of the integer property of that name; none when the font has no such integer.
 std::optional<int32_t> FontIntegerProperty(const FontInfo& info, std::string_view name);
 
 // Field index of an XLFD name "-FOUNDRY-FAMILY_NAME-...-CHARSET_ENCODING", 0 for FOUNDRY
