@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
   const Summary p = Summarize(pcfRuns), o = Summarize(otbRuns);
   std::printf("Unifont from %s, %d runs each, whole fonttool-convert runs (medians):\n", hexPath, runs);
   std::printf("  BDF -> PCF: %8.1f ms, CPU %8.1f ms, peak %6.1f MiB, %ju bytes\n", p.wall * 1e3, p.cpu * 1e3,
-              p.peakKb / 1024.0, pcfBytes);
+              static_cast<double>(p.peakKb) / 1024.0, pcfBytes);
   std::printf("  BDF -> OTB: %8.1f ms, CPU %8.1f ms, peak %6.1f MiB, %ju bytes\n", o.wall * 1e3, o.cpu * 1e3,
-              o.peakKb / 1024.0, otbBytes);
+              static_cast<double>(o.peakKb) / 1024.0, otbBytes);
   const double timeRatio = o.wall / p.wall, memoryRatio = static_cast<double>(o.peakKb) / static_cast<double>(p.peakKb);
   const bool met = timeRatio <= TimeTarget && memoryRatio <= MemoryTarget;
   std::printf("  OTB / PCF: time %.3f (CPU %.3f, target <= %.1f), peak memory %.3f (target <= %.1f): %s\n",

@@ -272,9 +272,9 @@ bool ChooseUnits(OtbPlan& plan, int32_t base, bool exact) {
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
     const OtbStrike& from = AdvanceSource(plan, g);
     const CharMetrics& m = from.glyphs[g]->glyphMetrics;
-    const bool exact = &from == &primary;
-    const int32_t advance = exact ? m.advance * scale : OtbFontUnits(plan, m.advance, from.ppem);
-    const int32_t left = exact ? m.leftBearing * scale : OtbFontUnits(plan, m.leftBearing, from.ppem);
+    const bool fromPrimary = &from == &primary;
+    const int32_t advance = fromPrimary ? m.advance * scale : OtbFontUnits(plan, m.advance, from.ppem);
+    const int32_t left = fromPrimary ? m.leftBearing * scale : OtbFontUnits(plan, m.leftBearing, from.ppem);
     plan.advances[g] = static_cast<uint16_t>(std::clamp(advance, 0, 0xFFFF));
     plan.leftBearings[g] = static_cast<int16_t>(std::clamp(left, -32768, 32767));
   }

@@ -241,7 +241,7 @@ TEST_P(OtbClientTest, WholeFileChecksum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OtbClientTest, ::testing::ValuesIn(OtbFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
 
 }  // namespace
 }  // namespace otbtest

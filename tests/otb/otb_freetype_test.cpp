@@ -106,7 +106,7 @@ TEST_P(OtbFreeTypeTest, StrikeWidthAndNotdef) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OtbFreeTypeTest, ::testing::ValuesIn(OtbFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
 
 }  // namespace
 }  // namespace otbtest
