@@ -1,12 +1,20 @@
 #pragma once
 // Streams straight over a file handle: reading a file's bytes as they are stored, and
 // writing a font file.
+#include <cstdint>
+#include <vector>
+
 #include "platform/file_handle.h"
 #include "platform/font_stream_record.h"
 
 // Input stream over an open handle, which the stream then owns; no decoding. None when
 // the record cannot be allocated (the handle is then closed).
 FontStreamPtr MakeFileInputStream(FileHandle handle);
+// For an input stream over a regular file of at most maxBytes not yet read: appends them
+// all to out and leaves the stream at the end of its data. False, with nothing taken, for
+// any other stream. A read error ends what is taken and stays on the stream. Allocation
+// failure comes out as std::bad_alloc, before anything is taken.
+bool TakeRestOfRegularFile(FontStream& stream, std::vector<uint8_t>& out, uint64_t maxBytes);
 // Output stream over an already open handle, which the stream then owns.
 FontStreamPtr CreateFontStreamOnHandle(FileHandle handle);
 // Creates (or truncates) a font file for writing, permissions 0666 less the umask.
