@@ -16,6 +16,7 @@ namespace {
 // the stream's block: a large font then takes a few dozen reads, not a thousand, and a
 // reader that takes a few fields and then seeks reads little it does not use.
 constexpr unsigned ReadAheadBytes = 128 * 1024;
+constexpr unsigned OutputBlockBytes = FontFileOutputBlockBytes;
 // A skip at least this long past what has been read seeks on a regular file.
 constexpr long SeekWorthBytes = 4 * FontStreamBlockSize;
 
@@ -31,6 +32,7 @@ struct FileStreamSource : FontStreamSource {
   bool ended = false;                       // a read found the end of the file
   int seekable = -1;                        // unknown, 0 or 1: a regular file
   uint64_t fileSize = 0;                    // of a seekable file, when first looked at
+  std::unique_ptr<uint8_t[]> output;        // an output stream's block
 };
 
 FileStreamSource& SourceOf(FontStream& stream) { return static_cast<FileStreamSource&>(*stream.source); }
@@ -144,19 +146,30 @@ int FileClose(FontStream& stream, int closeFlag) {
   return result;
 }
 
+// The output block: the source's large one when it could be allocated, else the record's.
+uint8_t* OutputBlock(FontStream& stream) {
+  FileStreamSource& source = SourceOf(stream);
+  return source.output ? source.output.get() : stream.bytes;
+}
+
+int32_t OutputBlockSize(FontStream& stream) {
+  return SourceOf(stream).output ? static_cast<int32_t>(OutputBlockBytes) : FontStreamBlockSize;
+}
+
 int WriteOut(FontStream& stream, int byte) {
   if (byte != -1) *stream.cursor++ = static_cast<uint8_t>(byte);
-  unsigned m = static_cast<unsigned>(stream.cursor - stream.bytes);
-  stream.cursor = stream.bytes;
-  stream.remaining = FontStreamBlockSize;
+  uint8_t* block = OutputBlock(stream);
+  unsigned m = static_cast<unsigned>(stream.cursor - block);
+  stream.cursor = block;
+  stream.remaining = OutputBlockSize(stream);
   if (m == 0) return 0;
-  int written = WriteFileHandle(HandleOf(stream), stream.bytes, m);
+  int written = WriteFileHandle(HandleOf(stream), block, m);
   return written == static_cast<int>(m) ? static_cast<int>(m) : -1;
 }
 
 int OutputClose(FontStream& stream, int closeFlag) {
   int result = 0;
-  if (stream.cursor != stream.bytes) result = WriteOut(stream, -1) < 0 ? -1 : 0;
+  if (stream.cursor != OutputBlock(stream)) result = WriteOut(stream, -1) < 0 ? -1 : 0;
   // The handle is closed even when the last block could not be written.
   if (FileClose(stream, closeFlag) != 0) result = -1;
   return result;
@@ -219,8 +232,21 @@ FontStreamPtr MakeFileInputStream(FileHandle handle) {
 
 FontStreamPtr CreateFontStreamOnHandle(FileHandle handle) {
   FontStreamPtr stream = MakeHandleStream(handle, WriteOut, nullptr, OutputClose);
-  if (stream) stream->remaining = FontStreamBlockSize;  // an output block starts all free
+  if (!stream) return stream;
+  // Without the large block the stream writes a record's block at a time.
+  SourceOf(*stream).output.reset(new (std::nothrow) uint8_t[OutputBlockBytes]);
+  stream->cursor = OutputBlock(*stream);
+  stream->remaining = OutputBlockSize(*stream);  // an output block starts all free
   return stream;
+}
+
+int FlushFontFileOutput(FontStream& stream, int closeFlag) {
+  if (stream.transferOp != WriteOut) return -1;
+  return OutputClose(stream, closeFlag);
+}
+
+FileHandle FontFileOutputHandle(FontStream& stream) {
+  return stream.transferOp == WriteOut ? HandleOf(stream) : -1;
 }
 
 FontStreamPtr CreateFontFile(const char* name) {

@@ -9,7 +9,7 @@
 #include "font/bdf_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_writer.h"
-#include "platform/gzip_output.h"
+#include "platform/gzip_whole_output.h"
 #include "platform/stream_peek.h"
 #include "platform/temporary_output.h"
 #include "shell/actions.h"
@@ -184,7 +184,7 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
 }  // namespace
 
 FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {
-  return form.gzip ? CreateGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
+  return form.gzip ? CreateWholeGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
 }
 
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
