@@ -24,7 +24,7 @@
 #include "bench/real_fonts.h"
 #include "bench/timed_run.h"
 #include "font/atom_table.h"
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
 #include "tools/hex_to_bdf.h"
@@ -89,7 +89,6 @@ bool MakeTemplate(const fs::path& bdf, const std::string& scratch, Template& t) 
   FontStreamPtr out = CreateFontFile(scratch.c_str());
   const bool written = !name.empty() && out && WritePcfFont(font, *out) == StatusSuccess &&
                        CloseFontFile(std::move(out)) == 0;
-  ReleaseBdfFontData(font);
   if (!written) {
     std::fprintf(stderr, "fontdir_bench: cannot make a PCF of %s\n", bdf.c_str());
     return false;

@@ -38,7 +38,7 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
   if (rows <= 0 || toRow <= 0) return;
   const int64_t dataBytes = (int64_t{width} + 7) >> 3;
   // The pixels right of the width in the last data byte, in the high-bit-first view.
-  const uint8_t trim = (width & 7) != 0 ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : 0xFF;
+  const uint8_t trim = (width & 7) != 0 ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : uint8_t{0xFF};
   const bool fromLow = from.bitOrder == LowBitFirst;
   const bool toLow = to.bitOrder == LowBitFirst;
   const UnitOrder fromOrder = UnitOrderOf(from, fromRow * rows);
@@ -51,9 +51,9 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
     const size_t data = static_cast<size_t>(dataBytes), pad = static_cast<size_t>(toRow - dataBytes);
     for (int64_t r = 0; r < rows; ++r) {
       uint8_t* row = target + r * toRow;
-      const uint8_t* from = source + r * fromRow;
+      const uint8_t* in = source + r * fromRow;
       // Rows of bitmap fonts are a few bytes: a call per row would cost more than the copy.
-      for (size_t i = 0; i < data; ++i) row[i] = from[i];
+      for (size_t i = 0; i < data; ++i) row[i] = in[i];
       row[data - 1] &= lastMask;
       for (size_t i = 0; i < pad; ++i) row[data + i] = 0;
     }
