@@ -138,6 +138,30 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("--help/fonts.dir")), "1\r\na.bdf -dashed\r\n");
 }
 
+// A display that is set but cannot be reached (a stale DISPLAY after ssh) ends as a missing
+// one does: one line naming it and status 1, not Qt's abort. No X server is installed, so
+// these displays name none.
+TEST(FonttoolCli, AnUnreachableDisplayIsOneLineAndStatusOne) {
+  struct Case {
+    const char* environment;
+    const char* display;
+  };
+  const Case cases[] = {
+      {"env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:99 ", ":99"},
+      {"env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb DISPLAY=localhost:97.0 ", "localhost:97.0"},
+      {"env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-nowhere ", "wayland-nowhere"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    ASSERT_FALSE(FileExists("/tmp/.X11-unix/X99")) << "a display :99 is there";
+    ToolRun run = RunIn(dir, "", c.environment);
+    EXPECT_EQ(run.status, 1) << c.environment << run.err;
+    EXPECT_EQ(run.err, "fonttool: cannot open the display '" + std::string(c.display) +
+                           "'; to build fonts.dir without it: fonttool DIRECTORY...\n");
+    EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>{}) << "no core file";
+  }
+}
+
 // The dynamic linker's log of the files it loads shows that no Qt library comes in.
 TEST(FonttoolCli, CommandLineRunsLoadNoQt) {
   ScratchDir dir;
