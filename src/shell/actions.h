@@ -3,9 +3,11 @@
 // files.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "font/glyph_format.h"
 #include "platform/font_stream.h"
+#include "psf/psf_glyph_choice.h"
 
 // The result of converting one file; each failure names the step that failed.
 enum ConvertResult : int {
@@ -23,6 +25,8 @@ struct ConvertDetail {
   // What the reason is about when that is neither the input nor the output, such as the
   // directory that could not take the temporary file; empty otherwise.
   std::string path;
+  // Warnings and notes of a conversion, also of one that succeeded ("warning: ...").
+  std::vector<std::string> notes;
 };
 
 // The fixed message of a failed conversion, with the input or output name in it;
@@ -30,11 +34,14 @@ struct ConvertDetail {
 std::string ConvertResultMessage(ConvertResult result, const std::string& inputName,
                                  const std::string& outputName);
 
-// What a conversion writes: PCF in the requested layout, or BDF 2.1 text; either of them
-// as it is or compressed with gzip.
+// What a conversion writes: PCF in the requested layout, BDF 2.1 text or a PSF2 console
+// font of the chosen glyphs; as it is or compressed with gzip; enlarged scale times first.
 struct OutputForm {
   bool bdf = false;
   bool gzip = false;
+  bool psf = false;
+  int scale = 1;
+  const PsfGlyphOptions* psfGlyphs = nullptr;  // the caller's; null: the automatic choice
 };
 
 // The output stream over an open handle, which it then owns: compressed when form.gzip says
@@ -43,7 +50,7 @@ FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& fo
 
 // The name up to its first '.' (the whole name when it has none), then ".pcf".
 std::string MakeOutputName(const std::string& inputName);
-// The same with the suffix of the form: ".pcf" or ".bdf", then ".gz" when compressed.
+// The same with the suffix of the form: ".pcf", ".bdf" or ".psf", then ".gz" when compressed.
 std::string MakeOutputName(const std::string& inputName, const OutputForm& form);
 
 // Reads the font input, BDF or PCF as its content shows (after any decompression), and

@@ -7,11 +7,13 @@
 
 #include "font/bdf_reader.h"
 #include "font/bdf_writer.h"
+#include "font/glyph_scale.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/gzip_output.h"
 #include "platform/stream_peek.h"
 #include "platform/temporary_output.h"
+#include "psf/psf_writer.h"
 #include "shell/actions.h"
 
 namespace {
@@ -117,9 +119,18 @@ ConvertResult ReadInputFont(const std::string& input, const GlyphFormat& format,
 ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, const OutputForm& form,
                               ConvertDetail* detail) {
   std::string reason;
+  if (!ScaleFont(font, form.scale, &reason)) {
+    ReleaseBdfFontData(font);
+    CloseFontFile(std::move(stream));
+    return Fail(detail, ConvertWriteFailed, reason);
+  }
+  static const PsfGlyphOptions AutomaticGlyphs;
+  const PsfGlyphOptions& psfGlyphs = form.psfGlyphs ? *form.psfGlyphs : AutomaticGlyphs;
   errno = 0;
-  StatusCode status = form.bdf ? WriteBdfFont(font, *stream, &reason)
-                               : WritePcfFont(font, *stream, &reason);
+  StatusCode status = form.bdf   ? WriteBdfFont(font, *stream, &reason)
+                      : form.psf ? WritePsfFont(font, *stream, psfGlyphs, &reason,
+                                                detail != nullptr ? &detail->notes : nullptr)
+                                 : WritePcfFont(font, *stream, &reason);
   int writeErrno = errno;
   ReleaseBdfFontData(font);
   if (status != StatusSuccess) {
@@ -150,7 +161,7 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
   // Re-laying a PCF over itself keeps its font: it is read whole before the temporary
   // file replaces it. Any other output over the input would lose what the input held.
   bool regular = false;
-  if (IsSameFile(input, output, regular) && !(pcf && !form.bdf && regular)) {
+  if (IsSameFile(input, output, regular) && !(pcf && !form.bdf && !form.psf && regular)) {
     return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
   }
   Font font;

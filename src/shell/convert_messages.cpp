@@ -22,6 +22,6 @@ std::string MakeOutputName(const std::string& inputName) {
 }
 
 std::string MakeOutputName(const std::string& inputName, const OutputForm& form) {
-  return inputName.substr(0, inputName.find('.')) + (form.bdf ? ".bdf" : ".pcf") +
+  return inputName.substr(0, inputName.find('.')) + (form.bdf ? ".bdf" : form.psf ? ".psf" : ".pcf") +
          (form.gzip ? ".gz" : "");
 }
