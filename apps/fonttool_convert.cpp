@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "psf/glyph_set.h"
 #include "shell/actions.h"
 #include "shell/file_uses.h"
 #include "shell/parallel_tasks.h"
@@ -28,6 +31,8 @@ enum LongOnly : int {
   ByteOrderOpt,
   ToOpt,
   GzipOpt,
+  ScaleOpt,
+  GlyphsOpt,
   HelpOpt,
   VersionOpt,
 };
@@ -38,8 +43,8 @@ void PrintUsage(FILE* to) {
                "Convert BDF 2.1 and PCF fonts to PCF files, or to BDF 2.1 text.\n"
                "\n"
                "Each FILE is written to a file of the same base name, up to its first '.',\n"
-               "with the suffix \".pcf\" (\".bdf\" with --to=bdf, then \".gz\" with --gzip), in\n"
-               "FILE's own directory. When FILE is '-', standard input is read, and what it\n"
+               "with the suffix \".pcf\" (\".bdf\" with --to=bdf, \".psf\" with --to=psf, then\n"
+               "\".gz\" with --gzip), in FILE's own directory. When FILE is '-', standard input is read, and what it\n"
                "makes goes to standard output unless -o names the output.\n"
                "\n"
                "      --glyph-pad=N       pad every glyph row to N bytes: 1, 2, 4 or 8 (default 1)\n"
@@ -50,7 +55,15 @@ void PrintUsage(FILE* to) {
                "      --byte-order=ORDER  msb or lsb byte first in each scan unit and in the\n"
                "                          file's fields (default msb)\n"
                "      --to=FORMAT         pcf: write PCF in the layout above (default);\n"
-               "                          bdf: write BDF 2.1 text\n"
+               "                          bdf: write BDF 2.1 text;\n"
+               "                          psf: write a PSF2 console font\n"
+               "      --glyphs=SET        the glyphs of a PSF font: console (the built-in set of\n"
+               "                          at most 512) or a file of code points and ranges,\n"
+               "                          'U+0020-007E' a line (default: the whole font when\n"
+               "                          it has at most 512 glyphs, else console)\n"
+               "      --scale=N           enlarge the font N times (2 to 8) before it is written:\n"
+               "                          every pixel becomes an N x N block, every metric and\n"
+               "                          pixel size grows with it\n"
                "      --gzip              compress what is written with gzip\n"
                "  -j, --jobs=N            convert up to N files at once (default: the number of\n"
                "                          processors available); -j 1 converts one by one\n"
@@ -80,6 +93,26 @@ void PrintUsage(FILE* to) {
              "stops none of the others. Exit status is 0 when every FILE was converted, 1\n"
              "when any failed, and 2 on a usage error.\n",
              to);
+}
+
+// The set of --glyphs: "console", or a file of code points and ranges.
+bool ParseGlyphsOption(const char* text, PsfGlyphOptions& options, std::string& why) {
+  if (std::strcmp(text, "console") == 0) {
+    options.choice = PsfGlyphOptions::Choice::Console;
+    return true;
+  }
+  std::ifstream in(text, std::ios::binary);
+  std::ostringstream content;
+  if (!in || !(content << in.rdbuf())) {
+    why = std::string(text) + ": " + (errno != 0 ? std::strerror(errno) : "cannot read");
+    return false;
+  }
+  options.choice = PsfGlyphOptions::Choice::Set;
+  if (!ParseGlyphSet(content.str(), options.set, why)) {
+    why = std::string(text) + ": " + why;
+    return false;
+  }
+  return true;
 }
 
 int UsageError(const std::string& message) {
@@ -171,6 +204,7 @@ struct Conversion {
     const FileTask& t = tasks[i];
     ConvertDetail detail;
     ConvertResult result;
+    detail.notes.clear();
     if (t.toStandardOutput) {
       std::fflush(stdout);
       int fd = ::dup(STDOUT_FILENO);
@@ -182,7 +216,10 @@ struct Conversion {
     }
     TaskReport report;
     report.ok = result == ConvertOk;
-    if (!report.ok) report.messages = FailureText(result, t.input, t.output, detail);
+    for (const std::string& note : detail.notes) {
+      report.messages += std::string(ProgramName) + ": " + t.input + ": " + note + "\n";
+    }
+    if (!report.ok) report.messages += FailureText(result, t.input, t.output, detail);
     return report;
   }
 
@@ -227,6 +264,9 @@ int main(int argc, char** argv) {
   GlyphFormat& format = run.format;
   const char* outputOption = nullptr;
   int jobs = 0;  // 0: the processors available
+  PsfGlyphOptions glyphs;
+  bool glyphsGiven = false;
+  uint8_t scale = 1;
 
   static const option options[] = {
       {"glyph-pad", required_argument, nullptr, GlyphPadOpt},
@@ -235,6 +275,8 @@ int main(int argc, char** argv) {
       {"byte-order", required_argument, nullptr, ByteOrderOpt},
       {"to", required_argument, nullptr, ToOpt},
       {"gzip", no_argument, nullptr, GzipOpt},
+      {"scale", required_argument, nullptr, ScaleOpt},
+      {"glyphs", required_argument, nullptr, GlyphsOpt},
       {"jobs", required_argument, nullptr, 'j'},
       {"output", required_argument, nullptr, 'o'},
       {"help", no_argument, nullptr, HelpOpt},
@@ -269,15 +311,31 @@ int main(int argc, char** argv) {
         }
         break;
       case ToOpt:
-        if (std::strcmp(optarg, "pcf") != 0 && std::strcmp(optarg, "bdf") != 0) {
+        if (std::strcmp(optarg, "pcf") != 0 && std::strcmp(optarg, "bdf") != 0 &&
+            std::strcmp(optarg, "psf") != 0) {
           return UsageError("invalid output format '" + std::string(optarg) +
-                            "' (use pcf or bdf)");
+                            "' (use pcf, bdf or psf)");
         }
         run.form.bdf = std::strcmp(optarg, "bdf") == 0;
+        run.form.psf = std::strcmp(optarg, "psf") == 0;
         break;
       case GzipOpt:
         run.form.gzip = true;
         break;
+      case ScaleOpt:
+        if (!ParseChoice(optarg, {1, 2, 3, 4, 5, 6, 7, 8}, scale)) {
+          return UsageError("invalid scale '" + std::string(optarg) +
+                            "' (use a whole number from 1 to 8)");
+        }
+        run.form.scale = scale;
+        break;
+      case GlyphsOpt: {
+        std::string why;
+        errno = 0;
+        if (!ParseGlyphsOption(optarg, glyphs, why)) return UsageError("invalid glyph set " + why);
+        glyphsGiven = true;
+        break;
+      }
       case 'j':
         if (!ParseJobs(optarg, jobs)) {
           return UsageError("invalid job count '" + std::string(optarg) +
@@ -297,6 +355,8 @@ int main(int argc, char** argv) {
         return UsageError("");
     }
   }
+  if (glyphsGiven && !run.form.psf) return UsageError("--glyphs chooses the glyphs of --to=psf only");
+  run.form.psfGlyphs = &glyphs;
   std::vector<std::string> files(argv + optind, argv + argc);
   if (files.empty()) return UsageError("missing file operand");
   if (outputOption != nullptr && files.size() > 1) {
