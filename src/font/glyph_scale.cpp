@@ -72,13 +72,14 @@ class ImageScaler {
     // Bits right of the width must stay clear, whatever the source held there.
     const uint8_t highTrim = (width & 7) != 0 ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : 0xFF;
     const uint8_t trim = format_.bitOrder == HighBitFirst ? highTrim : BitReversalTable[highTrim];
-    row_.resize(static_cast<size_t>(dataBytes) * static_cast<size_t>(factor_));
+    // Each spread is stored whole, eight bytes at once; the next one overwrites its tail.
+    row_.resize(static_cast<size_t>(dataBytes) * static_cast<size_t>(factor_) + MaxFontScale);
     const size_t spreadBytes = static_cast<size_t>(factor_);
     for (int32_t r = 0; r < rows; ++r) {
       const uint8_t* in = source + int64_t{r} * sourceRow;
       for (int32_t i = 0; i < dataBytes; ++i) {
         const uint8_t b = i == dataBytes - 1 ? in[i] & trim : in[i];
-        std::memcpy(row_.data() + static_cast<size_t>(i) * spreadBytes, spread_.bytes[b], spreadBytes);
+        std::memcpy(row_.data() + static_cast<size_t>(i) * spreadBytes, spread_.bytes[b], MaxFontScale);
       }
       uint8_t* out = target + int64_t{r} * factor_ * targetRow;
       for (int j = 0; j < factor_; ++j) std::memcpy(out + int64_t{j} * targetRow, row_.data(), targetData);
