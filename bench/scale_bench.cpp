@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/timed_run.h"
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "font/glyph_scale.h"
 #include "platform/font_stream.h"
 #include "tools/hex_to_bdf.h"
@@ -39,10 +39,10 @@ bool RunInto(const std::vector<std::string>& args, Times& times) {
 
 void Print(const char* label, const Times& t) {
   std::printf("%-44s median %8.1f ms   median CPU %8.1f ms   peak %.1f MiB\n", label,
-              benchrun::Median(t.wall) * 1e3, benchrun::Median(t.cpu) * 1e3, t.peakKb / 1024.0);
+              benchrun::Median(t.wall) * 1e3, benchrun::Median(t.cpu) * 1e3, static_cast<double>(t.peakKb) / 1024.0);
 }
 
-// The enlargement alone, on a font read once: the median of runs.
+// The enlargement alone, each run on a font read afresh: the median of runs.
 bool TimeScaleFont(const std::string& bdf, int factor, int runs, double& median) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
@@ -53,7 +53,6 @@ bool TimeScaleFont(const std::string& bdf, int factor, int runs, double& median)
     const auto start = std::chrono::steady_clock::now();
     const bool ok = ScaleFont(font, factor);
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    ReleaseBdfFontData(font);
     if (!ok) return false;
   }
   median = benchrun::Median(times);

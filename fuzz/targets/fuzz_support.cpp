@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
@@ -73,7 +73,6 @@ void CheckPcfReadsBack(const Font& font) {
   Check(again.bitmapFont && font.bitmapFont &&
             again.bitmapFont->glyphs.size() == font.bitmapFont->glyphs.size(),
         "a written PCF keeps its glyph count");
-  ReleaseBdfFontData(again);
 }
 
 void Check(bool promise, const char* what) {

@@ -1,5 +1,5 @@
 // The PCF readers: the whole font (then written back) and the font information alone.
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "fuzz/targets/font_targets.h"
 #include "fuzz/targets/fuzz_support.h"
 #include "pcf/pcf_font_reader.h"
@@ -16,7 +16,6 @@ int FuzzPcfFont(const uint8_t* data, size_t size) {
   fuzzsupport::Check(status == StatusSuccess || status == StatusFailure, "PCF status is 85 or 80");
   if (status != StatusSuccess) return 0;
   fuzzsupport::CheckPcfReadsBack(font);
-  ReleaseBdfFontData(font);
   return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "font/atom_table.h"
+
 namespace {
 
 std::string_view AtomText(Atom atom) {
@@ -10,26 +12,39 @@ std::string_view AtomText(Atom atom) {
   return {text, static_cast<size_t>(AtomNameLength(atom))};
 }
 
-const FontProperty* FindProperty(const FontInfo& info, std::string_view name, bool isString) {
-  const size_t count = std::min({info.properties.size(), info.propertyIsString.size(),
-                                 static_cast<size_t>(info.propertyCount < 0 ? 0 : info.propertyCount)});
+}  // namespace
+
+const FontProperty* FindFontProperty(const FontInfo& info, std::string_view name, PropertyKind kind) {
+  // The count a reader stored, never more than the arrays hold.
+  const size_t count = std::min({static_cast<size_t>(std::max(info.propertyCount, 0)),
+                                 info.properties.size(), info.propertyIsString.size()});
+  const bool wantString = kind == PropertyKind::String;
   for (size_t i = 0; i < count; ++i) {
     const FontProperty& p = info.properties[i];
-    if ((info.propertyIsString[i] != 0) == isString && AtomText(p.nameAtom) == name) return &p;
+    if ((info.propertyIsString[i] != 0) != wantString) continue;
+    if (AtomName(p.nameAtom) != nullptr && AtomText(p.nameAtom) == name) return &p;
   }
   return nullptr;
 }
 
-}  // namespace
+int32_t IntegerFontProperty(const FontInfo& info, std::string_view name, int32_t fallback) {
+  const FontProperty* p = FindFontProperty(info, name, PropertyKind::Integer);
+  return p != nullptr ? p->value : fallback;
+}
+
+const char* StringFontProperty(const FontInfo& info, std::string_view name) {
+  const FontProperty* p = FindFontProperty(info, name, PropertyKind::String);
+  return p != nullptr ? AtomName(static_cast<Atom>(p->value)) : nullptr;
+}
 
 std::optional<std::string_view> FontStringProperty(const FontInfo& info, std::string_view name) {
-  const FontProperty* p = FindProperty(info, name, true);
+  const FontProperty* p = FindFontProperty(info, name, PropertyKind::String);
   if (p == nullptr || AtomName(static_cast<Atom>(p->value)) == nullptr) return std::nullopt;
   return AtomText(static_cast<Atom>(p->value));
 }
 
 std::optional<int32_t> FontIntegerProperty(const FontInfo& info, std::string_view name) {
-  const FontProperty* p = FindProperty(info, name, false);
+  const FontProperty* p = FindFontProperty(info, name, PropertyKind::Integer);
   if (p == nullptr) return std::nullopt;
   return p->value;
 }

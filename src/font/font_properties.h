@@ -1,11 +1,22 @@
 #pragma once
-// Looking up a font's properties by name, and the fields of its XLFD name, for writers that
+// Looking a font's properties up by name, and the fields of its XLFD name, for writers that
 // need the family, the charset or the pixel size of a font.
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "font/font_model.h"
+
+enum class PropertyKind { Integer, String };
+
+// The first property of that name and kind; none when the font has none.
+const FontProperty* FindFontProperty(const FontInfo& info, std::string_view name, PropertyKind kind);
+
+// An integer property's value, or fallback when the font has none.
+int32_t IntegerFontProperty(const FontInfo& info, std::string_view name, int32_t fallback);
+
+// A string property's text; none when the font has none.
+const char* StringFontProperty(const FontInfo& info, std::string_view name);
 
 // The value of the string property of that name; none when the font has no such string.
 std::optional<std::string_view> FontStringProperty(const FontInfo& info, std::string_view name);

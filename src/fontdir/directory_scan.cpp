@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "font/font_properties.h"
 #include "font/atom_table.h"
 #include "fontdir/directory_path.h"
 #include "platform/directory.h"
@@ -57,11 +58,6 @@ void CollectFile(BaseNameBucketArray& buckets, const std::string& name) {
   bucket.push_back(BaseNameNode{std::string(baseName), type, name});
 }
 
-std::string FontNameText(Atom atom) {
-  const char* text = AtomName(atom);
-  return text != nullptr ? std::string(text) : std::string();
-}
-
 }  // namespace
 
 int HashBaseName(std::string_view baseName) {
@@ -77,18 +73,14 @@ int HashBaseName(std::string_view baseName) {
 bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName) {
   FontInfo info;
   if (ReadFontInformationOfType(info, path.c_str(), type) != StatusSuccess) return false;
-  const size_t count = std::min({static_cast<size_t>(std::max(info.propertyCount, 0)),
-                                 info.properties.size(), info.propertyIsString.size()});
-  for (size_t i = 0; i < count; ++i) {
-    if (FontNameText(info.properties[i].nameAtom) != "FONT" || info.propertyIsString[i] == 0) continue;
-    std::string name = FontNameText(static_cast<Atom>(info.properties[i].value));
-    if (name.empty() || name.size() > MaxFontNameLength || name.find('\n') != std::string::npos) {
-      return false;
-    }
-    fontName = std::move(name);
-    return true;
+  const char* text = StringFontProperty(info, "FONT");
+  if (text == nullptr) return false;
+  std::string name = text;
+  if (name.empty() || name.size() > MaxFontNameLength || name.find('\n') != std::string::npos) {
+    return false;
   }
-  return false;
+  fontName = std::move(name);
+  return true;
 }
 
 bool ProcessFontFile(const std::string& directory, const std::string& fileName,

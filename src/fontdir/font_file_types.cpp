@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "fontdir/snf_info_reader.h"
 #include "pcf/pcf_info_reader.h"
 

@@ -3,10 +3,10 @@
 #include <bit>
 #include <new>
 
+#include "bytes/byte_writer.h"
 #include "font/glyph_geometry.h"
 #include "font/glyph_relayout.h"
 #include "font/glyph_transforms.h"
-#include "pcf/pcf_put.h"
 #include "psf/psf_format.h"
 
 namespace {
@@ -55,21 +55,21 @@ class CellPainter {
   int32_t clipped_ = 0;
 };
 
-void PutUtf8(PcfOutput& out, uint32_t c) {
+void PutUtf8(ByteWriter& out, uint32_t c) {
   if (c < 0x80) {
-    PcfPutByte(out, c);
+    BytePutByte(out, c);
   } else if (c < 0x800) {
-    PcfPutByte(out, 0xC0 | c >> 6);
-    PcfPutByte(out, 0x80 | (c & 0x3F));
+    BytePutByte(out, 0xC0 | c >> 6);
+    BytePutByte(out, 0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    PcfPutByte(out, 0xE0 | c >> 12);
-    PcfPutByte(out, 0x80 | (c >> 6 & 0x3F));
-    PcfPutByte(out, 0x80 | (c & 0x3F));
+    BytePutByte(out, 0xE0 | c >> 12);
+    BytePutByte(out, 0x80 | (c >> 6 & 0x3F));
+    BytePutByte(out, 0x80 | (c & 0x3F));
   } else {
-    PcfPutByte(out, 0xF0 | c >> 18);
-    PcfPutByte(out, 0x80 | (c >> 12 & 0x3F));
-    PcfPutByte(out, 0x80 | (c >> 6 & 0x3F));
-    PcfPutByte(out, 0x80 | (c & 0x3F));
+    BytePutByte(out, 0xF0 | c >> 18);
+    BytePutByte(out, 0x80 | (c >> 12 & 0x3F));
+    BytePutByte(out, 0x80 | (c >> 6 & 0x3F));
+    BytePutByte(out, 0x80 | (c & 0x3F));
   }
 }
 
@@ -81,24 +81,24 @@ StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions
   if (!planned) return StatusFailure;
 
   const uint32_t rowBytes = (static_cast<uint32_t>(plan.width) + 7) / 8;
-  PcfOutput out(stream);
-  PcfPutBytes(out, PsfMagic, sizeof PsfMagic);
-  PcfPutLsb32(out, PsfVersion);
-  PcfPutLsb32(out, PsfHeaderSize);
-  PcfPutLsb32(out, PsfHasUnicodeTable);
-  PcfPutLsb32(out, static_cast<uint32_t>(plan.glyphs.size()));
-  PcfPutLsb32(out, static_cast<uint32_t>(plan.height) * rowBytes);
-  PcfPutLsb32(out, static_cast<uint32_t>(plan.height));
-  PcfPutLsb32(out, static_cast<uint32_t>(plan.width));
+  ByteWriter out(stream);
+  BytePutBytes(out, PsfMagic, sizeof PsfMagic);
+  BytePutLsb32(out, PsfVersion);
+  BytePutLsb32(out, PsfHeaderSize);
+  BytePutLsb32(out, PsfHasUnicodeTable);
+  BytePutLsb32(out, static_cast<uint32_t>(plan.glyphs.size()));
+  BytePutLsb32(out, static_cast<uint32_t>(plan.height) * rowBytes);
+  BytePutLsb32(out, static_cast<uint32_t>(plan.height));
+  BytePutLsb32(out, static_cast<uint32_t>(plan.width));
 
   CellPainter painter(plan);
   for (const PsfGlyph& g : plan.glyphs) {
     const std::vector<uint8_t>& image = painter.Paint(font, font.bitmapFont->glyphs[static_cast<size_t>(g.glyphIndex)]);
-    PcfPutBytes(out, image.data(), static_cast<uint32_t>(image.size()));
+    BytePutBytes(out, image.data(), static_cast<uint32_t>(image.size()));
   }
   for (const PsfGlyph& g : plan.glyphs) {
     for (uint32_t codePoint : g.codePoints) PutUtf8(out, codePoint);
-    PcfPutByte(out, PsfEntryEnd);
+    BytePutByte(out, PsfEntryEnd);
   }
   if (painter.clipped() > 0) {
     notes.push_back("warning: " + std::to_string(painter.clipped()) +

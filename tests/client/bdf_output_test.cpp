@@ -10,8 +10,8 @@
 
 #include "client/client_fonts.h"
 #include "client/glyph_view.h"
-#include "font/bdf_reader.h"
-#include "font/bdf_writer.h"
+#include "bdf/bdf_reader.h"
+#include "bdf/bdf_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_writer.h"
 #include "support/test_support.h"
@@ -167,7 +167,7 @@ TEST_P(BdfOutputTest, PcfReLaidAndWrittenAsBdfShowsTheSourceGlyphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BdfOutputTest, ::testing::ValuesIn(AllFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
 
 }  // namespace
 }  // namespace client

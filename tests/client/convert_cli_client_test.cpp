@@ -8,7 +8,7 @@
 
 #include "client/client_fonts.h"
 #include "client/glyph_view.h"
-#include "shell/actions.h"
+#include "actions/convert_action.h"
 #include "support/test_support.h"
 
 namespace client {
@@ -115,7 +115,7 @@ TEST_P(ConvertCliClientTest, ReLaidPcfAndItsBdfShowTheGlyphsOfTheSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ConvertCliClientTest, ::testing::ValuesIn(AllFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
 
 // A real font's PCF cut short or damaged by hand: the converter refuses it, prints the
 // reason after the fixed message, and writes nothing.

@@ -130,7 +130,7 @@ TEST_P(ScaledClientTest, FreeTypeSeesTheSourceBlownUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ScaledClientTest, ::testing::ValuesIn(AllFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
 
 }  // namespace
 }  // namespace client

@@ -2,8 +2,8 @@
 // properties grow, and the enlarged font reads back from its BDF text as it was made.
 #include <gtest/gtest.h>
 
-#include "font/bdf_text.h"
-#include "font/bdf_writer.h"
+#include "bdf/bdf_text.h"
+#include "bdf/bdf_writer.h"
 #include "font/font_files.h"
 #include "font/font_metrics.h"
 #include "font/glyph_relayout.h"

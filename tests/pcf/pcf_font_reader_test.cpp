@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "font/bdf_writer.h"
+#include "bdf/bdf_writer.h"
 #include "pcf/pcf_read_support.h"
 #include "pcf/pcf_test_font.h"
 
@@ -82,7 +82,7 @@ TEST(PcfFontReader, ModelMatchesTheBdfReadersAndWritesTheSameBdf) {
 TEST(PcfFontReader, HandBuiltFontsKeepTheirBytes) {
   using pcftest::GlyphPlan;
   const GlyphFormat layout{HighBitFirst, LowByteFirst, 4, 2};
-  std::vector<uint8_t> image(2 * PaddedRowBytes(203, 4));
+  std::vector<uint8_t> image(static_cast<size_t>(2 * PaddedRowBytes(203, 4)));
   image[0] = 0xE0;
   image[28] = 0x40;
   std::vector<GlyphPlan> glyphs = {

@@ -3,6 +3,9 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -89,7 +92,7 @@ TEST(PcfWriterFailure, FailedWriteIsNotSuccess) {
   ASSERT_NE(stream, nullptr);
   std::string reason;
   EXPECT_EQ(WritePcfFont(big, *stream, &reason), StatusFailure);
-  EXPECT_EQ(reason, "write failed");
+  EXPECT_EQ(reason, "write failed: " + std::string(std::strerror(ENOSPC)));
   CloseFontFile(std::move(stream));
 
   // A file that fits one block reaches the device only when the stream is closed.

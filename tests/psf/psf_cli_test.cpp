@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "psf/psf_files.h"
-#include "shell/actions.h"
+#include "actions/convert_action.h"
 #include "support/test_support.h"
 
 namespace {
@@ -26,10 +26,10 @@ TEST(PsfCli, OutputsAreNamedByFormAndScaledWhenAsked) {
     const char* output;
     OutputForm form;
   } cases[] = {
-      {"--to=psf", "cell.psf", {false, false, true, 1}},
-      {"--to=psf --gzip --scale=3", "cell.psf.gz", {false, true, true, 3}},
-      {"--scale=2", "cell.pcf", {false, false, false, 2}},
-      {"--to=bdf --scale=4 --gzip", "cell.bdf.gz", {true, true, false, 4}},
+      {"--to=psf", "cell.psf", {FindFontFormat("psf"), false, 1}},
+      {"--to=psf --gzip --scale=3", "cell.psf.gz", {FindFontFormat("psf"), true, 3}},
+      {"--scale=2", "cell.pcf", {nullptr, false, 2}},
+      {"--to=bdf --scale=4 --gzip", "cell.bdf.gz", {FindFontFormat("bdf"), true, 4}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "font/font_files.h"
 #include "platform/font_stream.h"
 #include "psf/psf_writer.h"

@@ -2,7 +2,7 @@
 // choice for large fonts, and the fonts a console cannot take.
 #include <gtest/gtest.h>
 
-#include "font/bdf_text.h"
+#include "bdf/bdf_text.h"
 #include "psf/glyph_set.h"
 #include "psf/psf_files.h"
 #include "support/test_support.h"

@@ -1,0 +1,67 @@
+#include "actions/font_formats.h"
+
+#include "bdf/bdf_reader.h"
+#include "bdf/bdf_writer.h"
+#include "pcf/pcf_font_reader.h"
+#include "pcf/pcf_format.h"
+#include "pcf/pcf_writer.h"
+#include "platform/stream_peek.h"
+#include "psf/psf_writer.h"
+
+namespace {
+
+StatusCode ReadBdf(Font& font, FontStream& stream, const GlyphFormat& f, Failure* failure) {
+  return ReadBdfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
+}
+
+StatusCode ReadPcf(Font& font, FontStream& stream, const GlyphFormat& f, Failure* failure) {
+  return ReadPcfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
+}
+
+StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions&, std::string* reason) {
+  return WritePcfFont(font, stream, reason);
+}
+
+StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions&, std::string* reason) {
+  return WriteBdfFont(font, stream, reason);
+}
+
+StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options, std::string* reason) {
+  static const PsfGlyphOptions AutomaticGlyphs;
+  return WritePsfFont(font, stream, options.psfGlyphs != nullptr ? *options.psfGlyphs : AutomaticGlyphs,
+                      reason, options.notes);
+}
+
+constexpr FontFormat Formats[] = {
+    {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcf, true, false, "not a valid PCF font",
+     "write PCF in the layout above (default)"},
+    {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdf, false, true, "not a valid BDF font",
+     "write BDF 2.1 text"},
+    {"psf", ".psf", nullptr, nullptr, WritePsf, false, false, "PSF fonts are only written",
+     "write a PSF2 console font"},
+};
+
+}  // namespace
+
+std::span<const FontFormat> FontFormats() { return Formats; }
+
+const FontFormat* FindFontFormat(std::string_view name) {
+  for (const FontFormat& format : Formats) {
+    if (name == format.name) return &format;
+  }
+  return nullptr;
+}
+
+const FontFormat& FallbackInputFormat() { return Formats[1]; }
+
+const FontFormat& DefaultOutputFormat() { return Formats[0]; }
+
+const FontFormat* RecogniseFontFormat(FontStream& stream) {
+  size_t n = 0;
+  const uint8_t* head = PeekFontStream(stream, n);
+  if (head == nullptr) return nullptr;
+  for (const FontFormat& format : Formats) {
+    if (format.recognise != nullptr && format.recognise(head, n)) return &format;
+  }
+  return nullptr;
+}
