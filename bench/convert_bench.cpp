@@ -99,13 +99,13 @@ bool ConvertOnce(const std::string& bdf, const std::string& pcf, std::string& er
     error = "cannot create " + pcf;
     return false;
   }
-  std::string reason;
-  bool ok = WritePcfFont(font, *out, &reason) == StatusSuccess;
+  Failure failure;
+  bool ok = WritePcfFont(font, *out, &failure) == StatusSuccess;
   ok = CloseFontFile(std::move(out)) == 0 && ok;
   r.writeSeconds = SecondsSince(mark);
   font = Font{};
   r.releaseSeconds = SecondsSince(mark);
-  if (!ok) error = "write failed: " + reason;
+  if (!ok) error = "write failed: " + failure.reason;
   return ok;
 }
 

@@ -99,18 +99,18 @@ ConvertResult ReadOpenedFont(FontStreamPtr stream, const FontFormat& input, cons
 // only when the close, which writes out the last block, succeeds as well.
 ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, const OutputForm& form,
                               ConvertDetail* detail) {
-  std::string reason;
-  if (!ScaleFont(font, form.scale, &reason)) {
+  Failure failure;
+  if (!ScaleFont(font, form.scale, &failure.reason)) {
     CloseFontFile(std::move(stream));
-    return Fail(detail, ConvertWriteFailed, reason);
+    return Fail(detail, ConvertWriteFailed, failure.reason);
   }
   FontWriteOptions options;
   options.psfGlyphs = form.psfGlyphs;
   options.notes = detail != nullptr ? &detail->notes : nullptr;
-  const StatusCode status = OutputFormat(form).write(font, *stream, options, &reason);
+  const StatusCode status = OutputFormat(form).write(font, *stream, options, &failure);
   if (status != StatusSuccess) {
     CloseFontFile(std::move(stream));
-    return Fail(detail, ConvertWriteFailed, reason.empty() ? "write failed" : reason);
+    return Fail(detail, ConvertWriteFailed, failure.reason.empty() ? "write failed" : failure.reason);
   }
   errno = 0;
   if (CloseFontFile(std::move(stream)) != 0) {

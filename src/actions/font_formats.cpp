@@ -18,18 +18,18 @@ StatusCode ReadPcf(Font& font, FontStream& stream, const GlyphFormat& f, Failure
   return ReadPcfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
 }
 
-StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions&, std::string* reason) {
-  return WritePcfFont(font, stream, reason);
+StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions&, Failure* failure) {
+  return WritePcfFont(font, stream, failure);
 }
 
-StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions&, std::string* reason) {
-  return WriteBdfFont(font, stream, reason);
+StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions&, Failure* failure) {
+  return WriteBdfFont(font, stream, failure);
 }
 
-StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options, std::string* reason) {
+StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options, Failure* failure) {
   static const PsfGlyphOptions AutomaticGlyphs;
   return WritePsfFont(font, stream, options.psfGlyphs != nullptr ? *options.psfGlyphs : AutomaticGlyphs,
-                      reason, options.notes);
+                      failure, options.notes);
 }
 
 constexpr FontFormat Formats[] = {

@@ -30,9 +30,9 @@ struct FontFormat {
   // Reads a whole font with its images in the given layout: 85, or a failure status with
   // failure filled (nothing left in the font); none for a format that is only written.
   StatusCode (*read)(Font& font, FontStream& stream, const GlyphFormat& layout, Failure* failure);
-  // Writes the font: 85, or a failure status with reason filled.
+  // Writes the font: 85, or a failure status with failure filled.
   StatusCode (*write)(const Font& font, FontStream& stream, const FontWriteOptions& options,
-                      std::string* reason);
+                      Failure* failure);
   // Whether a file may be re-laid over itself: its reader takes all of it in before the
   // output replaces it, and the file is not a source someone edits.
   bool relaysInPlace;

@@ -99,7 +99,7 @@ bool ReadGlyphBitmap(Glyph& glyph, GlyphImageStore& images, BdfReadState& state,
 
   const int32_t dataBytes = (w + 7) >> 3;
   const int32_t padBytes = rowBytes - dataBytes;
-  const uint8_t trimMask = (w & 7) ? static_cast<uint8_t>(0xFF << (8 - (w & 7))) : 0;
+  const uint8_t trimMask = (w & 7) ? static_cast<uint8_t>(0xFF << (8 - (w & 7))) : uint8_t{0};
   BdfLineReader& lines = state.lines;
   FontStream& stream = *lines.stream;
   // The rows are the hot loop of a read: the block position lives in locals here, since

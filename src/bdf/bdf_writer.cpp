@@ -343,7 +343,7 @@ StatusCode WriteFont(const Font& font, FontStream& stream, std::string& why) {
 
 }  // namespace
 
-StatusCode WriteBdfFont(const Font& font, FontStream& stream, std::string* reason) {
+StatusCode WriteBdfFont(const Font& font, FontStream& stream, Failure* failure) {
   errno = 0;  // a failed write-out leaves its reason here
   std::string why;
   StatusCode status = StatusFailure;
@@ -353,6 +353,9 @@ StatusCode WriteBdfFont(const Font& font, FontStream& stream, std::string* reaso
     why = "out of memory";
     status = StatusFailure;
   }
-  if (status != StatusSuccess && reason != nullptr) *reason = std::move(why);
+  if (status != StatusSuccess && failure != nullptr) {
+    failure->code = status;
+    failure->reason = std::move(why);
+  }
   return status;
 }

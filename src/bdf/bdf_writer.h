@@ -3,6 +3,7 @@
 #include <string>
 
 #include "font/font_model.h"
+#include "platform/failure.h"
 #include "platform/font_stream.h"
 
 // Writes the whole font (as the BDF or the PCF reader built it) so that reading the text
@@ -11,6 +12,6 @@
 // character, not from its property list. A glyph that several codes share is written once
 // per code, the extra copies after all other glyphs.
 // 85 when every byte was handed to the stream and stored; 80 when the font cannot be
-// written as BDF that reads back the same, memory ran out or a write failed (reason, when
+// written as BDF that reads back the same, memory ran out or a write failed (failure, when
 // given, says why; part of the text may have been written).
-StatusCode WriteBdfFont(const Font& font, FontStream& stream, std::string* reason = nullptr);
+StatusCode WriteBdfFont(const Font& font, FontStream& stream, Failure* failure = nullptr);

@@ -115,7 +115,7 @@ StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions
 }  // namespace
 
 StatusCode WritePsfFont(const Font& font, FontStream& stream, const PsfGlyphOptions& options,
-                        std::string* reason, std::vector<std::string>* notes) {
+                        Failure* failure, std::vector<std::string>* notes) {
   std::string why;
   std::vector<std::string> lines;
   StatusCode status = StatusFailure;
@@ -126,6 +126,9 @@ StatusCode WritePsfFont(const Font& font, FontStream& stream, const PsfGlyphOpti
     why = "out of memory";
     status = StatusFailure;
   }
-  if (status != StatusSuccess && reason != nullptr) *reason = std::move(why);
+  if (status != StatusSuccess && failure != nullptr) {
+    failure->code = status;
+    failure->reason = std::move(why);
+  }
   return status;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "font/font_model.h"
+#include "platform/failure.h"
 #include "platform/font_stream.h"
 #include "psf/psf_glyph_choice.h"
 
@@ -12,6 +13,6 @@
 // the cell is clipped and counted in one warning. notes gets the warnings and notes of the
 // choice and the drawing, whole lines without a line end.
 // 85 when every byte was handed to the stream; 80 when the font cannot be a console font,
-// memory ran out or a write failed (reason, when given, says why).
+// memory ran out or a write failed (failure, when given, says why).
 StatusCode WritePsfFont(const Font& font, FontStream& stream, const PsfGlyphOptions& options,
-                        std::string* reason = nullptr, std::vector<std::string>* notes = nullptr);
+                        Failure* failure = nullptr, std::vector<std::string>* notes = nullptr);

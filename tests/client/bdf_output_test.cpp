@@ -110,8 +110,9 @@ bool ReadFont(const std::string& path, const GlyphFormat& f, Font& font, std::st
 template <typename Writer>
 bool WriteFont(Writer writer, const Font& font, const std::string& path, std::string& error) {
   FontStreamPtr out = CreateFontFile(path.c_str());
-  if (!out || writer(font, *out, &error) != StatusSuccess || CloseFontFile(std::move(out)) != 0) {
-    error = "cannot write " + path + ": " + error;
+  Failure failure;
+  if (!out || writer(font, *out, &failure) != StatusSuccess || CloseFontFile(std::move(out)) != 0) {
+    error = "cannot write " + path + ": " + failure.reason;
     return false;
   }
   return true;

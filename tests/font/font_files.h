@@ -67,7 +67,9 @@ Written WriteToBytes(const Font& font, Writer writer) {
   FontStreamPtr stream = CreateFontFile(path.c_str());
   EXPECT_NE(stream, nullptr);
   if (stream == nullptr) return written;
-  written.status = writer(font, *stream, &written.reason);
+  Failure failure;
+  written.status = writer(font, *stream, &failure);
+  written.reason = failure.reason;
   EXPECT_EQ(CloseFontFile(std::move(stream)), 0);
   written.bytes = testsupport::ReadWholeFile(path);
   return written;

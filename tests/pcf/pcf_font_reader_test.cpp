@@ -243,9 +243,9 @@ TEST(PcfFontReader, PixelsBeyondTheWidthAreCleared) {
       for (int32_t r = 0; r < rows && width > 0; ++r) {
         const uint8_t* row = glyph.bitmap + r * rowBytes;
         for (int32_t i = 0; i < rowBytes; ++i) {
-          const uint8_t expected = i < dataBytes - 1 ? 0xFF
+          const uint8_t expected = i < dataBytes - 1 ? uint8_t{0xFF}
                                  : i == dataBytes - 1 ? static_cast<uint8_t>(0xFF00 >> (width - 8 * i))
-                                                      : 0;
+                                                      : uint8_t{0};
           ASSERT_EQ(row[i], expected) << "row " << r << " byte " << i << " of a glyph " << width << " wide";
         }
       }

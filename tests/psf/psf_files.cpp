@@ -126,8 +126,8 @@ Ink PsfInk(const PsfFile& file, size_t i, int ascent) {
 
 PsfResult WritePsf(const Font& font, const PsfGlyphOptions& options) {
   PsfResult result;
-  fontfiles::Written written = fontfiles::WriteToBytes(font, [&](const Font& f, FontStream& s, std::string* why) {
-    return WritePsfFont(f, s, options, why, &result.notes);
+  fontfiles::Written written = fontfiles::WriteToBytes(font, [&](const Font& f, FontStream& s, Failure* failure) {
+    return WritePsfFont(f, s, options, failure, &result.notes);
   });
   result.status = written.status;
   result.reason = std::move(written.reason);
