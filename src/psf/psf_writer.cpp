@@ -106,7 +106,7 @@ StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions
                     std::to_string(plan.width) + "x" + std::to_string(plan.height) + " cell");
   }
   if (out.failed) {
-    why = "write failed";
+    why = WithSystemReason("write failed");
     return StatusFailure;
   }
   return StatusSuccess;
@@ -116,19 +116,10 @@ StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions
 
 StatusCode WritePsfFont(const Font& font, FontStream& stream, const PsfGlyphOptions& options,
                         Failure* failure, std::vector<std::string>* notes) {
-  std::string why;
-  std::vector<std::string> lines;
-  StatusCode status = StatusFailure;
-  try {
-    status = WriteFont(font, stream, options, why, lines);
+  return RunWriteSteps(failure, [&](std::string& why) {
+    std::vector<std::string> lines;
+    const StatusCode status = WriteFont(font, stream, options, why, lines);
     if (notes != nullptr) notes->insert(notes->end(), lines.begin(), lines.end());
-  } catch (const std::bad_alloc&) {
-    why = "out of memory";
-    status = StatusFailure;
-  }
-  if (status != StatusSuccess && failure != nullptr) {
-    failure->code = status;
-    failure->reason = std::move(why);
-  }
-  return status;
+    return status;
+  });
 }
