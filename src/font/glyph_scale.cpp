@@ -70,7 +70,7 @@ class ImageScaler {
     const int32_t dataBytes = (width + 7) >> 3;
     const size_t targetData = static_cast<size_t>((int64_t{width} * factor_ + 7) >> 3);
     // Bits right of the width must stay clear, whatever the source held there.
-    const uint8_t highTrim = (width & 7) != 0 ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : 0xFF;
+    const uint8_t highTrim = static_cast<uint8_t>((width & 7) != 0 ? 0xFF << (8 - (width & 7)) : 0xFF);
     const uint8_t trim = format_.bitOrder == HighBitFirst ? highTrim : BitReversalTable[highTrim];
     // Each spread is stored whole, eight bytes at once; the next one overwrites its tail.
     row_.resize(static_cast<size_t>(dataBytes) * static_cast<size_t>(factor_) + MaxFontScale);
