@@ -23,10 +23,10 @@ bool DecodeUtf8(const std::vector<uint8_t>& b, size_t& p, uint32_t& c) {
   const uint8_t lead = b[p++];
   int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
   if (more < 0) return false;
-  c = more == 0 ? lead : lead & (0x3F >> more);
+  c = more == 0 ? lead : lead & (0x3Fu >> more);
   for (; more > 0; --more) {
     if (p >= b.size() || (b[p] & 0xC0) != 0x80) return false;
-    c = c << 6 | (b[p++] & 0x3F);
+    c = c << 6 | (b[p++] & 0x3Fu);
   }
   return true;
 }
