@@ -344,5 +344,5 @@ StatusCode WriteFont(const Font& font, FontStream& stream, std::string& why) {
 }  // namespace
 
 StatusCode WriteBdfFont(const Font& font, FontStream& stream, Failure* failure) {
-  return RunWriteSteps(failure, [&](std::string& why) { return WriteFont(font, stream, why); });
+  return RunWriterSteps(failure, [&](std::string& why) { return WriteFont(font, stream, why); });
 }

@@ -208,5 +208,5 @@ StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason
 }  // namespace
 
 StatusCode WritePcfFont(const Font& font, FontStream& stream, Failure* failure) {
-  return RunWriteSteps(failure, [&](std::string& why) { return WriteTables(font, stream, &why); });
+  return RunWriterSteps(failure, [&](std::string& reason) { return WriteTables(font, stream, &reason); });
 }

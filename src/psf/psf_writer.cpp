@@ -116,7 +116,7 @@ StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions
 
 StatusCode WritePsfFont(const Font& font, FontStream& stream, const PsfGlyphOptions& options,
                         Failure* failure, std::vector<std::string>* notes) {
-  return RunWriteSteps(failure, [&](std::string& why) {
+  return RunWriterSteps(failure, [&](std::string& why) {
     std::vector<std::string> lines;
     const StatusCode status = WriteFont(font, stream, options, why, lines);
     if (notes != nullptr) notes->insert(notes->end(), lines.begin(), lines.end());
