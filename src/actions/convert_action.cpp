@@ -6,6 +6,7 @@
 #include <new>
 
 #include "actions/font_formats.h"
+#include "font/glyph_scale.h"
 #include "platform/failure.h"
 #include "platform/gzip_whole_output.h"
 #include "platform/temporary_output.h"
@@ -94,22 +95,30 @@ ConvertResult ReadOpenedFont(FontStreamPtr stream, const FontFormat& input, cons
   }
 }
 
-// Writes and closes the stream: the file is complete only when the close, which writes out
-// the last block, succeeds as well. Several fonts go into one file of a format that holds
-// several sizes.
-ConvertResult WriteOutputFont(const std::vector<Font>& fonts, const std::vector<std::string>& inputs,
+// Enlarges the font as the form asks, writes it and closes the stream: the file is complete
+// only when the close, which writes out the last block, succeeds as well.
+// Several fonts go into one file of a format that holds several sizes.
+ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::string>& inputs,
                               FontStreamPtr stream, const OutputForm& form, ConvertDetail* detail) {
   Failure failure;
+  for (Font& font : fonts) {
+    if (!ScaleFont(font, form.scale, &failure.reason)) {
+      CloseFontFile(std::move(stream));
+      return Fail(detail, ConvertWriteFailed, failure.reason);
+    }
+  }
+  FontWriteOptions options;
+  options.psfGlyphs = form.psfGlyphs;
+  options.notes = detail != nullptr ? &detail->notes : nullptr;
   const FontFormat& format = OutputFormat(form);
   StatusCode status;
   if (fonts.size() == 1) {
-    status = format.write(fonts[0], *stream, &failure);
+    status = format.write(fonts[0], *stream, options, &failure);
   } else {
     std::vector<const Font*> sizes;
     for (const Font& font : fonts) sizes.push_back(&font);
-    status = format.writeSizes(sizes.data(), inputs.data(), sizes.size(), *stream, &failure);
+    status = format.writeSizes(sizes.data(), inputs.data(), sizes.size(), *stream, options, &failure);
   }
-  if (status == StatusSuccess && detail != nullptr) detail->warning = failure.reason;
   if (status != StatusSuccess) {
     CloseFontFile(std::move(stream));
     return Fail(detail, ConvertWriteFailed, failure.reason.empty() ? "write failed" : failure.reason);

@@ -23,11 +23,10 @@ enum ConvertResult : int {
 // system's error text, the line the input line of a read failure (0 when not known).
 struct ConvertDetail : Failure {
   // What the reason is about when that is neither the input nor the output, such as the
-  // directory that could not take the temporary file, or of several inputs the one that
-  // failed; empty otherwise.
+  // directory that could not take the temporary file; empty otherwise.
   std::string path;
-  // A line to show although the conversion succeeded (no line end); empty when none.
-  std::string warning;
+  // Warnings and notes of a conversion, also of one that succeeded ("warning: ...").
+  std::vector<std::string> notes;
 };
 
 // The fixed message of a failed conversion, with the input or output name in it;
@@ -36,10 +35,12 @@ std::string ConvertResultMessage(ConvertResult result, const std::string& inputN
                                  const std::string& outputName);
 
 // What a conversion writes: a format of the table (PCF in the requested layout when none is
-// named), as it is or compressed with gzip.
+// named), as it is or compressed with gzip, enlarged scale times first.
 struct OutputForm {
   const FontFormat* format = nullptr;
   bool gzip = false;
+  int scale = 1;
+  const PsfGlyphOptions* psfGlyphs = nullptr;  // the caller's; none: the console font's own choice
 };
 
 inline const FontFormat& OutputFormat(const OutputForm& form) {
@@ -52,7 +53,7 @@ FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& fo
 
 // The name up to its first '.' (the whole name when it has none), then ".pcf".
 std::string MakeOutputName(const std::string& inputName);
-// The same with the suffix of the form's format (".pcf", ".bdf", ".otb"), then ".gz" when
+// The same with the suffix of the form's format (".pcf", ".bdf", ".psf"), then ".gz" when
 // compressed.
 std::string MakeOutputName(const std::string& inputName, const OutputForm& form);
 

@@ -7,6 +7,7 @@
 #include "pcf/pcf_format.h"
 #include "pcf/pcf_writer.h"
 #include "platform/stream_peek.h"
+#include "psf/psf_writer.h"
 
 namespace {
 
@@ -18,31 +19,50 @@ StatusCode ReadPcf(Font& font, FontStream& stream, const GlyphFormat& f, Failure
   return ReadPcfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
 }
 
-StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, size_t count,
-                         FontStream& stream, Failure* failure) {
+StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions&, Failure* failure) {
+  return WritePcfFont(font, stream, failure);
+}
+
+StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions&, Failure* failure) {
+  return WriteBdfFont(font, stream, failure);
+}
+
+StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options, Failure* failure) {
+  static const PsfGlyphOptions AutomaticGlyphs;
+  return WritePsfFont(font, stream, options.psfGlyphs != nullptr ? *options.psfGlyphs : AutomaticGlyphs,
+                      failure, options.notes);
+}
+
+StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, size_t count, FontStream& stream,
+                         const FontWriteOptions& options, Failure* failure) {
   std::vector<OtbStrikeSource> sources;
   for (size_t i = 0; i < count; ++i) sources.push_back({fonts[i], names[i]});
   OtbWriteReport report;
   const StatusCode status = WriteOtbFont(sources, stream, &report);
-  if (failure != nullptr) {
-    failure->code = status == StatusSuccess ? 0 : status;
-    failure->reason = status == StatusSuccess ? report.warning : report.reason;
+  if (status != StatusSuccess && failure != nullptr) {
+    failure->code = status;
+    failure->reason = report.reason;
+  }
+  if (status == StatusSuccess && !report.warning.empty() && options.notes != nullptr) {
+    options.notes->push_back("warning: " + report.warning);
   }
   return status;
 }
 
-StatusCode WriteOtb(const Font& font, FontStream& stream, Failure* failure) {
+StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions& options, Failure* failure) {
   const Font* fonts[] = {&font};
   const std::string names[] = {std::string()};
-  return WriteOtbSizes(fonts, names, 1, stream, failure);
+  return WriteOtbSizes(fonts, names, 1, stream, options, failure);
 }
 
 constexpr FontFormat Formats[] = {
-    {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcfFont, true, false, "not a valid PCF font",
+    {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcf, true, false, "not a valid PCF font",
      "write PCF in the layout above (default)"},
-    {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdfFont, false, true, "not a valid BDF font",
+    {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdf, false, true, "not a valid BDF font",
      "write BDF 2.1 text"},
-    {"otb", ".otb", nullptr, nullptr, WriteOtb, false, false, "",
+    {"psf", ".psf", nullptr, nullptr, WritePsf, false, false, "PSF fonts are only written",
+     "write a PSF2 console font"},
+    {"otb", ".otb", nullptr, nullptr, WriteOtb, false, false, "OTB fonts are only written",
      "write a bitmap-only OpenType font", WriteOtbSizes},
 };
 

@@ -6,11 +6,20 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "font/font_model.h"
 #include "font/glyph_format.h"
 #include "platform/failure.h"
 #include "platform/font_stream.h"
+#include "psf/psf_glyph_choice.h"
+
+// What a writer may be told besides the font: the glyphs a console font takes (none: its
+// own choice), and where the warnings of a write that succeeds go (none: dropped).
+struct FontWriteOptions {
+  const PsfGlyphOptions* psfGlyphs = nullptr;
+  std::vector<std::string>* notes = nullptr;
+};
 
 struct FontFormat {
   const char* name;    // as --to takes it: "pcf"
@@ -21,9 +30,9 @@ struct FontFormat {
   // Reads a whole font with its images in the given layout: 85, or a failure status with
   // failure filled (nothing left in the font); none for a format that is only written.
   StatusCode (*read)(Font& font, FontStream& stream, const GlyphFormat& layout, Failure* failure);
-  // Writes the font: 85, or a failure status with failure filled. On success the reason
-  // may hold a warning to show (OTB: how many glyphs have no Unicode code point).
-  StatusCode (*write)(const Font& font, FontStream& stream, Failure* failure);
+  // Writes the font: 85, or a failure status with failure filled.
+  StatusCode (*write)(const Font& font, FontStream& stream, const FontWriteOptions& options,
+                      Failure* failure);
   // Whether a file may be re-laid over itself: its reader takes all of it in before the
   // output replaces it, and the file is not a source someone edits.
   bool relaysInPlace;
@@ -36,7 +45,7 @@ struct FontFormat {
   // Writes several fonts, the sizes of one family, as one file (names say which input each
   // came from in messages); none for a format of one font a file.
   StatusCode (*writeSizes)(const Font* const* fonts, const std::string* names, size_t count,
-                           FontStream& stream, Failure* failure) = nullptr;
+                           FontStream& stream, const FontWriteOptions& options, Failure* failure) = nullptr;
 };
 
 std::span<const FontFormat> FontFormats();

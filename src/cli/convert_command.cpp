@@ -92,10 +92,10 @@ struct Conversion {
     }
     TaskReport report;
     report.ok = result == ConvertOk;
-    if (!report.ok) report.messages = FailureText(result, t.input, t.output, detail);
-    if (report.ok && !detail.warning.empty()) {
-      report.messages = std::string(ConvertProgramName) + ": " + t.input + ": warning: " + detail.warning + "\n";
+    for (const std::string& note : detail.notes) {
+      report.messages += std::string(ConvertProgramName) + ": " + t.input + ": " + note + "\n";
     }
+    if (!report.ok) report.messages += FailureText(result, t.input, t.output, detail);
     return report;
   }
 
@@ -146,6 +146,7 @@ int RunConvertCommand(int argc, char** argv) {
   Conversion run;
   run.format = o.layout;
   run.form = o.form;
+  run.form.psfGlyphs = &o.glyphs;
   for (const std::string& file : o.files) {
     FileTask t;
     t.file = file;

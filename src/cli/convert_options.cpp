@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "actions/font_formats.h"
 #include "cli/program_version.h"
+#include "font/glyph_scale.h"
+#include "psf/glyph_set.h"
 
 namespace {
 
@@ -21,6 +25,8 @@ enum LongOnly : int {
   ByteOrderOpt,
   ToOpt,
   GzipOpt,
+  ScaleOpt,
+  GlyphsOpt,
   HelpOpt,
   VersionOpt,
 };
@@ -76,6 +82,27 @@ std::string WritableFormatNames() {
   return names;
 }
 
+// The set of --glyphs: "console", or a file of code points and ranges.
+bool ParseGlyphsOption(const char* text, PsfGlyphOptions& options, std::string& why) {
+  if (std::strcmp(text, "console") == 0) {
+    options.choice = PsfGlyphOptions::Choice::Console;
+    return true;
+  }
+  errno = 0;
+  std::ifstream in(text, std::ios::binary);
+  std::ostringstream content;
+  if (!in || !(content << in.rdbuf())) {
+    why = std::string(text) + ": " + (errno != 0 ? std::strerror(errno) : "cannot read");
+    return false;
+  }
+  options.choice = PsfGlyphOptions::Choice::Set;
+  if (!ParseGlyphSet(content.str(), options.set, why)) {
+    why = std::string(text) + ": " + why;
+    return false;
+  }
+  return true;
+}
+
 ConvertCommand& Exit(ConvertCommand& command, int status) {
   command.exitStatus = status;
   return command;
@@ -87,6 +114,7 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
   ConvertCommand command;
   ConvertOptions& o = command.options;
   GlyphFormat& format = o.layout;
+  bool glyphsGiven = false;
 
   static const option options[] = {
       {"glyph-pad", required_argument, nullptr, GlyphPadOpt},
@@ -95,6 +123,8 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       {"byte-order", required_argument, nullptr, ByteOrderOpt},
       {"to", required_argument, nullptr, ToOpt},
       {"gzip", no_argument, nullptr, GzipOpt},
+      {"scale", required_argument, nullptr, ScaleOpt},
+      {"glyphs", required_argument, nullptr, GlyphsOpt},
       {"jobs", required_argument, nullptr, 'j'},
       {"output", required_argument, nullptr, 'o'},
       {"help", no_argument, nullptr, HelpOpt},
@@ -139,6 +169,21 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       case GzipOpt:
         o.form.gzip = true;
         break;
+      case ScaleOpt: {
+        uint8_t scale = 1;
+        if (!ParseChoice(optarg, {1, 2, 3, 4, 5, 6, 7, 8}, scale)) {
+          return Exit(command, UsageError("invalid scale '" + std::string(optarg) +
+                                          "' (use a whole number from 1 to " + std::to_string(MaxFontScale) + ")"));
+        }
+        o.form.scale = scale;
+        break;
+      }
+      case GlyphsOpt: {
+        std::string why;
+        if (!ParseGlyphsOption(optarg, o.glyphs, why)) return Exit(command, UsageError("invalid glyph set " + why));
+        glyphsGiven = true;
+        break;
+      }
       case 'j':
         if (!ParseJobs(optarg, o.jobs)) {
           return Exit(command, UsageError("invalid job count '" + std::string(optarg) +
@@ -158,6 +203,9 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       default:  // getopt has said what was wrong
         return Exit(command, UsageError(""));
     }
+  }
+  if (glyphsGiven && o.form.format != FindFontFormat("psf")) {
+    return Exit(command, UsageError("--glyphs chooses the glyphs of --to=psf only"));
   }
   o.files.assign(argv + optind, argv + argc);
   if (o.files.empty()) return Exit(command, UsageError("missing file operand"));

@@ -6,12 +6,14 @@
 
 #include "actions/convert_action.h"
 #include "font/glyph_format.h"
+#include "psf/psf_glyph_choice.h"
 
 constexpr const char* ConvertProgramName = "fonttool-convert";
 
 struct ConvertOptions {
   GlyphFormat layout;  // glyph pad 1, scan unit 1, high bit and high byte first
-  OutputForm form;     // PCF unless --to names another format
+  OutputForm form;     // PCF unless --to names another format; form.psfGlyphs left unset
+  PsfGlyphOptions glyphs;  // --glyphs
   int jobs = 0;        // 0: the processors available
   bool hasOutput = false;
   std::string output;  // -o; "-" for standard output

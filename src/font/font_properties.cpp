@@ -4,6 +4,16 @@
 
 #include "font/atom_table.h"
 
+namespace {
+
+std::string_view AtomText(Atom atom) {
+  const char* text = AtomName(atom);
+  if (text == nullptr) return {};
+  return {text, static_cast<size_t>(AtomNameLength(atom))};
+}
+
+}  // namespace
+
 const FontProperty* FindFontProperty(const FontInfo& info, std::string_view name, PropertyKind kind) {
   // The count a reader stored, never more than the arrays hold.
   const size_t count = std::min({static_cast<size_t>(std::max(info.propertyCount, 0)),
@@ -12,10 +22,7 @@ const FontProperty* FindFontProperty(const FontInfo& info, std::string_view name
   for (size_t i = 0; i < count; ++i) {
     const FontProperty& p = info.properties[i];
     if ((info.propertyIsString[i] != 0) != wantString) continue;
-    const char* text = AtomName(p.nameAtom);
-    if (text != nullptr && std::string_view(text, static_cast<size_t>(AtomNameLength(p.nameAtom))) == name) {
-      return &p;
-    }
+    if (AtomName(p.nameAtom) != nullptr && AtomText(p.nameAtom) == name) return &p;
   }
   return nullptr;
 }
@@ -32,11 +39,8 @@ const char* StringFontProperty(const FontInfo& info, std::string_view name) {
 
 std::optional<std::string_view> FontStringProperty(const FontInfo& info, std::string_view name) {
   const FontProperty* p = FindFontProperty(info, name, PropertyKind::String);
-  if (p == nullptr) return std::nullopt;
-  const Atom value = static_cast<Atom>(p->value);
-  const char* text = AtomName(value);
-  if (text == nullptr) return std::nullopt;
-  return std::string_view(text, static_cast<size_t>(AtomNameLength(value)));
+  if (p == nullptr || AtomName(static_cast<Atom>(p->value)) == nullptr) return std::nullopt;
+  return AtomText(static_cast<Atom>(p->value));
 }
 
 std::optional<int32_t> FontIntegerProperty(const FontInfo& info, std::string_view name) {

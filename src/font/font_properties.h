@@ -18,8 +18,9 @@ int32_t IntegerFontProperty(const FontInfo& info, std::string_view name, int32_t
 // A string property's text; none when the font has none.
 const char* StringFontProperty(const FontInfo& info, std::string_view name);
 
-// The same two as optional values, for callers that tell "none" from any value.
+// The value of the string property of that name; none when the font has no such string.
 std::optional<std::string_view> FontStringProperty(const FontInfo& info, std::string_view name);
+// The value of the integer property of that name; none when the font has no such integer.
 std::optional<int32_t> FontIntegerProperty(const FontInfo& info, std::string_view name);
 
 // Field index of an XLFD name "-FOUNDRY-FAMILY_NAME-...-CHARSET_ENCODING", 0 for FOUNDRY

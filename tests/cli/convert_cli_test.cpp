@@ -286,7 +286,7 @@ TEST(ConvertCli, UsageErrorsExitWithTwo) {
        "fonttool-convert: invalid job count 'many' (use a whole number from 1)"},
       {"-j 99999999999 cell.bdf",
        "fonttool-convert: invalid job count '99999999999' (use a whole number from 1)"},
-      {"--to=ttf cell.bdf", "fonttool-convert: invalid output format 'ttf' (use pcf, bdf or otb)"},
+      {"--to=ttf cell.bdf", "fonttool-convert: invalid output format 'ttf' (use pcf, bdf, psf or otb)"},
       {"--gzip=yes cell.bdf", "fonttool-convert: option '--gzip' doesn't allow an argument"},
   };
   for (const Case& c : cases) {

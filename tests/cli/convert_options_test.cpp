@@ -65,7 +65,7 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongAndExitWithTwo) {
       {{"--glyph-pad=3", "a"}, "fonttool-convert: invalid glyph pad '3' (use 1, 2, 4 or 8)\n"},
       {{"--scan-unit=8", "a"}, "fonttool-convert: invalid scan unit '8' (use 1, 2 or 4)\n"},
       {{"--bit-order=big", "a"}, "fonttool-convert: invalid bit order 'big' (use msb or lsb)\n"},
-      {{"--to=ttf", "a"}, "fonttool-convert: invalid output format 'ttf' (use pcf, bdf or otb)\n"},
+      {{"--to=ttf", "a"}, "fonttool-convert: invalid output format 'ttf' (use pcf, bdf, psf or otb)\n"},
       {{"-j", "0", "a"}, "fonttool-convert: invalid job count '0' (use a whole number from 1)\n"},
       {{}, "fonttool-convert: missing file operand\n"},
       {{"-o", "x", "a", "b"}, "fonttool-convert: -o names the output of a single FILE, but 2 were given\n"},
