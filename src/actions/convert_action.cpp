@@ -6,6 +6,7 @@
 #include <new>
 
 #include "actions/font_formats.h"
+#include "actions/foreign_formats.h"
 #include "platform/failure.h"
 #include "platform/gzip_output.h"
 #include "platform/temporary_output.h"
@@ -58,7 +59,17 @@ ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
     }
   }
   format = RecogniseFontFormat(*stream);
-  if (format == nullptr || format->read == nullptr) format = &FallbackInputFormat();
+  if (format == nullptr || format->read == nullptr) {
+    // Another font format is named as such, not met as text that is no BDF.
+    if (const char* other = RecogniseForeignFont(*stream)) {
+      try {
+        return Fail(detail, ConvertReadFailed, ForeignFontReason(other));
+      } catch (const std::bad_alloc&) {
+        return OutOfMemory(detail, ConvertReadFailed);
+      }
+    }
+    format = &FallbackInputFormat();
+  }
   return ConvertOk;
 }
 
