@@ -65,6 +65,11 @@ std::string_view CompressionEnding(std::string_view name);
 ConvertResult ReadFontFile(const std::string& input, const GlyphFormat& layout, Font& font,
                            ConvertDetail* detail);
 
+// ReadFontFile over an open input stream, which is closed here; format, when given, is
+// set to the row the content was read as (none when it was refused as another format).
+ConvertResult ReadFontStream(FontStreamPtr stream, const GlyphFormat& layout, Font& font,
+                             ConvertDetail* detail, const FontFormat** format = nullptr);
+
 // Reads the font input, BDF or PCF as its content shows (after any decompression), and
 // writes it to output in the form asked for, PCF images in the given layout. An existing
 // output is replaced only by a complete new file (keeping its permission bits); on any

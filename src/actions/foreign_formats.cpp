@@ -1,7 +1,6 @@
 #include "actions/foreign_formats.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -72,9 +71,7 @@ std::string ForeignFontReason(const char* what) {
   std::vector<std::string> names;
   for (const FontFormat& format : FontFormats()) {
     if (format.read == nullptr) continue;
-    std::string name = format.name;
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    names.push_back(std::move(name));
+    names.push_back(FontFormatTitle(format));
   }
   std::sort(names.begin(), names.end());
   std::string reason = std::string(what) + "; only ";
