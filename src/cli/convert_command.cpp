@@ -206,12 +206,12 @@ int RunConvertCommand(int argc, char** argv) {
                         o.verbosity != Verbosity::Quiet && ::isatty(STDERR_FILENO) == 1);
   ParallelTaskOps ops;
   ops.settle = [&](size_t i, TaskReport& report) {
-    progress.Started(run.tasks[i].input);
+    progress.Started(i, run.tasks[i].input);
     return run.Settle(i, report);
   };
   ops.run = [&](size_t i) { return run.Run(i); };
   ops.ended = [&](size_t i, const TaskReport& report) {
-    progress.Ended();
+    progress.Ended(i);
     run.Ended(i, report);
   };
   ops.reported = [&] { progress.Redraw(); };

@@ -25,15 +25,16 @@ ProgressLine::ProgressLine(int handle, size_t files, bool enabled)
 
 ProgressLine::~ProgressLine() { Clear(); }
 
-void ProgressLine::Started(const std::string& file) {
+void ProgressLine::Started(size_t task, const std::string& file) {
   if (!enabled_) return;
-  current_ = file;
+  running_.emplace_back(task, file);
   Draw();
 }
 
-void ProgressLine::Ended() {
+void ProgressLine::Ended(size_t task) {
   if (!enabled_) return;
   ++done_;
+  std::erase_if(running_, [task](const auto& r) { return r.first == task; });
   Clear();
 }
 
@@ -53,7 +54,8 @@ void ProgressLine::Clear() {
 void ProgressLine::Draw() {
   if (std::chrono::steady_clock::now() - start_ < ShowAfter) return;
   std::string line = "fonttool-convert: " + std::to_string(done_) + " of " +
-                     std::to_string(files_) + " files done; " + current_;
+                     std::to_string(files_) + " files done";
+  if (!running_.empty()) line += "; " + running_.back().second;
   const size_t columns = TerminalColumns(handle_) - 1;
   if (line.size() > columns) line.resize(columns);
   std::string text(1, '\r');

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 class ProgressLine {
  public:
@@ -15,9 +17,9 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  void Started(const std::string& file);
+  void Started(size_t task, const std::string& file);
   // A file has ended: the line goes, since messages may follow.
-  void Ended();
+  void Ended(size_t task);
   // The messages are out: the line comes back.
   void Redraw();
 
@@ -29,7 +31,7 @@ class ProgressLine {
   size_t files_;
   bool enabled_;
   size_t done_ = 0;
-  std::string current_;
+  std::vector<std::pair<size_t, std::string>> running_;  // in the order they began
   size_t shownLength_ = 0;  // of the line on the terminal now; 0 when none is shown
   std::chrono::steady_clock::time_point start_;
 };
