@@ -344,18 +344,5 @@ StatusCode WriteFont(const Font& font, FontStream& stream, std::string& why) {
 }  // namespace
 
 StatusCode WriteBdfFont(const Font& font, FontStream& stream, Failure* failure) {
-  errno = 0;  // a failed write-out leaves its reason here
-  std::string why;
-  StatusCode status = StatusFailure;
-  try {
-    status = WriteFont(font, stream, why);
-  } catch (const std::bad_alloc&) {
-    why = "out of memory";
-    status = StatusFailure;
-  }
-  if (status != StatusSuccess && failure != nullptr) {
-    failure->code = status;
-    failure->reason = std::move(why);
-  }
-  return status;
+  return RunWriterSteps(failure, [&](std::string& why) { return WriteFont(font, stream, why); });
 }

@@ -208,17 +208,5 @@ StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason
 }  // namespace
 
 StatusCode WritePcfFont(const Font& font, FontStream& stream, Failure* failure) {
-  errno = 0;  // a failed write-out leaves its reason here
-  std::string reason;
-  StatusCode status = StatusFailure;
-  try {
-    status = WriteTables(font, stream, &reason);
-  } catch (const std::bad_alloc&) {
-    reason = "out of memory";
-  }
-  if (status != StatusSuccess && failure != nullptr) {
-    failure->code = status;
-    failure->reason = std::move(reason);
-  }
-  return status;
+  return RunWriterSteps(failure, [&](std::string& reason) { return WriteTables(font, stream, &reason); });
 }
