@@ -6,6 +6,7 @@
 #include <new>
 
 #include "actions/font_formats.h"
+#include "actions/foreign_formats.h"
 #include "font/glyph_scale.h"
 #include "platform/failure.h"
 #include "platform/gzip_whole_output.h"
@@ -46,6 +47,22 @@ ConvertResult OutOfMemory(ConvertDetail* detail, ConvertResult result) {
   return Fail(detail, result, "out of memory");
 }
 
+// The format of an open input's content: a row of the table, or BDF text when none takes
+// it (its reader then says what it found), or a refusal that names another font format.
+ConvertResult RecogniseInput(FontStream& stream, const FontFormat*& format, ConvertDetail* detail) {
+  format = RecogniseFontFormat(stream);
+  if (format != nullptr && format->read != nullptr) return ConvertOk;
+  if (const char* other = RecogniseForeignFont(stream)) {
+    try {
+      return Fail(detail, ConvertReadFailed, ForeignFontReason(other));
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory(detail, ConvertReadFailed);
+    }
+  }
+  format = &FallbackInputFormat();
+  return ConvertOk;
+}
+
 // The input stream, and the format its content (after decompression) is in.
 ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
                             const FontFormat*& format, ConvertDetail* detail) {
@@ -58,9 +75,7 @@ ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
       return OutOfMemory(detail, ConvertOpenInputFailed);
     }
   }
-  format = RecogniseFontFormat(*stream);
-  if (format == nullptr || format->read == nullptr) format = &FallbackInputFormat();
-  return ConvertOk;
+  return RecogniseInput(*stream, format, detail);
 }
 
 ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
@@ -191,6 +206,15 @@ ConvertResult ReadFontFile(const std::string& input, const GlyphFormat& layout, 
   ConvertResult result = OpenInputFont(input, stream, format, detail);
   if (result != ConvertOk) return result;
   return ReadOpenedFont(std::move(stream), *format, layout, font, detail);
+}
+
+ConvertResult ReadFontStream(FontStreamPtr stream, const GlyphFormat& layout, Font& font,
+                             ConvertDetail* detail, const FontFormat** format) {
+  const FontFormat* found = nullptr;
+  ConvertResult result = RecogniseInput(*stream, found, detail);
+  if (format != nullptr) *format = found;
+  if (result != ConvertOk) return result;
+  return ReadOpenedFont(std::move(stream), *found, layout, font, detail);
 }
 
 FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {

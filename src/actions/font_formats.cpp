@@ -90,3 +90,9 @@ const FontFormat* RecogniseFontFormat(FontStream& stream) {
   }
   return nullptr;
 }
+
+std::string FontFormatTitle(const FontFormat& format) {
+  std::string title = format.name;
+  for (char& c : title) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return title;
+}

@@ -63,3 +63,6 @@ const FontFormat* RecogniseFontFormat(FontStream& stream);
 
 // The output format of a conversion when none is asked for.
 const FontFormat& DefaultOutputFormat();
+
+// The format's name as messages write it: "PCF".
+std::string FontFormatTitle(const FontFormat& format);

@@ -29,6 +29,7 @@ enum LongOnly : int {
   GlyphsOpt,
   HelpOpt,
   VersionOpt,
+  InfoOpt,
 };
 
 int UsageError(const std::string& message) {
@@ -127,6 +128,11 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       {"glyphs", required_argument, nullptr, GlyphsOpt},
       {"jobs", required_argument, nullptr, 'j'},
       {"output", required_argument, nullptr, 'o'},
+      {"output-dir", required_argument, nullptr, 'd'},
+      {"force", no_argument, nullptr, 'f'},
+      {"info", no_argument, nullptr, InfoOpt},
+      {"verbose", no_argument, nullptr, 'v'},
+      {"quiet", no_argument, nullptr, 'q'},
       {"help", no_argument, nullptr, HelpOpt},
       {"version", no_argument, nullptr, VersionOpt},
       {nullptr, 0, nullptr, 0},
@@ -136,7 +142,7 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
   if (argc > 0) argv[0] = program;
   optind = 0;  // a fresh scan of this command line, whatever was parsed before
   int opt;
-  while ((opt = getopt_long(argc, argv, "j:o:", options, nullptr)) != -1) {
+  while ((opt = getopt_long(argc, argv, "j:o:d:fvq", options, nullptr)) != -1) {
     switch (opt) {
       case GlyphPadOpt:
         if (!ParseChoice(optarg, {1, 2, 4, 8}, format.glyphPad)) {
@@ -194,6 +200,22 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
         o.output = optarg;
         o.hasOutput = true;
         break;
+      case 'd':
+        o.outputDir = optarg;
+        o.hasOutputDir = true;
+        break;
+      case 'f':
+        o.force = true;
+        break;
+      case InfoOpt:
+        o.info = true;
+        break;
+      case 'v':
+        o.verbosity = Verbosity::Verbose;
+        break;
+      case 'q':
+        o.verbosity = Verbosity::Quiet;
+        break;
       case HelpOpt:
         PrintConvertUsage(stdout);
         return Exit(command, std::fflush(stdout) == 0 ? 0 : 1);
@@ -209,6 +231,7 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
   }
   o.files.assign(argv + optind, argv + argc);
   if (o.files.empty()) return Exit(command, UsageError("missing file operand"));
+  if (o.hasOutput && o.hasOutputDir) return Exit(command, UsageError("-o and -d cannot be used together"));
   // A format that holds several sizes in one file takes every FILE into the one output.
   if (o.hasOutput && o.files.size() > 1 && OutputFormat(o.form).writeSizes == nullptr) {
     return Exit(command, UsageError("-o names the output of a single FILE, but " +

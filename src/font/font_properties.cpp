@@ -28,8 +28,7 @@ const FontProperty* FindFontProperty(const FontInfo& info, std::string_view name
 }
 
 int32_t IntegerFontProperty(const FontInfo& info, std::string_view name, int32_t fallback) {
-  const FontProperty* p = FindFontProperty(info, name, PropertyKind::Integer);
-  return p != nullptr ? p->value : fallback;
+  return FontIntegerProperty(info, name).value_or(fallback);
 }
 
 const char* StringFontProperty(const FontInfo& info, std::string_view name) {

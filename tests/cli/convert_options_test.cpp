@@ -77,3 +77,27 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongAndExitWithTwo) {
     EXPECT_EQ(err, std::string(c.message) + "Try 'fonttool-convert --help' for more information.\n");
   }
 }
+
+TEST(ConvertOptions, OutputDirectoryForceInfoAndVerbosity) {
+  const ConvertCommand c = Parse({"-d", "out", "-f", "-v", "a.bdf", "b.bdf"});
+  ASSERT_EQ(c.exitStatus, -1);
+  EXPECT_TRUE(c.options.hasOutputDir);
+  EXPECT_EQ(c.options.outputDir, "out");
+  EXPECT_TRUE(c.options.force);
+  EXPECT_FALSE(c.options.info);
+  EXPECT_EQ(c.options.verbosity, Verbosity::Verbose);
+  const ConvertCommand l = Parse({"--output-dir=o", "--force", "--info", "--verbose", "--quiet", "a"});
+  ASSERT_EQ(l.exitStatus, -1);
+  EXPECT_EQ(l.options.outputDir, "o");
+  EXPECT_TRUE(l.options.force);
+  EXPECT_TRUE(l.options.info);
+  EXPECT_EQ(l.options.verbosity, Verbosity::Quiet);  // the last of -v and -q counts
+  const ConvertCommand plain = Parse({"a"});
+  EXPECT_FALSE(plain.options.hasOutputDir);
+  EXPECT_FALSE(plain.options.force);
+  EXPECT_EQ(plain.options.verbosity, Verbosity::Normal);
+  std::string err;
+  EXPECT_EQ(Parse({"-d", "o", "-o", "x", "a"}, &err).exitStatus, 2);
+  EXPECT_EQ(err, "fonttool-convert: -o and -d cannot be used together\n"
+                 "Try 'fonttool-convert --help' for more information.\n");
+}

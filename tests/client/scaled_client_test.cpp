@@ -60,7 +60,7 @@ bool FirstStrike(const std::string& path, Strike& strike) {
 class ScaledClientTest : public ::testing::TestWithParam<std::string> {
  protected:
   // Every font's BDF in one directory, and for each factor one directory of its copies
-  // (NAME.src.bdf) converted in one run to NAME.pcf and one to NAME.bdf.
+  // (src/NAME.bdf) converted in one run to NAME.pcf and one to NAME.bdf beside src/.
   static void SetUpTestSuite() {
     scratch_ = std::make_unique<testsupport::ScratchDir>();
     for (const SampleFont& sample : SampleFonts()) {
@@ -72,11 +72,11 @@ class ScaledClientTest : public ::testing::TestWithParam<std::string> {
     }
     for (int n : {2, 3}) {
       const std::string sub = Dir() + "/x" + std::to_string(n);
-      std::string copies = "mkdir '" + sub + "'";
+      std::string copies = "mkdir -p '" + sub + "/src'";
       for (const std::string& name : AllFontNames()) {
         const std::vector<int> factors = FactorsFor(name);
         if (std::find(factors.begin(), factors.end(), n) == factors.end()) continue;
-        copies += " && cp '" + Dir() + "/" + name + ".bdf' '" + sub + "/" + name + ".src.bdf'";
+        copies += " && cp '" + Dir() + "/" + name + ".bdf' '" + sub + "/src/" + name + ".bdf'";
       }
       std::string out;
       if (RunCommand(copies + " 2>&1", &out) != 0) {
@@ -84,8 +84,8 @@ class ScaledClientTest : public ::testing::TestWithParam<std::string> {
         return;
       }
       for (const char* form : {"", "--to=bdf "}) {
-        const std::string command = "cd '" + sub + "' && '" + FONTTOOL_CONVERT_PATH + "' --scale=" +
-                                    std::to_string(n) + " " + form + "*.src.bdf 2>&1";
+        const std::string command = "cd '" + sub + "/src' && '" + FONTTOOL_CONVERT_PATH + "' --scale=" +
+                                    std::to_string(n) + " " + form + "-d .. *.bdf 2>&1";
         if (RunCommand(command, &out) != 0) {
           setUpError_ = "'" + command + "' failed: " + out;
           return;

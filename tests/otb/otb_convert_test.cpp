@@ -177,8 +177,7 @@ TEST_F(OtbConvertTest, RefusesWhatOneFileCannotHold) {
     for (const auto& [word, path] : {std::pair<std::string, std::string>{"FIRST", first}, {"SECOND", second}}) {
       if (const size_t at = expected.find(word); at != std::string::npos) expected.replace(at, word.size(), path);
     }
-    EXPECT_NE(messages.find("Could not write output file '" + otb + "'"), std::string::npos) << messages;
-    EXPECT_NE(messages.find(expected), std::string::npos) << messages;
+    EXPECT_EQ(messages, "fonttool-convert: " + first + ": cannot write " + otb + ": " + expected + "\n");
     EXPECT_FALSE(testsupport::FileExists(otb));
   }
 }

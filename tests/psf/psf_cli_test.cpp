@@ -63,9 +63,8 @@ TEST(PsfCli, WarningsNameTheInputAndRefusalsTheOutput) {
   EXPECT_EQ(run.err,
             "fonttool-convert: cell.bdf: warning: 2 codes of the glyph set not in the font: U+00C0, U+00C1\n"
             "fonttool-convert: sans.bdf: warning: 2 codes of the glyph set not in the font: U+00C0, U+00C1\n"
-            "Could not write output file 'sans.psf'\n"
-            "fonttool-convert: sans.psf: proportional font (advances from 6 to 13 pixels): a console font has one"
-            " advance\n");
+            "fonttool-convert: sans.bdf: cannot write sans.psf: proportional font (advances from 6 to 13 pixels): "
+            "a console font has one advance\n");
   EXPECT_TRUE(testsupport::FileExists(dir.File("cell.psf")));
   EXPECT_FALSE(testsupport::FileExists(dir.File("sans.psf")));
 }

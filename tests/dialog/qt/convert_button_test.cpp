@@ -17,10 +17,10 @@ uint32_t Little32(const std::vector<uint8_t>& b, size_t at) {
 class ConvertButtonTest : public DialogTest {
  protected:
   void SetUp() override {
-    // Listed in this order, the second not a valid BDF font.
+    // Listed in this order, the second not a valid BDF font; the third's name holds dots.
     Add("first.bdf", TinyBdf("first"));
     Add("second.bdf", "STARTFONT 2.1\nthis is no font\n");
-    Add("third.bdf", TinyBdf("third"));
+    Add("third.iso8859-1.bdf", TinyBdf("third"));
   }
 };
 
@@ -36,7 +36,7 @@ TEST_F(ConvertButtonTest, OkAfterAFailureGoesOnAndCompletes) {
   EXPECT_EQ(services_.messages[1].caption, "Font Compilation");
   EXPECT_EQ(services_.messages[1].style, MessageStylePlain);
   EXPECT_TRUE(FileExists(File("first.pcf")));
-  EXPECT_TRUE(FileExists(File("third.pcf")));
+  EXPECT_TRUE(FileExists(File("third.iso8859-1.pcf")));
   EXPECT_FALSE(FileExists(File("second.pcf")));
   EXPECT_EQ(services_.yieldCount, 3);
   EXPECT_EQ(services_.waitCursorOnCount, 1);
@@ -52,7 +52,7 @@ TEST_F(ConvertButtonTest, CancelStopsAfterTheFailedFile) {
   EXPECT_EQ(services_.messages[0].text, "Could not read input file 'second.bdf'");
   EXPECT_TRUE(FileExists(File("first.pcf")));
   EXPECT_FALSE(FileExists(File("second.pcf")));
-  EXPECT_FALSE(FileExists(File("third.pcf"))) << "the file after the Cancel is not converted";
+  EXPECT_FALSE(FileExists(File("third.iso8859-1.pcf"))) << "the file after the Cancel is not converted";
   EXPECT_EQ(services_.yieldCount, 2);
   EXPECT_FALSE(services_.waitCursorShown);
   EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written, 1 failed, 1 not converted"));
@@ -72,11 +72,11 @@ TEST_F(ConvertButtonTest, OnlyTheSelectedFilesAreConverted) {
   Open();
   auto* files = Control<QListWidget>(ControlFileList);
   files->clearSelection();
-  files->findItems(QStringLiteral("third.bdf"), Qt::MatchExactly).front()->setSelected(true);
+  files->findItems(QStringLiteral("third.iso8859-1.bdf"), Qt::MatchExactly).front()->setSelected(true);
   Click(ControlConvert);
   ASSERT_EQ(services_.messages.size(), 1u);
   EXPECT_EQ(services_.messages[0].text, "Compilation complete");
-  EXPECT_TRUE(FileExists(File("third.pcf")));
+  EXPECT_TRUE(FileExists(File("third.iso8859-1.pcf")));
   EXPECT_FALSE(FileExists(File("first.pcf")));
   EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written, 0 failed"));
 }
@@ -118,25 +118,29 @@ TEST_F(ConvertButtonTest, TheChosenLayoutReachesTheWrittenFile) {
   }
 }
 
-// The Output group picks what Convert writes; the layout groups apply to PCF alone.
+// The Output group picks what Convert writes; the layout groups apply to PCF alone. (A
+// BDF output of these BDF inputs would be the inputs themselves, so BDF is only chosen.)
 TEST_F(ConvertButtonTest, TheChosenOutputIsWritten) {
   struct Case {
     int button;
-    const char* suffix;
+    const char* format;  // null: the default, PCF
+    const char* suffix;  // of the file checked; null: none written
     std::vector<uint8_t> start;
   };
-  for (const Case& c : {Case{ControlOutputOtb, ".otb", {0, 1, 0, 0}}, Case{ControlOutputBdf, ".bdf", {'S', 'T', 'A', 'R'}},
-                        Case{ControlOutputPcf, ".pcf", {1, 'f', 'c', 'p'}}}) {
-    SCOPED_TRACE(c.suffix);
+  for (const Case& c : {Case{ControlOutputOtb, "otb", ".otb", {0, 1, 0, 0}}, Case{ControlOutputBdf, "bdf", nullptr, {}},
+                        Case{ControlOutputPcf, nullptr, ".pcf", {1, 'f', 'c', 'p'}}}) {
+    SCOPED_TRACE(c.format != nullptr ? c.format : "pcf");
     Open();
     services_.answers = {MessageButtonOk};
     Click(c.button);
+    EXPECT_EQ(dialog_->ChosenOutput().format, c.format != nullptr ? FindFontFormat(c.format) : nullptr);
     const bool pcf = c.button == ControlOutputPcf;
     for (int id : {ControlPaddingGroup, ControlPad8, ControlUnit4, ControlLsbFirst, ControlMsByteFirst}) {
       EXPECT_EQ(dialog_->Control(id)->isEnabled(), pcf) << id;
     }
+    if (c.suffix == nullptr) continue;
     Click(ControlConvert);
-    const std::vector<uint8_t> written = ReadWholeFile(File(std::string("third") + c.suffix));
+    const std::vector<uint8_t> written = ReadWholeFile(File(std::string("third.iso8859-1") + c.suffix));
     ASSERT_GE(written.size(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 4), c.start);
   }
