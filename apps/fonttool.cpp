@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process_start.h"
 #include "platform/text_stream.h"
 #include "shell/dialog_display.h"
 #include "shell/dialog_module.h"
@@ -46,6 +47,7 @@ int UsageError(const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   std::vector<std::string> directories;
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {

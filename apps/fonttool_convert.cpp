@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process_start.h"
 #include "shell/actions.h"
 #include "shell/file_uses.h"
 #include "shell/parallel_tasks.h"
@@ -223,6 +224,7 @@ struct Conversion {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   Conversion run;  // glyph pad 1, scan unit 1, high bit and high byte first; PCF
   GlyphFormat& format = run.format;
   const char* outputOption = nullptr;

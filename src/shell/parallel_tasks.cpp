@@ -1,5 +1,6 @@
 #include "shell/parallel_tasks.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -164,8 +165,10 @@ class Run {
       ::close(other.commands);
       ::close(other.reports);
     }
-    if (::dup2(reports, STDERR_FILENO) < 0) ::_exit(1);
-    ::close(reports);
+    // A command pipe given descriptor 2 (standard error was closed) moves out of its way.
+    if (commands == STDERR_FILENO) commands = ::fcntl(commands, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (commands < 0 || ::dup2(reports, STDERR_FILENO) < 0) ::_exit(1);
+    if (reports != STDERR_FILENO) ::close(reports);
     uint64_t number = 0;
     while (ReadFully(commands, &number, sizeof number)) {
       TaskReport report = number < tasks_.size() ? ops_.run(static_cast<size_t>(number))
