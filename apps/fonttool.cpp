@@ -48,6 +48,7 @@ int UsageError(const char* argument) {
 
 int main(int argc, char** argv) {
   OpenClosedStandardDescriptors();
+  IgnoreFileSizeLimitSignal();
   std::vector<std::string> directories;
   bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {

@@ -225,6 +225,7 @@ struct Conversion {
 
 int main(int argc, char** argv) {
   OpenClosedStandardDescriptors();
+  IgnoreFileSizeLimitSignal();
   Conversion run;  // glyph pad 1, scan unit 1, high bit and high byte first; PCF
   GlyphFormat& format = run.format;
   const char* outputOption = nullptr;
