@@ -96,6 +96,12 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+TemporaryFileWatcher temporaryFileWatcher = nullptr;
+
+void TellWatcher(const char* path, bool made) {
+  if (temporaryFileWatcher != nullptr) temporaryFileWatcher(path, made);
+}
+
 // path's directory with its slash; empty for a bare name.
 std::string DirectoryPrefix(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -131,12 +137,15 @@ bool FollowLinkChain(const std::string& path, std::string& end) {
   }
 }
 
+void WatchTemporaryFiles(TemporaryFileWatcher watcher) { temporaryFileWatcher = watcher; }
+
 TemporaryOutput::TemporaryOutput(const std::string& target) : target_(target) {}
 
 TemporaryOutput::~TemporaryOutput() {
   if (slot_ < 0) return;
   CleanupSignalsHeld held;
   ::unlink(liveNames[slot_].path);
+  TellWatcher(liveNames[slot_].path, false);
   liveNames[slot_].state.store(EntryFree);
 }
 
@@ -202,6 +211,7 @@ int TemporaryOutput::CreateTemporary(mode_t permission) {
     }
     entry.state.store(EntryLive);
     slot_ = slot;
+    TellWatcher(entry.path, true);
   }
   // mkstemp makes the file 0600.
   if (::fchmod(fd, permission) != 0) {
@@ -221,6 +231,7 @@ bool TemporaryOutput::RenameToTarget() {
   }
   CleanupSignalsHeld held;
   if (::rename(liveNames[slot_].path, replaced_.c_str()) != 0) return false;
+  TellWatcher(liveNames[slot_].path, false);
   liveNames[slot_].state.store(EntryFree);
   slot_ = -1;
   return true;

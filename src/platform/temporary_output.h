@@ -46,6 +46,12 @@ class TemporaryOutput {
   bool directoryFailed_ = false;
 };
 
+// Told of each temporary file as it is made (made true) and once it is gone, renamed into
+// place or removed (made false); the path is the one Create made. A worker process tells
+// its parent, which removes what the worker leaves when it is killed in the middle.
+using TemporaryFileWatcher = void (*)(const char* path, bool made);
+void WatchTemporaryFiles(TemporaryFileWatcher watcher);
+
 // The file at the end of path's chain of symbolic links, which need not exist; false with
 // errno set when the chain cannot be followed (a loop, an unreadable link).
 bool FollowLinkChain(const std::string& path, std::string& end);
