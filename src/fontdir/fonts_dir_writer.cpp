@@ -16,15 +16,12 @@ namespace {
 // often run as other users. A replaced fonts.dir keeps its own bits.
 constexpr mode_t FontsDirPermission = 0644;
 
-// A rename replaces the old fonts.dir whatever its own permission bits say, so opening it
-// for writing (without truncating it) tells whether it may be written at all.
+// A rename replaces the old fonts.dir whatever its own permission bits say, so they are
+// asked whether it may be written at all. A link there is not followed: it is replaced.
 bool MayWriteExisting(const std::string& path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
-  const int handle = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (handle < 0) return false;
-  ::close(handle);
-  return true;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The whole file into the temporary output; false when any write or the close failed.
@@ -46,8 +43,14 @@ bool WriteEntries(TemporaryOutput& temporary, const FontNameTable& table) {
 bool WriteFontsDir(const std::string& directory, const FontNameTable& table) {
   try {
     const std::string path = JoinDirectoryPath(directory, "fonts.dir");
-    TemporaryOutput temporary(path);
+    // fonts.dir is a name in the directory, not a path the user gave: no link is followed.
+    TemporaryOutput temporary(path, TargetLinks::Replace);
     if (MayWriteExisting(path) && WriteEntries(temporary, table) && temporary.RenameToTarget()) return true;
+    if (const char* kind = temporary.TargetKind()) {
+      PrintToStream(StandardError(), "%s is %s, not a regular file\n", path, kind);
+    } else if (temporary.OwnerFailed()) {
+      PrintToStream(StandardError(), "%s: cannot give the new file the owner and group of the old\n", path);
+    }
     PrintToStream(StandardError(), "zaverirur: can't create directory %s\n", path);
     return false;
   } catch (const std::bad_alloc&) {

@@ -163,6 +163,9 @@ ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& 
   if (fd < 0) {
     std::string reason = SystemError("cannot create");
     ReleaseBdfFontData(font);
+    if (temporary.OwnerFailed()) {
+      return Fail(detail, ConvertOpenOutputFailed, "cannot give the new file the owner and group of the old: " + reason);
+    }
     if (!temporary.DirectoryFailed()) return Fail(detail, ConvertOpenOutputFailed, reason);
     if (detail != nullptr) detail->path = temporary.Directory();
     return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);

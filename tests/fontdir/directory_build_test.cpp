@@ -182,13 +182,14 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
   EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")), old);
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 
-  // A fonts.dir that cannot be replaced: the message names the fonts.dir path.
+  // A fonts.dir that cannot be replaced: the messages name the fonts.dir path and why.
   ASSERT_EQ(::unlink(dir.File("fonts.dir").c_str()), 0);
   ASSERT_EQ(::mkdir(dir.File("fonts.dir").c_str(), 0755), 0);
   WriteWholeFile(dir.File("fonts.dir/keep"), std::string("x"));
   fontdirtest::ErrorStreamCapture errors;
   EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildWriteFailed);
-  EXPECT_EQ(errors.Text(), "zaverirur: can't create directory " + dir.File("fonts.dir") + "\n");
+  EXPECT_EQ(errors.Text(), dir.File("fonts.dir") + " is a directory, not a regular file\n" +
+                               "zaverirur: can't create directory " + dir.File("fonts.dir") + "\n");
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 }
 
