@@ -74,9 +74,10 @@ int HashBaseName(std::string_view baseName) {
   return static_cast<int>(h);
 }
 
-bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName) {
+bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName,
+                 bool* notRegular) {
   FontInfo info;
-  if (ReadFontInformationOfType(info, path.c_str(), type) != StatusSuccess) return false;
+  if (ReadFontInformationOfType(info, path.c_str(), type, notRegular) != StatusSuccess) return false;
   const size_t count = std::min({static_cast<size_t>(std::max(info.propertyCount, 0)),
                                  info.properties.size(), info.propertyIsString.size()});
   for (size_t i = 0; i < count; ++i) {
@@ -94,7 +95,13 @@ bool GetFontName(const std::string& path, const FontFileType& type, std::string&
 bool ProcessFontFile(const std::string& directory, const std::string& fileName,
                      const FontFileType& type, FontNameTable& table) {
   std::string fontName;
-  if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName)) return false;
+  const std::string path = JoinDirectoryPath(directory, fileName);
+  bool notRegular = false;
+  if (!GetFontName(path, type, fontName, &notRegular)) {
+    if (!notRegular) return false;
+    PrintToStream(StandardError(), "%s: not a regular file, skipped\n", path);
+    return true;
+  }
   CopyLowerLatin1(fontName.data(), fontName.data(), fontName.size());
   bool outOfMemory = false;
   if (const std::string* earlier = FindFontFile(table, fontName.c_str(), &outOfMemory)) {

@@ -23,11 +23,14 @@ int HashBaseName(std::string_view baseName);
 bool ScanFontDirectory(const std::string& directory, FontNameTable& table);
 
 // Reads one file (named as it is in the directory) and adds its font, unless the table
-// holds its lower-cased name already.
+// holds its lower-cased name already. A FIFO, device or directory under a font's name is
+// left out with a warning on the error stream.
 bool ProcessFontFile(const std::string& directory, const std::string& fileName,
                      const FontFileType& type, FontNameTable& table);
 
 // The value of the font's first FONT property that is a string; false when the file cannot
 // be read, has none, or its value is empty, longer than MaxFontNameLength or holds a line
 // feed (it could not stand on a line of fonts.dir).
-bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName);
+// A file that is no regular file is not read: false with notRegular set, when given.
+bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName,
+                 bool* notRegular = nullptr);

@@ -7,6 +7,8 @@
 #include "font/bdf_reader.h"
 #include "fontdir/snf_info_reader.h"
 #include "pcf/pcf_info_reader.h"
+#include "platform/font_file_open.h"
+#include "platform/regular_file_open.h"
 
 namespace {
 
@@ -64,8 +66,11 @@ StatusCode ReadFontInformation(FontInfo& info, const char* fileName) {
   return ReadFontInformationOfType(info, fileName, *type);
 }
 
-StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const FontFileType& type) {
-  FontStreamPtr stream = OpenFontFile(fileName);
+StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const FontFileType& type,
+                                     bool* notRegular) {
+  const FileHandle handle = OpenRegularFileHandle(fileName, notRegular);
+  if (handle < 0) return StatusBadFile;
+  FontStreamPtr stream = OpenFontStreamOnHandle(handle);
   if (stream == nullptr) return StatusBadFile;
   const StatusCode status = type.readInformation(info, *stream);
   CloseFontFile(std::move(stream));

@@ -31,5 +31,7 @@ const FontFileType* FindFontFileType(std::string_view fileName);
 // when no type matches the name or the file cannot be opened.
 StatusCode ReadFontInformation(FontInfo& info, const char* fileName);
 // As ReadFontInformation, with the type already known (the name's own case may differ
-// from the suffix).
-StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const FontFileType& type);
+// from the suffix). Only a regular file is read: for anything else (a FIFO, a device) the
+// result is 83 and notRegular, when given, is set.
+StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const FontFileType& type,
+                                     bool* notRegular = nullptr);

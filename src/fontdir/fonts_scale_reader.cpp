@@ -1,12 +1,11 @@
 #include "fontdir/fonts_scale_reader.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <new>
 
 #include "fontdir/directory_path.h"
 #include "platform/format_text.h"
+#include "platform/regular_file_open.h"
 #include "platform/scan_text.h"
 
 namespace {
@@ -33,12 +32,15 @@ bool ReadFontsScale(const std::string& directory, FontNameTable& table) {
   try {
     const std::string path = JoinDirectoryPath(directory, "fonts.scale");
     errno = 0;
-    TextStreamPtr stream = OpenTextStream(path.c_str(), "r");
-    if (stream == nullptr) return errno == ENOENT;
-    // A directory opens for reading here but cannot be read: that is a failure, not an
-    // empty file.
-    struct stat info;
-    if (::fstat(stream->handle, &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    bool notRegular = false;
+    const FileHandle handle = OpenRegularFileHandle(path.c_str(), &notRegular);
+    if (handle < 0 && !notRegular) return errno == ENOENT;
+    // A FIFO would block, a device never end, and a directory cannot be read.
+    TextStreamPtr stream = handle >= 0 ? OpenTextStreamOnHandle(handle, "r") : nullptr;
+    if (stream == nullptr) {
+      if (notRegular) PrintToStream(StandardError(), "bad format for %s file\n", path);
+      return false;
+    }
     switch (ReadRecords(*stream, table)) {
       case ScaleRead::Done:
         return true;

@@ -153,7 +153,7 @@ TEST_F(DirectoryBuild, EveryFailureKeepsTheOldFontsDir) {
        [](const ScratchDir& d) {
          WriteWholeFile(d.File("fonts.scale"), "1\na.pfa " + std::string(1024, 'n') + "\n");
        }},
-      {"fonts.scale is a directory", DirBuildScaleFailed, "",
+      {"fonts.scale is a directory", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
        [](const ScratchDir& d) { ::mkdir(d.File("fonts.scale").c_str(), 0755); }},
   };
   const std::string old = "1\r\nold.pcf -old\r\n";

@@ -1,0 +1,9 @@
+#pragma once
+// Opening a file the program found by name in a directory (a font, fonts.scale), where
+// anyone may have put a FIFO or a device under that name: without blocking in the open,
+// and only when it is a regular file.
+#include "platform/file_handle.h"
+
+// A handle reading the regular file, or -1: then notRegular (when given) tells whether the
+// name held something else (a FIFO, a device, a directory) rather than failing to open.
+FileHandle OpenRegularFileHandle(const char* name, bool* notRegular = nullptr);

@@ -1,0 +1,70 @@
+// A FIFO, a device or a directory named like a font or like fonts.scale: the build never
+// blocks on one, leaves a font-named one out with a warning, and refuses such a fonts.scale.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "fontdir/fontdir_fixtures.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::ScratchDir;
+
+testsupport::ProgramRun BuildIn(const std::string& dir) {
+  // A build that blocked would hang the suite: it is stopped and fails instead.
+  return testsupport::RunProgramIn(dir, NORVANE_BINARY_DIR "/fonttool", "fonts", "timeout 20 ");
+}
+
+struct Special {
+  const char* name;
+  std::function<bool(const std::string&)> make;
+};
+
+const Special Specials[] = {
+    {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+    {"a directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
+    {"a device", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0; }},
+};
+
+}  // namespace
+
+TEST(SpecialFiles, OneNamedLikeAFontIsLeftOutWithAWarning) {
+  for (const Special& special : Specials) {
+    SCOPED_TRACE(special.name);
+    ScratchDir dir;
+    ASSERT_EQ(::mkdir(dir.File("fonts").c_str(), 0755), 0);
+    fontdirtest::WriteBdf(dir.File("fonts/x.bdf"), "-n-x");
+    if (!special.make(dir.File("fonts/y.pcf"))) {
+      EXPECT_NE(::geteuid(), 0u) << "only a device needs root";
+      continue;
+    }
+    const testsupport::ProgramRun run = BuildIn(dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, dir.File("fonts/y.pcf") + ": not a regular file, skipped\n");
+    EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), "1\r\nx.bdf -n-x\r\n");
+  }
+}
+
+TEST(SpecialFiles, FontsScaleThatIsNoRegularFileIsBadFormat) {
+  for (const Special& special : Specials) {
+    SCOPED_TRACE(special.name);
+    ScratchDir dir;
+    ASSERT_EQ(::mkdir(dir.File("fonts").c_str(), 0755), 0);
+    fontdirtest::WriteBdf(dir.File("fonts/x.bdf"), "-n-x");
+    if (!special.make(dir.File("fonts/fonts.scale"))) {
+      EXPECT_NE(::geteuid(), 0u) << "only a device needs root";
+      continue;
+    }
+    const testsupport::ProgramRun run = BuildIn(dir.path());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("bad format for " + dir.File("fonts/fonts.scale") + " file\n"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(testsupport::FileExists(dir.File("fonts/fonts.dir")));
+  }
+}
