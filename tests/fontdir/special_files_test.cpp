@@ -32,18 +32,22 @@ const Special Specials[] = {
     {"a device", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0; }},
 };
 
+// fonts/ with one good font and the special file under name; false when it cannot be made.
+bool PlantSpecial(const ScratchDir& dir, const Special& special, const char* name) {
+  if (::mkdir(dir.File("fonts").c_str(), 0755) != 0) return false;
+  fontdirtest::WriteBdf(dir.File("fonts/x.bdf"), "-n-x");
+  if (special.make(dir.File(std::string("fonts/") + name))) return true;
+  EXPECT_NE(::geteuid(), 0u) << "only a device needs root";
+  return false;
+}
+
 }  // namespace
 
 TEST(SpecialFiles, OneNamedLikeAFontIsLeftOutWithAWarning) {
   for (const Special& special : Specials) {
     SCOPED_TRACE(special.name);
     ScratchDir dir;
-    ASSERT_EQ(::mkdir(dir.File("fonts").c_str(), 0755), 0);
-    fontdirtest::WriteBdf(dir.File("fonts/x.bdf"), "-n-x");
-    if (!special.make(dir.File("fonts/y.pcf"))) {
-      EXPECT_NE(::geteuid(), 0u) << "only a device needs root";
-      continue;
-    }
+    if (!PlantSpecial(dir, special, "y.pcf")) continue;
     const testsupport::ProgramRun run = BuildIn(dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, dir.File("fonts/y.pcf") + ": not a regular file, skipped\n");
@@ -55,12 +59,7 @@ TEST(SpecialFiles, FontsScaleThatIsNoRegularFileIsBadFormat) {
   for (const Special& special : Specials) {
     SCOPED_TRACE(special.name);
     ScratchDir dir;
-    ASSERT_EQ(::mkdir(dir.File("fonts").c_str(), 0755), 0);
-    fontdirtest::WriteBdf(dir.File("fonts/x.bdf"), "-n-x");
-    if (!special.make(dir.File("fonts/fonts.scale"))) {
-      EXPECT_NE(::geteuid(), 0u) << "only a device needs root";
-      continue;
-    }
+    if (!PlantSpecial(dir, special, "fonts.scale")) continue;
     const testsupport::ProgramRun run = BuildIn(dir.path());
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("bad format for " + dir.File("fonts/fonts.scale") + " file\n"), std::string::npos)
