@@ -103,14 +103,13 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
     return true;
   }
   CopyLowerLatin1(fontName.data(), fontName.data(), fontName.size());
-  bool outOfMemory = false;
-  if (const std::string* earlier = FindFontFile(table, fontName.c_str(), &outOfMemory)) {
+  // A stored name is never a pattern: matching each new name with '*' in it against every
+  // earlier one made the scan quadratic, and a pattern is no duplicate of what it matches.
+  if (const FontNameEntry* earlier = FindFontNameExactly(table, fontName)) {
     PrintToStream(StandardError(), "Duplicate font names %s\n", fontName);
-    PrintToStream(StandardError(), "\t%s %s\n", *earlier, fileName);
+    PrintToStream(StandardError(), "\t%s %s\n", earlier->fileName, fileName);
     return false;
   }
-  // A lookup that could not be made must not pass a duplicate as new.
-  if (outOfMemory) return false;
   return AddFontFileEntry(table, fontName.c_str(), fileName);
 }
 

@@ -90,19 +90,19 @@ TEST_F(DirectoryScan, FilesKeepTheirRealNames) {
 
 TEST_F(DirectoryScan, DuplicateNamesFailTheScan) {
   struct Case {
+    const char* firstName;
     const char* secondName;
     const char* errors;
   };
   // fixed (bucket 102) is read before cour (572).
   const Case cases[] = {
-      {"-MISC-Fixed-\xC9", "Duplicate font names -misc-fixed-\xE9\n\tfixed.pcf cour.pcf\n"},
-      // A name with a wildcard is looked up as a pattern and meets the first entry it fits.
-      {"-misc-*", "Duplicate font names -misc-*\n\tfixed.pcf cour.pcf\n"},
-      {"-misc-fixed-?", "Duplicate font names -misc-fixed-?\n\tfixed.pcf cour.pcf\n"},
+      {"-misc-fixed-\xE9", "-MISC-Fixed-\xC9", "Duplicate font names -misc-fixed-\xE9\n\tfixed.pcf cour.pcf\n"},
+      // A stored name is never a pattern: only the same name is a duplicate.
+      {"-misc-*", "-MISC-*", "Duplicate font names -misc-*\n\tfixed.pcf cour.pcf\n"},
   };
   for (const Case& c : cases) {
     ScratchDir local;
-    fontdirtest::WritePcf(local.File("fixed.pcf"), "-misc-fixed-\xE9");
+    fontdirtest::WritePcf(local.File("fixed.pcf"), c.firstName);
     fontdirtest::WritePcf(local.File("cour.pcf"), c.secondName);
     testsupport::WriteWholeFile(local.File("fonts.dir"), std::string("old\n"));
     fontdirtest::ErrorStreamCapture errors;
@@ -110,10 +110,12 @@ TEST_F(DirectoryScan, DuplicateNamesFailTheScan) {
     EXPECT_EQ(errors.Text(), c.errors);
     EXPECT_EQ(ReadTextFile(local.File("fonts.dir")), "old\n");
   }
-  // A pattern that fits no earlier name is an ordinary entry.
-  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-misc-fixed");
-  fontdirtest::WritePcf(dir.File("cour.pcf"), "-adobe-*-*");
-  EXPECT_EQ(Build(), FontsDirText({{"fixed.pcf", "-misc-fixed"}, {"cour.pcf", "-adobe-*-*"}}));
+  // Names with wildcards that would match earlier names are entries of their own.
+  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-misc-fixed-x");
+  fontdirtest::WritePcf(dir.File("cour.pcf"), "-misc-*");
+  fontdirtest::WritePcf(dir.File("courb.pcf"), "-misc-fixed-?");
+  EXPECT_EQ(Build(), FontsDirText({{"courb.pcf", "-misc-fixed-?"}, {"fixed.pcf", "-misc-fixed-x"},
+                                   {"cour.pcf", "-misc-*"}}));
 }
 
 TEST_F(DirectoryScan, FontNameIsTheFirstFontStringProperty) {
