@@ -4,6 +4,8 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "font/atom_table.h"
@@ -20,7 +22,12 @@ struct BaseNameNode {
   std::string fileName;      // the real name of the file of that type
 };
 
-using BaseNameBucketArray = std::array<std::vector<BaseNameNode>, BaseNameBuckets>;
+// The files are processed bucket by bucket, each bucket in listing order; the index finds a
+// base name's node without walking its bucket, which names that end alike all share.
+struct BaseNameBuckets {
+  std::array<std::vector<BaseNameNode>, BaseNameBucketCount> buckets;
+  std::unordered_map<std::string, std::pair<size_t, size_t>> index;  // bucket, place in it
+};
 
 // fonts.dir lines are split at white space, so a file whose name holds any could not be
 // found again from its line; such files are left out.
@@ -36,17 +43,18 @@ std::string LowerAscii(std::string_view name) {
   return lower;
 }
 
-void CollectFile(BaseNameBucketArray& buckets, const std::string& name) {
+void CollectFile(BaseNameBuckets& collected, const std::string& name) {
   if (!FitsOnFontsDirLine(name)) return;
   // Only recognition and the base names go by the lower-cased name; the file keeps its own.
-  const std::string lower = LowerAscii(name);
+  std::string lower = LowerAscii(name);
   const FontFileType* type = FindFontFileType(lower);
   if (type == nullptr) return;
-  std::string_view baseName(lower);
-  baseName.remove_suffix(static_cast<size_t>(type->suffixLength));
-  std::vector<BaseNameNode>& bucket = buckets[static_cast<size_t>(HashBaseName(baseName))];
-  for (BaseNameNode& node : bucket) {
-    if (node.baseName != baseName) continue;
+  lower.resize(lower.size() - static_cast<size_t>(type->suffixLength));
+  const size_t bucket = static_cast<size_t>(HashBaseName(lower));
+  std::vector<BaseNameNode>& nodes = collected.buckets[bucket];
+  const auto [found, added] = collected.index.try_emplace(lower, bucket, nodes.size());
+  if (!added) {
+    BaseNameNode& node = collected.buckets[found->second.first][found->second.second];
     // On equal preference the form listed first stays.
     if (node.type->preference > type->preference) {
       node.type = type;
@@ -54,7 +62,12 @@ void CollectFile(BaseNameBucketArray& buckets, const std::string& name) {
     }
     return;
   }
-  bucket.push_back(BaseNameNode{std::string(baseName), type, name});
+  try {
+    nodes.push_back(BaseNameNode{std::move(lower), type, name});
+  } catch (const std::bad_alloc&) {
+    collected.index.erase(found);
+    throw;
+  }
 }
 
 std::string FontNameText(Atom atom) {
@@ -69,7 +82,7 @@ int HashBaseName(std::string_view baseName) {
   uint32_t h = 0;
   for (char c : baseName) {
     const auto b = static_cast<unsigned char>(c);
-    h = ((h << 1) ^ (b < 0x80 ? b : b | 0x300u)) & (BaseNameBuckets - 1);
+    h = ((h << 1) ^ (b < 0x80 ? b : b | 0x300u)) & (BaseNameBucketCount - 1);
   }
   return static_cast<int>(h);
 }
@@ -118,12 +131,13 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table) {
     // Listing "dir/." lists the directory itself even when its name holds '*' or '?'.
     DirectoryListingPtr listing = OpenDirectoryListing(JoinDirectoryPath(directory, ".").c_str());
     if (listing == nullptr) return false;
-    auto buckets = std::make_unique<BaseNameBucketArray>();
-    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) CollectFile(*buckets, entry->name);
+    auto collected = std::make_unique<BaseNameBuckets>();
+    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) CollectFile(*collected, entry->name);
     listing.reset();
+    std::unordered_map<std::string, std::pair<size_t, size_t>>().swap(collected->index);
 
     // Once a file has failed no other is read.
-    for (const std::vector<BaseNameNode>& bucket : *buckets) {
+    for (const std::vector<BaseNameNode>& bucket : collected->buckets) {
       for (const BaseNameNode& node : bucket) {
         if (!ProcessFontFile(directory, node.fileName, *node.type, table)) return false;
         YieldToPlatform();

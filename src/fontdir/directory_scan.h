@@ -7,7 +7,7 @@
 #include "fontdir/font_file_types.h"
 #include "fontdir/font_name_table.h"
 
-constexpr int BaseNameBuckets = 1024;
+constexpr int BaseNameBucketCount = 1024;
 // The longest font name taken from a font file.
 constexpr size_t MaxFontNameLength = 1023;
 
