@@ -76,6 +76,19 @@ TEST_F(DirectoryScan, OneFormPerBaseNameByPreference) {
                                    {"gz.pcf.gz", "-misc-gz"}}));  // 180
 }
 
+// Zero bytes after the gzip data are padding; anything else there is damage.
+TEST_F(DirectoryScan, GzipFontPaddedWithZerosIsRead) {
+  fontdirtest::WriteBdf(dir.File("b"), "-misc-padded");
+  ASSERT_TRUE(fontdirtest::Gzip(dir.File("b"), dir.File("padded.bdf.gz")));
+  std::vector<uint8_t> bytes = testsupport::ReadWholeFile(dir.File("padded.bdf.gz"));
+  bytes.insert(bytes.end(), 512, 0);
+  testsupport::WriteWholeFile(dir.File("padded.bdf.gz"), bytes);
+  EXPECT_EQ(Build(), FontsDirText({{"padded.bdf.gz", "-misc-padded"}}));
+  bytes.push_back('x');
+  testsupport::WriteWholeFile(dir.File("padded.bdf.gz"), bytes);
+  EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildScanFailed);
+}
+
 TEST_F(DirectoryScan, FilesKeepTheirRealNames) {
   fontdirtest::WritePcf(dir.File("FIXED.PCF"), "-Misc-Fixed-Medium");
   fontdirtest::WritePcf(dir.File("Fixed.pcf"), "-misc-fixed-other");  // same base name, listed later
