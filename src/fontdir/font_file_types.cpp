@@ -1,6 +1,5 @@
 #include "fontdir/font_file_types.h"
 
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -22,6 +21,17 @@ FontFileType builtinTypes[] = {
     {".pcf.gz", 7, ReadPcfFontInformation}, {".bdf.gz", 7, ReadBdfInformation},
 };
 
+// Suffixes are compared without regard to ASCII case on either side: the scan lower-cases
+// the names it lists, and ".pcf.Z" must still find them.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 // Program-wide, only grows.
 std::vector<FontFileType*>& RegisteredTypes() {
   static std::vector<FontFileType*> types;
@@ -33,7 +43,7 @@ std::vector<FontFileType*>& RegisteredTypes() {
 bool RegisterFontFileType(FontFileType& type) {
   std::vector<FontFileType*>& types = RegisteredTypes();
   for (const FontFileType* known : types) {
-    if (std::strcmp(known->suffix, type.suffix) == 0) return true;
+    if (SameIgnoringCase(known->suffix, type.suffix)) return true;
   }
   try {
     types.reserve(types.size() + 1);  // one at a time, as a failure leaves the list as it was
@@ -52,7 +62,7 @@ void RegisterBuiltinFontFileTypes() {
 const FontFileType* FindFontFileType(std::string_view fileName) {
   for (const FontFileType* type : RegisteredTypes()) {
     const auto length = static_cast<size_t>(type->suffixLength);
-    if (length <= fileName.size() && fileName.substr(fileName.size() - length) == type->suffix) {
+    if (length <= fileName.size() && SameIgnoringCase(fileName.substr(fileName.size() - length), type->suffix)) {
       return type;
     }
   }

@@ -17,14 +17,16 @@ struct FontFileType {
   int32_t preference = -1;   // set by registration: the types registered before it
 };
 
-// A type whose suffix is registered already is not added again (true, nothing changes).
+// A type whose suffix (in any case) is registered already is not added again (true, nothing
+// changes).
 // False when memory ran out; the type is then not recognised. The record must live as
 // long as the program.
 bool RegisterFontFileType(FontFileType& type);
 // ".pcf", ".pcf.Z", ".snf", ".snf.Z", ".bdf", ".bdf.Z", ".pcf.gz", ".bdf.gz", in this
 // order of preference. Registering them again changes nothing.
 void RegisterBuiltinFontFileTypes();
-// The first registered type whose suffix ends the name, compared byte for byte, or null.
+// The first registered type whose suffix ends the name, compared without regard to ASCII
+// case, or null.
 const FontFileType* FindFontFileType(std::string_view fileName);
 
 // 85 with info filled by the reader of the name's type; the reader's failure status; 83

@@ -89,16 +89,35 @@ TEST_F(DirectoryScan, GzipFontPaddedWithZerosIsRead) {
   EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildScanFailed);
 }
 
+// The compress forms are types like the others, in their place in the preference order.
+TEST_F(DirectoryScan, CompressFormsAreListed) {
+  fontdirtest::WritePcf(dir.File("p"), "-misc-fixed");
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("p"), dir.File("fixed.pcf.Z")));
+  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-misc-fixed");  // preferred to its .pcf.Z
+  fontdirtest::WriteSnf(dir.File("cour.snf"), "-misc-cour");
+  fontdirtest::WritePcf(dir.File("q"), "-misc-cour");
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("q"), dir.File("cour.pcf.Z")));  // preferred to .snf
+  fontdirtest::WriteSnf(dir.File("s"), "-misc-snf");
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("s"), dir.File("6x13.SNF.Z")));
+  fontdirtest::WriteBdf(dir.File("b"), "-misc-courb");
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("b"), dir.File("courb.bdf.Z")));
+  EXPECT_EQ(Build(), FontsDirText({{"6x13.SNF.Z", "-misc-snf"},      // bucket 1
+                                   {"courb.bdf.Z", "-misc-courb"},   // 26
+                                   {"fixed.pcf", "-misc-fixed"},     // 102
+                                   {"cour.pcf.Z", "-misc-cour"}}));  // 572
+}
+
 TEST_F(DirectoryScan, FilesKeepTheirRealNames) {
   fontdirtest::WritePcf(dir.File("FIXED.PCF"), "-Misc-Fixed-Medium");
   fontdirtest::WritePcf(dir.File("Fixed.pcf"), "-misc-fixed-other");  // same base name, listed later
   fontdirtest::WritePcf(dir.File("p"), "-misc-compressed");
-  ASSERT_TRUE(fontdirtest::Compress(dir.File("p"), dir.File("Cour.pcf.Z")));  // ".z" is no type
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("p"), dir.File("Cour.pcf.Z")));
   fontdirtest::WritePcf(dir.File("q"), "-misc-lzw-named-plain");
   ASSERT_TRUE(fontdirtest::Compress(dir.File("q"), dir.File("lzw.pcf")));  // decoded by content
   fontdirtest::WriteBdf(dir.File("with space.bdf"), "-misc-space");  // cannot stand on a line
   EXPECT_EQ(Build(), FontsDirText({{"FIXED.PCF", "-misc-fixed-medium"},
-                                   {"lzw.pcf", "-misc-lzw-named-plain"}}));
+                                   {"lzw.pcf", "-misc-lzw-named-plain"},
+                                   {"Cour.pcf.Z", "-misc-compressed"}}));
 }
 
 TEST_F(DirectoryScan, DuplicateNamesFailTheScan) {
