@@ -70,9 +70,11 @@ TEST(FontDirectoryOfRealFonts, ListsEachFontUnderItsFreeTypeName) {
   const std::string fonts = scratch.File("fonts");
   ASSERT_EQ(::mkdir(fonts.c_str(), 0755), 0);
 
-  // Each font in one of the three forms; a compress file is found under a plain .pcf
-  // name, as the ".Z" suffix (lower-cased to ".z") is recognised by no type.
+  // Each font in one of four forms: plain, compress under ".pcf.Z" and under a plain .pcf
+  // name (read by content), gzip. FreeType reads a plain copy of a compress one: its own
+  // LZW decoder gives up on some larger files.
   std::vector<std::string> listed;
+  std::map<std::string, std::string> plainCopy;
   int form = 0;
   for (const auto& font : ClientFonts()) {
     if (font.source != FontSource::TrueType) continue;  // Unifont is slow to convert
@@ -80,15 +82,23 @@ TEST(FontDirectoryOfRealFonts, ListsEachFontUnderItsFreeTypeName) {
     ASSERT_TRUE(BuildClientBdf(font, scratch.path(), bdf, &error)) << error;
     const std::string pcf = fonts + "/" + font.name + ".pcf";
     ASSERT_EQ(RunCommand("'" FONTTOOL_CONVERT_PATH "' -o '" + pcf + "' '" + bdf + "'"), 0) << font.name;
-    switch (form++ % 3) {
+    const std::string plain = scratch.File(font.name + "-plain.pcf");
+    ASSERT_EQ(RunCommand("cp '" + pcf + "' '" + plain + "'"), 0);
+    switch (form++ % 4) {
       case 0:
         listed.push_back(font.name + ".pcf");
+        break;
+      case 3:
+        ASSERT_EQ(RunCommand("compress -f '" + pcf + "'"), 0);
+        listed.push_back(font.name + ".pcf.Z");
+        plainCopy[listed.back()] = plain;
         break;
       case 1:
         ASSERT_EQ(RunCommand("compress -f '" + pcf + "' && mv '" + pcf + ".Z' '" + fonts + "/" +
                              font.name + "-lzw.pcf'"),
                   0);
         listed.push_back(font.name + "-lzw.pcf");
+        plainCopy[listed.back()] = plain;
         break;
       case 2:
         ASSERT_EQ(RunCommand("gzip -n '" + pcf + "'"), 0);
@@ -97,8 +107,6 @@ TEST(FontDirectoryOfRealFonts, ListsEachFontUnderItsFreeTypeName) {
     }
   }
   ASSERT_GE(listed.size(), 6u);
-  // A second copy under ".Z" is not read: were it, its name would be a duplicate.
-  ASSERT_EQ(RunCommand("cp '" + fonts + "/" + listed[1] + "' '" + fonts + "/copy.pcf.Z'"), 0);
 
   RegisterBuiltinFontFileTypes();
   ASSERT_EQ(BuildFontDirectory(fonts), DirBuildOk);
@@ -111,7 +119,9 @@ TEST(FontDirectoryOfRealFonts, ListsEachFontUnderItsFreeTypeName) {
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   for (const std::string& file : listed) {
-    const std::string expected = Lower(FreeTypeFontName(library, fonts + "/" + file));
+    const auto copy = plainCopy.find(file);
+    const std::string expected =
+        Lower(FreeTypeFontName(library, copy != plainCopy.end() ? copy->second : fonts + "/" + file));
     EXPECT_FALSE(expected.empty()) << "FreeType finds no FONT in " << file;
     auto found = entries.find(file);
     ASSERT_NE(found, entries.end()) << file << " is not in fonts.dir";
