@@ -1,5 +1,6 @@
 #include "fontdir/fonts_scale_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -22,6 +23,11 @@ ScaleRead ReadRecords(TextStream& stream, FontNameTable& table) {
     if (fields < 2 || fileName.size() > MaxFontsScaleField || fontName.size() > MaxFontsScaleField) {
       return ScaleRead::BadFormat;
     }
+    // Each field ends at a NUL, as it does on its fonts.dir line: one empty up to there
+    // would make a line without a file name or font name.
+    fileName.resize(std::min(fileName.size(), fileName.find('\0')));
+    fontName.resize(std::min(fontName.size(), fontName.find('\0')));
+    if (fileName.empty() || fontName.empty()) return ScaleRead::BadFormat;
     if (!AddFontFileEntry(table, fontName.c_str(), fileName)) return ScaleRead::NoMemory;
   }
 }

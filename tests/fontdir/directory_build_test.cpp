@@ -153,6 +153,10 @@ TEST_F(DirectoryBuild, EveryFailureKeepsTheOldFontsDir) {
        [](const ScratchDir& d) {
          WriteWholeFile(d.File("fonts.scale"), "1\na.pfa " + std::string(1024, 'n') + "\n");
        }},
+      {"fonts.scale file name empty up to a NUL", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
+       [](const ScratchDir& d) { WriteWholeFile(d.File("fonts.scale"), std::string("1\n\0a.pcf -a\n", 12)); }},
+      {"fonts.scale font name empty up to a NUL", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
+       [](const ScratchDir& d) { WriteWholeFile(d.File("fonts.scale"), std::string("1\na.pcf \0-a\n", 12)); }},
       {"fonts.scale is a directory", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
        [](const ScratchDir& d) { ::mkdir(d.File("fonts.scale").c_str(), 0755); }},
   };
