@@ -3,8 +3,8 @@
 #include <exception>
 #include <type_traits>
 
-#include "shell/dialog_module.h"
-#include "shell/main_dialog.h"
+#include "dialog/dialog_module.h"
+#include "dialog/qt/main_dialog.h"
 
 extern "C" __attribute__((visibility("default"))) int norvane_run_main_dialog(int argc, char** argv) {
   static_assert(std::is_same_v<decltype(&norvane_run_main_dialog), DialogModuleEntry>);

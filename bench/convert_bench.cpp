@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "bench/timed_run.h"
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
 #include "tools/hex_to_bdf.h"
@@ -96,17 +96,16 @@ bool ConvertOnce(const std::string& bdf, const std::string& pcf, std::string& er
   r.readSeconds = SecondsSince(mark);
   FontStreamPtr out = CreateFontFile(pcf.c_str());
   if (!out) {
-    ReleaseBdfFontData(font);
     error = "cannot create " + pcf;
     return false;
   }
-  std::string reason;
-  bool ok = WritePcfFont(font, *out, &reason) == StatusSuccess;
+  Failure failure;
+  bool ok = WritePcfFont(font, *out, &failure) == StatusSuccess;
   ok = CloseFontFile(std::move(out)) == 0 && ok;
   r.writeSeconds = SecondsSince(mark);
-  ReleaseBdfFontData(font);
+  font = Font{};
   r.releaseSeconds = SecondsSince(mark);
-  if (!ok) error = "write failed: " + reason;
+  if (!ok) error = "write failed: " + failure.reason;
   return ok;
 }
 
@@ -193,7 +192,7 @@ ProgramSummary SummarizePrograms(const std::vector<ProgramRun>& runs) {
 
 void PrintProgram(const char* label, const ProgramSummary& s) {
   std::printf("%-52s best %8.1f ms   median %8.1f ms   median CPU %8.1f ms   peak %.1f MiB\n",
-              label, s.best * 1e3, s.median * 1e3, s.cpuMedian * 1e3, s.peakKb / 1024.0);
+              label, s.best * 1e3, s.median * 1e3, s.cpuMedian * 1e3, static_cast<double>(s.peakKb) / 1024.0);
 }
 
 // A ratio of programs against FreeType's, with the verdict on the target.
@@ -203,7 +202,7 @@ bool PrintProgramRatio(const char* label, const ProgramSummary& ours, const Prog
   std::printf("  %s / FreeType: medians %.3f, best times %.3f, CPU medians %.3f; "
               "peak memory %.1f against %.1f MiB   target time <= %.2f and less memory: %s\n",
               label, ratio, ours.best / ft.best, ours.cpuMedian / ft.cpuMedian,
-              ours.peakKb / 1024.0, ft.peakKb / 1024.0, TargetRatio, met ? "met" : "MISSED");
+              static_cast<double>(ours.peakKb) / 1024.0, static_cast<double>(ft.peakKb) / 1024.0, TargetRatio, met ? "met" : "MISSED");
   return met;
 }
 
@@ -259,7 +258,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   malloc_trim(0);  // the children start from the parent's memory; keep it small
-  std::printf("benchmark process resident size at the first fork: %.1f MiB\n", StatusFieldKb("VmRSS") / 1024.0);
+  std::printf("benchmark process resident size at the first fork: %.1f MiB\n", static_cast<double>(StatusFieldKb("VmRSS")) / 1024.0);
 
   std::vector<ChildReport> conversions, opens;
   std::vector<ProgramRun> replacing, creating, freeTypeOpens;
@@ -307,8 +306,8 @@ int main(int argc, char** argv) {
               ratio, conv.best / ft.best, conv.cpuMedian / ft.cpuMedian);
   std::printf("peak memory (VmHWM): conversion %.1f MiB (%.1f MiB above its start), "
               "FreeType %.1f MiB (%.1f MiB above its start)\n",
-              conv.peakKb / 1024.0, conv.overStartKb / 1024.0, ft.peakKb / 1024.0,
-              ft.overStartKb / 1024.0);
+              static_cast<double>(conv.peakKb) / 1024.0, static_cast<double>(conv.overStartKb) / 1024.0, static_cast<double>(ft.peakKb) / 1024.0,
+              static_cast<double>(ft.overStartKb) / 1024.0);
   std::printf("peak memory below FreeType's: %s\n",
               conv.peakKb < ft.peakKb && conv.overStartKb < ft.overStartKb ? "met" : "MISSED");
 

@@ -18,7 +18,7 @@
 
 #include "bench/timed_run.h"
 #include "font/atom_table.h"
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
 
@@ -150,6 +150,5 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   std::filesystem::remove_all(root);
-  for (Sample& sample : samples) ReleaseBdfFontData(sample.font);
   return failures == 0 ? 0 : 1;
 }

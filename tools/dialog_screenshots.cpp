@@ -9,8 +9,8 @@
 
 #include "platform/directory.h"
 #include "platform/recording_services.h"
-#include "shell/main_dialog.h"
-#include "shell/qt_preview_window.h"
+#include "dialog/qt/main_dialog.h"
+#include "dialog/qt/qt_preview_window.h"
 
 namespace {
 

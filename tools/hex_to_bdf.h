@@ -71,7 +71,7 @@ inline void AppendCroppedNarrowGlyph(const std::string& bits, std::string& out) 
   uint8_t rows[16];
   int top = 16, bottom = -1, left = 8, right = -1;
   for (int r = 0; r < 16; ++r) {
-    rows[r] = static_cast<uint8_t>(HexValue(bits[2 * r]) * 16 + HexValue(bits[2 * r + 1]));
+    rows[r] = static_cast<uint8_t>(HexValue(bits[static_cast<size_t>(2 * r)]) * 16 + HexValue(bits[static_cast<size_t>(2 * r + 1)]));
     if (rows[r] == 0) continue;
     top = r < top ? r : top;
     bottom = r;

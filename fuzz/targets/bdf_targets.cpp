@@ -1,5 +1,5 @@
 // The BDF reader, alone and followed by the PCF writer. The first byte picks the layout.
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "fuzz/targets/font_targets.h"
 #include "fuzz/targets/fuzz_support.h"
 #include "platform/font_stream.h"
@@ -24,7 +24,7 @@ bool ReadFuzzedBdf(const uint8_t* data, size_t size, Font& font) {
 
 int FuzzBdfFont(const uint8_t* data, size_t size) {
   Font font;
-  if (ReadFuzzedBdf(data, size, font)) ReleaseBdfFontData(font);
+  ReadFuzzedBdf(data, size, font);
   return 0;
 }
 
@@ -32,6 +32,5 @@ int FuzzBdfToPcf(const uint8_t* data, size_t size) {
   Font font;
   if (!ReadFuzzedBdf(data, size, font)) return 0;
   fuzzsupport::CheckPcfReadsBack(font);
-  ReleaseBdfFontData(font);
   return 0;
 }

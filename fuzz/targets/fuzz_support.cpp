@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "font/glyph_geometry.h"
 #include "font/glyph_relayout.h"
 #include "pcf/pcf_font_reader.h"
@@ -75,7 +75,6 @@ void CheckPcfReadsBack(const Font& font) {
   if (status != StatusSuccess) std::fprintf(stderr, "written PCF refused: %s\n", error.reason.c_str());
   Check(status == StatusSuccess, "a written PCF reads back");
   CheckSameGlyphs(font, again);
-  ReleaseBdfFontData(again);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // and back, and the font information alone.
 #include <cstdio>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "fuzz/targets/font_targets.h"
 #include "fuzz/targets/fuzz_support.h"
 #include "pcf/pcf_font_reader.h"
@@ -19,7 +19,6 @@ int FuzzPcfFont(const uint8_t* data, size_t size) {
   fuzzsupport::Check(status == StatusSuccess || status == StatusFailure, "PCF status is 85 or 80");
   if (status != StatusSuccess) return 0;
   fuzzsupport::CheckPcfReadsBack(font);
-  ReleaseBdfFontData(font);
   return 0;
 }
 
@@ -47,12 +46,9 @@ int FuzzPcfRelayout(const uint8_t* data, size_t size) {
     if (status != StatusSuccess) std::fprintf(stderr, "re-laid PCF refused: %s\n", error.reason.c_str());
     fuzzsupport::Check(status == StatusSuccess, "a re-laid PCF reads back");
     fuzzsupport::CheckSameGlyphs(font, next);
-    ReleaseBdfFontData(current);
     current = std::move(next);
     source = &current;
   }
-  ReleaseBdfFontData(current);
-  ReleaseBdfFontData(font);
   return 0;
 }
 

@@ -107,6 +107,10 @@ struct Font {
   std::unique_ptr<BitmapFont> bitmapFont;
 };
 
+// A font frees everything it holds when it goes (its arrays and images own their memory);
+// this is the release entry of every font the readers make.
+inline void ReleaseFont(std::unique_ptr<Font> font) { font.reset(); }
+
 // Index of a glyph of the font's glyph array.
 inline int32_t GlyphIndex(const BitmapFont& bitmapFont, const Glyph* glyph) {
   return static_cast<int32_t>(glyph - bitmapFont.glyphs.data());

@@ -5,9 +5,7 @@
 #include <cstdint>
 
 #include "font/font_model.h"
-
-// The glyph pads, in the order of bitmapBytesByPad.
-inline constexpr int32_t GlyphPads[4] = {1, 2, 4, 8};
+#include "font/glyph_format.h"
 
 // Byte length of one image row of a box with these metrics.
 inline int32_t GlyphRowBytes(const CharMetrics& m, int32_t glyphPad) {
@@ -26,7 +24,7 @@ inline int64_t GlyphImageBytes(const CharMetrics& m, int32_t glyphPad) {
 
 // Adds one box's image bytes at each glyph pad to the four totals.
 inline void AddGlyphImageBytesByPad(int64_t totals[4], const CharMetrics& m) {
-  for (int p = 0; p < 4; ++p) totals[p] += GlyphImageBytes(m, GlyphPads[p]);
+  for (int p = 0; p < 4; ++p) totals[p] += GlyphImageBytes(m, GlyphPadChoices[p]);
 }
 
 // Columns and rows of the code rectangle; 0 when no glyph has a code (the range 256..0).

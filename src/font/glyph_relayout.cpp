@@ -38,7 +38,7 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
   if (rows <= 0 || toRow <= 0) return;
   const int64_t dataBytes = (int64_t{width} + 7) >> 3;
   // The pixels right of the width in the last data byte, in the high-bit-first view.
-  const uint8_t trim = (width & 7) != 0 ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : 0xFF;
+  const uint8_t trim = (width & 7) != 0 ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : uint8_t{0xFF};
   const bool fromLow = from.bitOrder == LowBitFirst;
   const bool toLow = to.bitOrder == LowBitFirst;
   const UnitOrder fromOrder = UnitOrderOf(from, fromRow * rows);

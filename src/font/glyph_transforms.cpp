@@ -146,7 +146,7 @@ void ReframeGlyphBitmap(const Font& font, const Glyph& source, Glyph& target) {
       const int first = static_cast<int>(std::max(targetFirst - 8 * j, 0));
       const int last = static_cast<int>(std::min(targetEnd - 8 * j, 8));
       const uint8_t window = PixelWindow(sourceRow, sourceRowBytes, 8 * j + delta, highBitFirst);
-      targetRow[j] |= window & PixelRangeMask(first, last, highBitFirst);
+      targetRow[j] = static_cast<uint8_t>(targetRow[j] | (window & PixelRangeMask(first, last, highBitFirst)));
     }
   }
 }

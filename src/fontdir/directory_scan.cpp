@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "font/font_properties.h"
 #include "font/atom_table.h"
 #include "fontdir/directory_path.h"
 #include "platform/directory.h"
@@ -70,11 +71,6 @@ void CollectFile(BaseNameBuckets& collected, const std::string& name) {
   }
 }
 
-std::string FontNameText(Atom atom) {
-  const char* text = AtomName(atom);
-  return text != nullptr ? std::string(text) : std::string();
-}
-
 }  // namespace
 
 int HashBaseName(std::string_view baseName) {
@@ -91,18 +87,14 @@ bool GetFontName(const std::string& path, const FontFileType& type, std::string&
                  bool* notRegular) {
   FontInfo info;
   if (ReadFontInformationOfType(info, path.c_str(), type, notRegular) != StatusSuccess) return false;
-  const size_t count = std::min({static_cast<size_t>(std::max(info.propertyCount, 0)),
-                                 info.properties.size(), info.propertyIsString.size()});
-  for (size_t i = 0; i < count; ++i) {
-    if (FontNameText(info.properties[i].nameAtom) != "FONT" || info.propertyIsString[i] == 0) continue;
-    std::string name = FontNameText(static_cast<Atom>(info.properties[i].value));
-    if (name.empty() || name.size() > MaxFontNameLength || name.find('\n') != std::string::npos) {
-      return false;
-    }
-    fontName = std::move(name);
-    return true;
+  const char* text = StringFontProperty(info, "FONT");
+  if (text == nullptr) return false;
+  std::string name = text;
+  if (name.empty() || name.size() > MaxFontNameLength || name.find('\n') != std::string::npos) {
+    return false;
   }
-  return false;
+  fontName = std::move(name);
+  return true;
 }
 
 bool ProcessFontFile(const std::string& directory, const std::string& fileName,

@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "fontdir/snf_info_reader.h"
 #include "pcf/pcf_info_reader.h"
 #include "platform/font_file_open.h"

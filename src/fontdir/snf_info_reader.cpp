@@ -3,7 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "pcf/pcf_cursor.h"
+#include "bytes/byte_reader.h"
+#include "pcf/pcf_cursor.h"  // the six-field metrics record SNF shares with PCF
 
 namespace {
 
@@ -15,14 +16,14 @@ constexpr uint32_t SnfVersion = 4;
 // Everything in SNF is a little-endian 32-bit word; the glyph records begin with the
 // six 16-bit fields of a CharMetrics.
 uint32_t Word(const uint8_t* bytes, uint64_t offset) {
-  PcfCursor c = PcfCursorOnBytes(bytes + offset, 4);
+  ByteReader c = ByteReaderOnBytes(bytes + offset, 4);
   uint32_t value = 0;
-  PcfGetLsb32(c, value);
+  ByteGetLsb32(c, value);
   return value;
 }
 
 CharMetrics GlyphRecordMetrics(const uint8_t* record) {
-  PcfCursor c = PcfCursorOnBytes(record, GlyphRecordBytes);
+  ByteReader c = ByteReaderOnBytes(record, GlyphRecordBytes);
   CharMetrics m;
   PcfGetMetrics(c, m);
   return m;
@@ -47,12 +48,12 @@ bool GlyphAreaBytes(const uint8_t* header, uint64_t& bytes) {
   return true;
 }
 
-StatusCode ReadProperties(PcfCursor& c, const uint8_t* header, FontInfo& info) {
+StatusCode ReadProperties(ByteReader& c, const uint8_t* header, FontInfo& info) {
   const int32_t count = static_cast<int32_t>(Word(header, 44));
   const uint32_t stringBytes = Word(header, 48);
   if (count < 0) return StatusBadFile;
   std::vector<uint8_t> block;
-  if (!PcfGetBlock(c, uint64_t{static_cast<uint32_t>(count)} * PropertyRecordBytes + stringBytes,
+  if (!ByteGetBlock(c, uint64_t{static_cast<uint32_t>(count)} * PropertyRecordBytes + stringBytes,
                    block)) {
     return StatusBadFile;
   }
@@ -61,12 +62,12 @@ StatusCode ReadProperties(PcfCursor& c, const uint8_t* header, FontInfo& info) {
   // The records are now backed by data, so the arrays cannot outgrow the file.
   std::vector<FontProperty> properties(static_cast<size_t>(count));
   std::vector<uint8_t> isString(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const uint8_t* record = block.data() + uint64_t{static_cast<uint32_t>(i)} * PropertyRecordBytes;
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+    const uint8_t* record = block.data() + uint64_t{i} * PropertyRecordBytes;
     const uint32_t nameOffset = Word(record, 0), value = Word(record, 4), flag = Word(record, 8);
     const char* text = nullptr;
     int32_t length = 0;
-    if (!PcfPoolText(strings, stringBytes, nameOffset, text, length)) return StatusBadFile;
+    if (!BytePoolText(strings, stringBytes, nameOffset, text, length)) return StatusBadFile;
     properties[i].nameAtom = AtomForName(text, length, true);
     if (properties[i].nameAtom == 0) return StatusFailure;
     // A flag word whose low byte is 0 still makes the value a string.
@@ -75,7 +76,7 @@ StatusCode ReadProperties(PcfCursor& c, const uint8_t* header, FontInfo& info) {
       properties[i].value = static_cast<int32_t>(value);
       continue;
     }
-    if (!PcfPoolText(strings, stringBytes, value, text, length)) return StatusBadFile;
+    if (!BytePoolText(strings, stringBytes, value, text, length)) return StatusBadFile;
     const Atom atom = AtomForName(text, length, true);
     if (atom == 0) return StatusFailure;
     properties[i].value = static_cast<int32_t>(atom);
@@ -87,9 +88,9 @@ StatusCode ReadProperties(PcfCursor& c, const uint8_t* header, FontInfo& info) {
 }
 
 StatusCode ReadInformation(FontInfo& info, FontStream& stream) {
-  PcfCursor c = PcfCursorOnStream(stream);
+  ByteReader c = ByteReaderOnStream(stream);
   uint8_t header[HeaderBytes];
-  if (!PcfGetBytes(c, header, HeaderBytes)) return StatusBadFile;
+  if (!ByteGetBytes(c, header, HeaderBytes)) return StatusBadFile;
   if (Word(header, 0) != SnfVersion || Word(header, 104) != SnfVersion) return StatusBadFile;
 
   info.allEncoded = Bit(Word(header, 4), 0);
@@ -114,13 +115,13 @@ StatusCode ReadInformation(FontInfo& info, FontStream& stream) {
 
   uint64_t glyphArea = 0;
   // A file that ends inside the glyphs is cut short, whatever follows.
-  if (!GlyphAreaBytes(header, glyphArea) || !PcfSkip(c, glyphArea)) return StatusBadFile;
+  if (!GlyphAreaBytes(header, glyphArea) || !ByteSkip(c, glyphArea)) return StatusBadFile;
   if (const StatusCode status = ReadProperties(c, header, info); status != StatusSuccess) {
     return status;
   }
   if (info.hasInkMetrics) {
     uint8_t bounds[2 * GlyphRecordBytes];
-    if (!PcfGetBytes(c, bounds, sizeof bounds)) return StatusBadFile;
+    if (!ByteGetBytes(c, bounds, sizeof bounds)) return StatusBadFile;
     info.inkMinMetrics = GlyphRecordMetrics(bounds);
     info.inkMaxMetrics = GlyphRecordMetrics(bounds + GlyphRecordBytes);
   }

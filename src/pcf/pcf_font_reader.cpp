@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "font/bdf_reader.h"
 #include "font/font_metrics.h"
 #include "pcf/pcf_glyph_tables.h"
 #include "pcf/pcf_info_tables.h"
@@ -161,10 +160,6 @@ void DeriveFontWideFigures(Font& font) {
   ComputeInfoFlags(font.bitmapFont->extra->allGlyphInfo);
 }
 
-void ReleasePcfFont(std::unique_ptr<Font> font) {
-  if (font) ReleaseBdfFontData(*font);
-}
-
 bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphFormat& layout) {
   if (!ReadTableOfContents(source, fileSize)) return false;
   font.bitmapFont = std::make_unique<BitmapFont>();
@@ -211,19 +206,13 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
 
   font.lookupGlyphs = LookupGlyphs;
   font.lookupMetrics = LookupMetrics;
-  font.release = ReleasePcfFont;
+  font.release = ReleaseFont;
   return true;
-}
-
-bool ValidLayout(const GlyphFormat& f) {
-  return f.bitOrder <= 1 && f.byteOrder <= 1 &&
-         (f.glyphPad == 1 || f.glyphPad == 2 || f.glyphPad == 4 || f.glyphPad == 8) &&
-         (f.scanUnit == 1 || f.scanUnit == 2 || f.scanUnit == 4);
 }
 
 StatusCode Finish(Font& font, bool ok, const std::string& why, PcfReadError* error) {
   if (ok) return StatusSuccess;
-  ReleaseBdfFontData(font);
+  font = Font{};
   if (error != nullptr) {
     try {
       error->reason = why.empty() ? "malformed font" : why;
@@ -240,7 +229,7 @@ StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_
                             uint8_t byteOrder, uint8_t glyphPad, uint8_t scanUnit, PcfReadError* error) {
   font = Font{};
   const GlyphFormat layout{bitOrder, byteOrder, glyphPad, scanUnit};
-  if (!ValidLayout(layout)) return Finish(font, false, "the requested glyph layout does not exist", error);
+  if (!IsValidGlyphFormat(layout)) return Finish(font, false, "the requested glyph layout does not exist", error);
   PcfFontSource source;
   source.cursor = PcfCursorOnBytes(data, size);
   bool ok = false;

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "font/font_model.h"
+#include "platform/failure.h"
 #include "platform/font_stream.h"
 
 // Why a read failed, for callers that show it.
-struct PcfReadError {
-  std::string reason;  // for example "the bitmaps table holds 12 glyphs, the metrics table 14"
-};
+// Why a read failed: the reason, for example "the bitmaps table holds 12 glyphs, the
+// metrics table 14".
+using PcfReadError = Failure;
 
 // The largest file the reader takes in (after decompression).
 constexpr uint64_t MaxPcfFileBytes = uint64_t{1} << 30;

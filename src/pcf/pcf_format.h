@@ -1,10 +1,16 @@
 #pragma once
 // Layout constants of PCF files.
+#include <cstddef>
 #include <cstdint>
 
 #include "font/font_model.h"
 
-constexpr uint32_t PcfMagic = 0x70636601;
+constexpr uint32_t PcfMagic = 0x70636601;  // "\1fcp", least significant byte first
+
+// Whether the first bytes of a file's (decoded) content are the PCF magic.
+inline bool IsPcfContent(const uint8_t* head, size_t n) {
+  return n >= 4 && (head[0] | uint32_t{head[1]} << 8 | uint32_t{head[2]} << 16 | uint32_t{head[3]} << 24) == PcfMagic;
+}
 
 enum PcfTableType : uint32_t {
   PcfProperties = 1,
@@ -39,8 +45,10 @@ constexpr uint32_t Pad4(uint32_t x) { return (x + 3) & ~3u; }
 
 // Bits 0-7 of every format word of a file written in this layout.
 inline PcfFormat PcfBaseFormat(const GlyphFormat& f) {
-  PcfFormat padIndex = f.glyphPad == 2 ? 1 : f.glyphPad == 4 ? 2 : f.glyphPad == 8 ? 3 : 0;
-  PcfFormat unitIndex = f.scanUnit == 2 ? 1 : f.scanUnit == 4 ? 2 : 0;
+  const int pad = LayoutChoiceIndex(GlyphPadChoices, f.glyphPad);
+  const int unit = LayoutChoiceIndex(ScanUnitChoices, f.scanUnit);
+  const PcfFormat padIndex = pad > 0 ? static_cast<PcfFormat>(pad) : 0;
+  const PcfFormat unitIndex = unit > 0 ? static_cast<PcfFormat>(unit) : 0;
   return padIndex | (f.byteOrder == HighByteFirst ? PcfByteOrderBit : 0) |
          (f.bitOrder == HighBitFirst ? PcfBitOrderBit : 0) | (unitIndex << 4);
 }

@@ -1,10 +1,12 @@
 #include "pcf/pcf_writer.h"
 
+#include <cerrno>
 #include <new>
 
 #include "font/glyph_geometry.h"
 #include "pcf/pcf_put.h"
 #include "pcf/pcf_tables.h"
+#include "platform/failure.h"
 #include "platform/format_text.h"
 
 namespace {
@@ -64,7 +66,7 @@ void PutMetricsTable(PcfOutput& out, PcfFormat format, int32_t glyphCount, GetMe
 
 bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
                 std::string* reason) {
-  const int32_t pad = GlyphPads[format & PcfGlyphPadMask];
+  const int32_t pad = GlyphPadChoices[format & PcfGlyphPadMask];
   const int32_t g = bitmapFont.glyphCount;
   PcfPut32(out, static_cast<uint32_t>(g));
   uint32_t offset = 0;
@@ -126,7 +128,7 @@ void PutGlyphNames(PcfOutput& out, const BitmapFont& bitmapFont, uint32_t poolSi
 }
 
 StatusCode WriteFailed(std::string* reason) {
-  if (reason != nullptr) *reason = "write failed";
+  if (reason != nullptr) *reason = WithSystemReason("write failed");
   return StatusFailure;
 }
 
@@ -205,11 +207,6 @@ StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason
 
 }  // namespace
 
-StatusCode WritePcfFont(const Font& font, FontStream& stream, std::string* reason) {
-  try {
-    return WriteTables(font, stream, reason);
-  } catch (const std::bad_alloc&) {
-    if (reason != nullptr) *reason = "out of memory";
-    return StatusFailure;
-  }
+StatusCode WritePcfFont(const Font& font, FontStream& stream, Failure* failure) {
+  return RunWriterSteps(failure, [&](std::string& reason) { return WriteTables(font, stream, &reason); });
 }

@@ -20,8 +20,6 @@ struct DecoderSource : FontStreamSource {
 // (glyph rows, hex text, property names) compresses at most about 20 to 1.
 constexpr uint64_t DecodedAllowanceBytes = uint64_t{64} << 20;
 constexpr uint64_t DecodedBytesPerEncodedByte = 64;
-constexpr const char* DecodedLimitFailure =
-    "decompressed data exceeds the limit of 64 MiB plus 64 bytes per compressed byte";
 
 inline bool DecodedBytesAllowed(uint64_t decodedBytes, uint64_t encodedBytes) {
   return decodedBytes <= DecodedAllowanceBytes + DecodedBytesPerEncodedByte * encodedBytes;

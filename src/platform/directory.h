@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// There are no drive letters here: the current drive is always 3 (C) and setting it
-// does nothing, so code that saves and restores the drive keeps working unchanged.
+// A file system has one root: the drive number stays 3 and setting it does nothing, so
+// a caller that saves and restores it works unchanged.
 constexpr int CurrentDriveNumber = 3;
 int GetCurrentDrive();
 void SetCurrentDrive(int number);

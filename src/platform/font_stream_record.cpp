@@ -1,7 +1,5 @@
 #include "platform/font_stream_record.h"
 
-#include "platform/decoded_stream.h"
-
 #include <algorithm>
 #include <cstring>
 #include <new>

@@ -28,6 +28,9 @@ struct FontStreamSource {
 constexpr int FontStreamDamagedGzip = -1;
 // The failure of a decoding stream whose output outgrew the limit on decoded bytes.
 constexpr int FontStreamDecodedTooLarge = -2;
+// Its text; the limit itself is the decoders' (decoded_stream.h).
+constexpr const char* DecodedLimitFailure =
+    "decompressed data exceeds the limit of 64 MiB plus 64 bytes per compressed byte";
 
 struct FontStream {
   uint8_t* cursor = nullptr;

@@ -61,7 +61,7 @@ void InstallCleanupHandlersOnce() {
   struct sigaction action {};
   action.sa_handler = RemoveLiveFilesAndEnd;
   action.sa_mask = CleanupSignalSet();
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   for (int signal : CleanupSignals) {
     struct sigaction old {};
     if (::sigaction(signal, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
@@ -171,7 +171,7 @@ bool FollowLinkChain(const std::string& path, std::string& end) {
       return false;
     }
     // A relative link is read from the directory the link is in.
-    end = (link[0] == '/' ? std::string() : DirectoryPrefix(end)) + std::string(link, n);
+    end = (link[0] == '/' ? std::string() : DirectoryPrefix(end)) + std::string(link, static_cast<size_t>(n));
   }
 }
 

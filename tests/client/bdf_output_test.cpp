@@ -10,8 +10,8 @@
 
 #include "client/client_fonts.h"
 #include "client/glyph_view.h"
-#include "font/bdf_reader.h"
-#include "font/bdf_writer.h"
+#include "bdf/bdf_reader.h"
+#include "bdf/bdf_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_writer.h"
 #include "support/test_support.h"
@@ -110,8 +110,9 @@ bool ReadFont(const std::string& path, const GlyphFormat& f, Font& font, std::st
 template <typename Writer>
 bool WriteFont(Writer writer, const Font& font, const std::string& path, std::string& error) {
   FontStreamPtr out = CreateFontFile(path.c_str());
-  if (!out || writer(font, *out, &error) != StatusSuccess || CloseFontFile(std::move(out)) != 0) {
-    error = "cannot write " + path + ": " + error;
+  Failure failure;
+  if (!out || writer(font, *out, &failure) != StatusSuccess || CloseFontFile(std::move(out)) != 0) {
+    error = "cannot write " + path + ": " + failure.reason;
     return false;
   }
   return true;
@@ -167,7 +168,7 @@ TEST_P(BdfOutputTest, PcfReLaidAndWrittenAsBdfShowsTheSourceGlyphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BdfOutputTest, ::testing::ValuesIn(AllFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
 
 }  // namespace
 }  // namespace client

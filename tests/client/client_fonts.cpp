@@ -95,8 +95,8 @@ bool BuildClientBdf(const ClientFont& font, const std::string& dir, std::string&
 std::vector<GlyphFormat> LayoutsFor(const ClientFont& font) {
   std::vector<GlyphFormat> layouts;
   if (font.allLayouts) {
-    for (uint8_t pad : {1, 2, 4, 8}) {
-      for (uint8_t unit : {1, 2, 4}) {
+    for (uint8_t pad : GlyphPadChoices) {
+      for (uint8_t unit : ScanUnitChoices) {
         for (uint8_t bit : {HighBitFirst, LowBitFirst}) {
           for (uint8_t byte : {HighByteFirst, LowByteFirst}) {
             layouts.push_back(GlyphFormat{bit, byte, pad, unit});

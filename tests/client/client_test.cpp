@@ -9,7 +9,7 @@
 
 #include "client/client_fonts.h"
 #include "client/glyph_view.h"
-#include "shell/actions.h"
+#include "actions/convert_action.h"
 #include "support/test_support.h"
 
 namespace client {
@@ -189,8 +189,8 @@ std::vector<std::string> FontNames() {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFonts, ClientFontTest, ::testing::ValuesIn(FontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param;
+                         [](const ::testing::TestParamInfo<std::string>& test) {
+                           return test.param;
                          });
 
 // The command-line converter lays a font out as the options say, byte for byte as the

@@ -8,7 +8,7 @@
 
 #include "client/client_fonts.h"
 #include "client/glyph_view.h"
-#include "shell/actions.h"
+#include "actions/convert_action.h"
 #include "support/test_support.h"
 
 namespace client {
@@ -115,7 +115,7 @@ TEST_P(ConvertCliClientTest, ReLaidPcfAndItsBdfShowTheGlyphsOfTheSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ConvertCliClientTest, ::testing::ValuesIn(AllFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
 
 // A real font's PCF cut short or damaged by hand: the converter refuses it, prints the
 // reason after the fixed message, and writes nothing.
@@ -130,7 +130,7 @@ class DamagedPcfTest : public ::testing::Test {
     ASSERT_GT(good_.size(), 1000u);
   }
   static uint32_t Lsb32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
   }
   static void PutLsb32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));

@@ -8,7 +8,7 @@
 #include "failinject/allocation_failure.h"
 #include "failinject/failure_fonts.h"
 #include "failinject/failure_sweep.h"
-#include "shell/actions.h"
+#include "actions/convert_action.h"
 #include "support/test_support.h"
 
 using failinject::CountAllocations;

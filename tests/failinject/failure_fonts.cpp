@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pcf/pcf_font_reader.h"
-#include "shell/actions.h"
+#include "actions/convert_action.h"
 #include "support/test_support.h"
 
 namespace failinject {

@@ -14,7 +14,7 @@
 #include "fontdir/directory_build.h"
 #include "fontdir/font_file_types.h"
 #include "platform/text_stream.h"
-#include "shell/actions.h"
+#include "actions/convert_action.h"
 #include "support/test_support.h"
 
 using testsupport::DirectoryEntries;

@@ -9,7 +9,7 @@
 #include "failinject/failure_sweep.h"
 #include "pcf/pcf_font_reader.h"
 #include "platform/font_file_open.h"
-#include "shell/actions.h"
+#include "actions/convert_action.h"
 #include "support/test_support.h"
 
 using failinject::CountAllocations;

@@ -29,7 +29,11 @@ std::string SharedTailName(const char* tag, int i) {
 TEST(AtomTable, HashSeesEveryByteAndIsStableWithinTheProcess) {
   const std::string a = "atom-test/hash", b = "btom-test/hash";
   EXPECT_NE(HashAtomName(a.data(), 14), HashAtomName(b.data(), 14));
-  EXPECT_EQ(HashAtomName(a.data(), 14), HashAtomName(std::string(a).data(), 14));
+  // Only the length's bytes count: the same name in another buffer, followed by other
+  // bytes, hashes the same.
+  const std::string longer = a + "-and-more";
+  EXPECT_EQ(HashAtomName(a.data(), 14), HashAtomName(longer.data(), 14));
+  EXPECT_NE(HashAtomName(longer.data(), 14), HashAtomName(longer.data(), 15));
   // Length counts, also for zero bytes: "" and "\0" differ.
   EXPECT_NE(HashAtomName("\0", 0), HashAtomName("\0", 1));
   std::set<uint64_t> hashes;

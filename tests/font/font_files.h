@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "platform/font_stream.h"
 #include "support/test_support.h"
 
@@ -17,8 +17,8 @@ inline std::vector<GlyphFormat> AllLayouts() {
   std::vector<GlyphFormat> layouts;
   for (uint8_t bit : {LowBitFirst, HighBitFirst}) {
     for (uint8_t byte : {LowByteFirst, HighByteFirst}) {
-      for (uint8_t pad : {1, 2, 4, 8}) {
-        for (uint8_t unit : {1, 2, 4}) layouts.push_back(GlyphFormat{bit, byte, pad, unit});
+      for (uint8_t pad : GlyphPadChoices) {
+        for (uint8_t unit : ScanUnitChoices) layouts.push_back(GlyphFormat{bit, byte, pad, unit});
       }
     }
   }
@@ -67,7 +67,9 @@ Written WriteToBytes(const Font& font, Writer writer) {
   FontStreamPtr stream = CreateFontFile(path.c_str());
   EXPECT_NE(stream, nullptr);
   if (stream == nullptr) return written;
-  written.status = writer(font, *stream, &written.reason);
+  Failure failure;
+  written.status = writer(font, *stream, &failure);
+  written.reason = failure.reason;
   EXPECT_EQ(CloseFontFile(std::move(stream)), 0);
   written.bytes = testsupport::ReadWholeFile(path);
   return written;

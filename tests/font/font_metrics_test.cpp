@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using handfont::Format;
-using handfont::GlyphSpec;
+using handfont::GlyphPlan;
 using handfont::M;
 using handfont::MakeFont;
 
@@ -86,11 +86,11 @@ TEST(FontBounds, DirectionTalliesRunOnThroughTheEncodedPass) {
       {{0, 0, -3}, {-1}, 0, 0},
   };
   for (const Case& c : cases) {
-    std::vector<GlyphSpec> specs;
+    std::vector<GlyphPlan> plans;
     int code = 0x20;
-    for (int a : c.encodedAdvances) specs.push_back({code++, M(0, 1, a, 1, 0), {}});
-    for (int a : c.unencodedAdvances) specs.push_back({-1, M(0, 1, a, 1, 0), {}});
-    Font font = MakeFont(specs);
+    for (int a : c.encodedAdvances) plans.push_back({code++, M(0, 1, a, 1, 0), {}});
+    for (int a : c.unencodedAdvances) plans.push_back({-1, M(0, 1, a, 1, 0), {}});
+    Font font = MakeFont(plans);
     ComputeFontBounds(font);
     EXPECT_EQ(font.bitmapFont->extra->allGlyphInfo.direction, c.allDirection);
     EXPECT_EQ(font.fontInfo.direction, c.encodedDirection);
@@ -239,9 +239,9 @@ TEST(TerminalCell, CellWithoutRowsLeavesNoImages) {
 
 TEST(TerminalCell, CellTooLargeForTheImageTotalsIsRefused) {
   // 5000 glyphs of a 32767 + 32767 row cell would need more than 2^31 bytes with pad 8.
-  std::vector<GlyphSpec> specs(5000, GlyphSpec{-1, M(0, 1, 8, 1, 0), {}});
-  specs[0].code = 0x41;
-  Font font = MakeFont(specs, {}, 32767, 32767);
+  std::vector<GlyphPlan> plans(5000, GlyphPlan{-1, M(0, 1, 8, 1, 0), {}});
+  plans[0].code = 0x41;
+  Font font = MakeFont(plans, {}, 32767, 32767);
   ComputeFontBounds(font);
   ASSERT_TRUE(FitsTerminalCell(font.fontInfo));
   EXPECT_FALSE(PadGlyphsToTerminalCell(font));

@@ -28,8 +28,8 @@ TEST(GlyphGeometry, ImageBytesAtEachPad) {
     int64_t totals[4] = {100, 200, 300, 400};
     AddGlyphImageBytesByPad(totals, c.box);
     for (int p = 0; p < 4; ++p) {
-      EXPECT_EQ(GlyphImageBytes(c.box, GlyphPads[p]), c.bytes[p]) << c.name << " pad " << GlyphPads[p];
-      EXPECT_EQ(totals[p], 100 * (p + 1) + c.bytes[p]) << c.name << " pad " << GlyphPads[p];
+      EXPECT_EQ(GlyphImageBytes(c.box, GlyphPadChoices[p]), c.bytes[p]) << c.name << " pad " << GlyphPadChoices[p];
+      EXPECT_EQ(totals[p], 100 * (p + 1) + c.bytes[p]) << c.name << " pad " << GlyphPadChoices[p];
     }
   }
   EXPECT_EQ(GlyphRowBytes(Box(1, 10, 1, 0), 4), 4);

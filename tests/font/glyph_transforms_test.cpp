@@ -23,7 +23,7 @@ TEST(BitReversal, ReversesEachByte) {
   for (size_t i = 0; i < all.size(); ++i) {
     all[i] = static_cast<uint8_t>(i * 37 + 11);
     uint8_t r = 0;
-    for (int b = 0; b < 8; ++b) r |= ((all[i] >> b) & 1) << (7 - b);
+    for (int b = 0; b < 8; ++b) r = static_cast<uint8_t>(r | ((all[i] >> b) & 1) << (7 - b));
     expected[i] = r;
   }
   for (int i = 0; i < 256; ++i) EXPECT_EQ(BitReversalTable[BitReversalTable[i]], i);
@@ -60,7 +60,7 @@ TEST(ByteSwaps, WholeGroupsOnlyAndNothingBeyondCount) {
     c.swap(buffer.data(), c.count);
     Bytes prefix(buffer.begin(), buffer.begin() + static_cast<long>(c.expectedPrefix.size()));
     EXPECT_EQ(prefix, c.expectedPrefix) << c.name;
-    for (size_t i = std::max<int32_t>(c.count, 0); i < buffer.size(); ++i) {
+    for (size_t i = static_cast<size_t>(std::max<int32_t>(c.count, 0)); i < buffer.size(); ++i) {
       EXPECT_EQ(buffer[i], before[i]) << c.name << " touched byte " << i;
     }
   }
@@ -129,7 +129,7 @@ Bytes ReferenceReframe(const Glyph& s, const CharMetrics& t, GlyphFormat f) {
     for (int x = std::max(sm.leftBearing, t.leftBearing); x < std::min(sm.rightBearing, t.rightBearing); ++x) {
       const int sx = x - sm.leftBearing, tx = x - t.leftBearing;
       if (s.bitmap[(sm.ascent + y) * sRow + sx / 8] & mask(sx % 8)) {
-        out[(t.ascent + y) * tRow + tx / 8] |= mask(tx % 8);
+        out[static_cast<size_t>((t.ascent + y) * tRow + tx / 8)] |= static_cast<uint8_t>(mask(tx % 8));
       }
     }
   }
@@ -153,7 +153,7 @@ TEST(Reframe, AgreesWithPixelCopyOnRandomBoxes) {
     Bytes image(static_cast<size_t>(sRow * sh), 0);
     for (int y = 0; y < sh; ++y) {
       for (int x = 0; x < sw; ++x) {
-        if (pick(0, 1)) image[y * sRow + x / 8] |= f.bitOrder == HighBitFirst ? 0x80 >> (x % 8) : 1 << (x % 8);
+        if (pick(0, 1)) image[static_cast<size_t>(y * sRow + x / 8)] |= static_cast<uint8_t>(f.bitOrder == HighBitFirst ? 0x80 >> (x % 8) : 1 << (x % 8));
       }
     }
     const Glyph source = MakeGlyph(sm, f.glyphPad, image);

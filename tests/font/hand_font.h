@@ -10,12 +10,12 @@ namespace handfont {
 
 using testsupport::ImageOf;
 using testsupport::M;
-using GlyphSpec = testsupport::GlyphPlan;
+using testsupport::GlyphPlan;
 
 // A font as the reader leaves it before the metrics steps (no bounds, no ink).
-inline Font MakeFont(const std::vector<GlyphSpec>& specs, GlyphFormat format = {},
+inline Font MakeFont(const std::vector<GlyphPlan>& plans, GlyphFormat format = {},
                      int cellAscent = 0, int cellDescent = 0) {
-  return testsupport::BuildFont({format, specs, {}, cellAscent, cellDescent});
+  return testsupport::BuildFont({format, plans, {}, cellAscent, cellDescent});
 }
 
 inline GlyphFormat Format(uint8_t bitOrder, uint8_t byteOrder, uint8_t pad, uint8_t unit) {

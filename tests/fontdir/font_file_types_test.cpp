@@ -53,7 +53,7 @@ TEST_F(FontFileTypes, RegisteringASuffixAgainKeepsTheFirstType) {
 }
 
 std::string FontProperty(const FontInfo& info) {
-  for (int32_t i = 0; i < info.propertyCount; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(info.propertyCount); ++i) {
     const char* name = AtomName(info.properties[i].nameAtom);
     if (name != nullptr && std::string(name) == "FONT" && info.propertyIsString[i]) {
       return AtomName(static_cast<Atom>(info.properties[i].value));

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "font/bdf_reader.h"
+#include "bdf/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
 #include "platform/text_stream.h"
@@ -23,13 +23,12 @@ void WritePcf(const std::string& path, const std::string& fontName) {
   ASSERT_NE(out, nullptr) << path;
   EXPECT_EQ(WritePcfFont(font, *out), StatusSuccess);
   EXPECT_EQ(CloseFontFile(std::move(out)), 0);
-  ReleaseBdfFontData(font);
 }
 
 namespace {
 
 void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 void AppendWord(std::vector<uint8_t>& bytes, uint32_t value) {

@@ -51,7 +51,10 @@ TEST(ScanGrowth, ManyWildcardFontNames) {
   std::string pieces;
   for (int k = 0; k < 250; ++k) pieces += "-*a*";
   for (int i = 0; i < 400; ++i) {
-    fontdirtest::WriteBdf(dir.File("f" + std::to_string(i) + ".bdf"), pieces + "-" + std::to_string(i));
+    const std::string number = std::to_string(i);
+    std::string name = pieces;
+    name.append("-").append(number);
+    fontdirtest::WriteBdf(dir.File("f" + number + ".bdf"), name);
   }
   DirectoryBuildResult result = DirBuildScanFailed;
   const double seconds = SecondsToBuild(dir.path(), result);

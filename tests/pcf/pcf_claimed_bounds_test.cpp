@@ -96,8 +96,5 @@ TEST(PcfClaimedBounds, ReLayingAFontWhoseAcceleratorsLieKeepsEveryGlyph) {
       EXPECT_EQ(BoundsOfTable(out, type, MinMetricsAt), trueMin) << "table " << type;
       EXPECT_EQ(BoundsOfTable(out, type, MaxMetricsAt), trueMax) << "table " << type;
     }
-    ReleaseBdfFontData(again.font);
-    ReleaseBdfFontData(read.font);
   }
-  ReleaseBdfFontData(original);
 }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <random>
 
-#include "font/bdf_writer.h"
+#include "bdf/bdf_writer.h"
 #include "pcf/pcf_read_support.h"
 #include "pcf/pcf_test_font.h"
 
@@ -146,7 +146,7 @@ TEST(PcfFontReaderRefusal, DamagedFilesAreRefusedWithTheirReason) {
 
 // A file cut anywhere is refused: every table up to the last one's contents is needed.
 TEST(PcfFontReaderRefusal, EveryTruncationIsRefused) {
-  for (size_t font : {0, 1}) {
+  for (size_t font : {size_t{0}, size_t{1}}) {
     const std::vector<uint8_t> whole = Sample(font);
     for (size_t size = 0; size < whole.size(); ++size) {
       const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(size));
@@ -162,7 +162,7 @@ TEST(PcfFontReaderRefusal, EveryTruncationIsRefused) {
 // writers can take (the sanitizer build shows that nothing reads or writes astray).
 TEST(PcfFontReaderRefusal, RandomDamageNeverLeadsOutsideTheFile) {
   std::mt19937 random(20240611);
-  for (size_t font : {0, 1}) {
+  for (size_t font : {size_t{0}, size_t{1}}) {
     const std::vector<uint8_t> whole = Sample(font);
     std::uniform_int_distribution<size_t> where(0, whole.size() - 1);
     std::uniform_int_distribution<int> what(0, 255), howMany(1, 4);

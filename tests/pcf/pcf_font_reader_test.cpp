@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "font/bdf_writer.h"
+#include "bdf/bdf_writer.h"
 #include "font/font_metrics.h"
 #include "pcf/pcf_read_support.h"
 #include "pcf/pcf_test_font.h"
@@ -84,7 +84,7 @@ TEST(PcfFontReader, ModelMatchesTheBdfReadersAndWritesTheSameBdf) {
 TEST(PcfFontReader, HandBuiltFontsKeepTheirBytes) {
   using pcftest::GlyphPlan;
   const GlyphFormat layout{HighBitFirst, LowByteFirst, 4, 2};
-  std::vector<uint8_t> image(2 * PaddedRowBytes(203, 4));
+  std::vector<uint8_t> image(static_cast<size_t>(2 * PaddedRowBytes(203, 4)));
   image[0] = 0xE0;
   image[28] = 0x40;
   std::vector<GlyphPlan> glyphs = {
@@ -249,9 +249,9 @@ TEST(PcfFontReader, PixelsBeyondTheWidthAreCleared) {
       for (int32_t r = 0; r < rows && width > 0; ++r) {
         const uint8_t* row = glyph.bitmap + r * rowBytes;
         for (int32_t i = 0; i < rowBytes; ++i) {
-          const uint8_t expected = i < dataBytes - 1 ? 0xFF
+          const uint8_t expected = i < dataBytes - 1 ? uint8_t{0xFF}
                                  : i == dataBytes - 1 ? static_cast<uint8_t>(0xFF00 >> (width - 8 * i))
-                                                      : 0;
+                                                      : uint8_t{0};
           ASSERT_EQ(row[i], expected) << "row " << r << " byte " << i << " of a glyph " << width << " wide";
         }
       }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "font/bdf_text.h"
+#include "bdf/bdf_text.h"
 #include "font/font_info_expect.h"
 #include "pcf/pcf_info_reader.h"
 #include "pcf/pcf_test_font.h"
@@ -73,8 +73,8 @@ StatusCode ReadInfo(const std::vector<uint8_t>& bytes, FontInfo& info) {
 }
 
 void Put32(std::vector<uint8_t>& b, uint32_t at, uint32_t v, PcfFormat format = 0) {
-  for (int i = 0; i < 4; ++i) {
-    const int shift = (format & PcfByteOrderBit) ? 24 - 8 * i : 8 * i;
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t shift = (format & PcfByteOrderBit) ? 24 - 8 * i : 8 * i;
     b.at(at + i) = static_cast<uint8_t>(v >> shift);
   }
 }

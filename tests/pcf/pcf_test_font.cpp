@@ -40,7 +40,9 @@ WriteOutcome WriteToBytes(const Font& font) {
   FontStreamPtr stream = CreateFontFile(path.c_str());
   EXPECT_NE(stream, nullptr);
   if (stream == nullptr) return outcome;
-  outcome.status = WritePcfFont(font, *stream, &outcome.reason);
+  Failure failure;
+  outcome.status = WritePcfFont(font, *stream, &failure);
+  outcome.reason = failure.reason;
   outcome.closeResult = CloseFontFile(std::move(stream));
   outcome.bytes = testsupport::ReadWholeFile(path);
   return outcome;
@@ -58,8 +60,8 @@ uint32_t PcfFile::Lsb32(uint32_t offset) const {
     ADD_FAILURE() << "read past the end at " << offset;
     return 0;
   }
-  return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
-         static_cast<uint32_t>(bytes[offset + 3]) << 24;
+  return uint32_t{bytes[offset]} | uint32_t{bytes[offset + 1]} << 8 | uint32_t{bytes[offset + 2]} << 16 |
+         uint32_t{bytes[offset + 3]} << 24;
 }
 
 uint32_t PcfFile::U32(uint32_t offset, PcfFormat format) const {
@@ -73,8 +75,8 @@ uint32_t PcfFile::U16(uint32_t offset, PcfFormat format) const {
     ADD_FAILURE() << "read past the end at " << offset;
     return 0;
   }
-  return (format & PcfByteOrderBit) ? (bytes[offset] << 8 | bytes[offset + 1])
-                                    : (bytes[offset] | bytes[offset + 1] << 8);
+  return (format & PcfByteOrderBit) ? (uint32_t{bytes[offset]} << 8 | bytes[offset + 1])
+                                    : (bytes[offset] | uint32_t{bytes[offset + 1]} << 8);
 }
 
 PcfFile ParsePcf(const std::vector<uint8_t>& bytes) {

@@ -20,7 +20,8 @@ struct Bytes {
   Bytes& zeros(size_t n) { v.insert(v.end(), n, 0); return *this; }
   Bytes& text(const std::string& s) { v.insert(v.end(), s.begin(), s.end()); return u8(0); }
   Bytes& metrics(int lb, int rb, int adv, int asc, int desc, int attr) {
-    return be16(lb).be16(rb).be16(adv).be16(asc).be16(desc).be16(attr);
+    auto u = [](int x) { return static_cast<uint32_t>(x); };
+    return be16(u(lb)).be16(u(rb)).be16(u(adv)).be16(u(asc)).be16(u(desc)).be16(u(attr));
   }
 };
 
@@ -91,7 +92,7 @@ TEST(PcfWriterBytes, SmallFontHighBitHighByte) {
 // of every format word is clear, and nothing else changes (the images are copied).
 TEST(PcfWriterBytes, ByteOrderChangesOnlyFieldsAndFormatBit) {
   for (uint8_t bitOrder : {LowBitFirst, HighBitFirst}) {
-    for (uint8_t scanUnit : {1, 2, 4}) {
+    for (uint8_t scanUnit : ScanUnitChoices) {
       Font high = SmallFont({bitOrder, HighByteFirst, 4, scanUnit});
       Font low = SmallFont({bitOrder, LowByteFirst, 4, scanUnit});
       for (Font* f : {&high, &low}) f->bitmapFont->glyphInk.push_back({0, 3, 4, 2, 0, 0});

@@ -3,6 +3,9 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -39,9 +42,9 @@ TEST(PcfWriterFailure, MoreThan65535GlyphsIsRefusedBeforeWriting) {
   Font font = ManyGlyphs(65536);
   FontStreamPtr stream = CreateFontStreamOnHandle(::open("/dev/null", O_WRONLY));
   ASSERT_NE(stream, nullptr);
-  std::string reason;
-  EXPECT_EQ(WritePcfFont(font, *stream, &reason), StatusFailure);
-  EXPECT_EQ(reason, "font has 65536 glyphs; PCF glyph indices allow at most 65535");
+  Failure failure;
+  EXPECT_EQ(WritePcfFont(font, *stream, &failure), StatusFailure);
+  EXPECT_EQ(failure.reason, "font has 65536 glyphs; PCF glyph indices allow at most 65535");
   EXPECT_TRUE(StreamUntouched(*stream));
 
   Font limit = ManyGlyphs(65535);
@@ -87,16 +90,16 @@ TEST(PcfWriterFailure, FailedWriteIsNotSuccess) {
   Font big = BuildFont({HighBitFirst, HighByteFirst, 1, 1}, glyphs, {});
   FontStreamPtr stream = CreateFontStreamOnHandle(::open("/dev/full", O_WRONLY));
   ASSERT_NE(stream, nullptr);
-  std::string reason;
-  EXPECT_EQ(WritePcfFont(big, *stream, &reason), StatusFailure);
-  EXPECT_EQ(reason, "write failed");
+  Failure failure;
+  EXPECT_EQ(WritePcfFont(big, *stream, &failure), StatusFailure);
+  EXPECT_EQ(failure.reason, "write failed: " + std::string(std::strerror(ENOSPC)));
   CloseFontFile(std::move(stream));
 
   // A file that fits one block reaches the device only when the stream is closed.
   Font small = SmallFont({HighBitFirst, HighByteFirst, 1, 1});
   stream = CreateFontStreamOnHandle(::open("/dev/full", O_WRONLY));
   ASSERT_NE(stream, nullptr);
-  EXPECT_EQ(WritePcfFont(small, *stream, &reason), StatusSuccess);
+  EXPECT_EQ(WritePcfFont(small, *stream, &failure), StatusSuccess);
   EXPECT_EQ(CloseFontFile(std::move(stream)), -1);
 }
 
@@ -104,8 +107,8 @@ TEST(PcfWriterFailure, FontWithoutGlyphDataIsRefused) {
   Font font;
   FontStreamPtr stream = CreateFontStreamOnHandle(::open("/dev/null", O_WRONLY));
   ASSERT_NE(stream, nullptr);
-  std::string reason;
-  EXPECT_EQ(WritePcfFont(font, *stream, &reason), StatusFailure);
-  EXPECT_FALSE(reason.empty());
+  Failure failure;
+  EXPECT_EQ(WritePcfFont(font, *stream, &failure), StatusFailure);
+  EXPECT_FALSE(failure.reason.empty());
   EXPECT_TRUE(StreamUntouched(*stream));
 }

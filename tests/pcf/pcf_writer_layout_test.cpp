@@ -172,8 +172,8 @@ TEST(PcfWriterLayout, FontWithoutEncodedGlyphsWritesTheEmptyRectangle) {
 
 // Every layout: the same low format bits in every table, the bitmaps sized at the pad.
 TEST(PcfWriterLayout, FormatWordsFollowTheGlyphFormat) {
-  for (uint8_t pad : {1, 2, 4, 8}) {
-    for (uint8_t unit : {1, 2, 4}) {
+  for (uint8_t pad : GlyphPadChoices) {
+    for (uint8_t unit : ScanUnitChoices) {
       for (uint8_t bit : {LowBitFirst, HighBitFirst}) {
         for (uint8_t byte : {LowByteFirst, HighByteFirst}) {
           SCOPED_TRACE(testing::Message() << "pad " << int(pad) << " unit " << int(unit)
@@ -189,8 +189,8 @@ TEST(PcfWriterLayout, FormatWordsFollowTheGlyphFormat) {
           for (const PcfTocEntry& e : f.toc) EXPECT_EQ(e.format & 0xFF, low) << e.type;
           const PcfTocEntry* bm = f.Find(PcfBitmaps);
           // Rows of 9 and 70 pixels: 4 rows and 1 row at this pad.
-          const uint32_t t = 4 * PaddedRowBytes(9, pad) + PaddedRowBytes(70, pad);
-          EXPECT_EQ(f.U32(bm->offset + 12, bm->format), 4u * PaddedRowBytes(9, pad));
+          const uint32_t t = static_cast<uint32_t>(4 * PaddedRowBytes(9, pad) + PaddedRowBytes(70, pad));
+          EXPECT_EQ(f.U32(bm->offset + 12, bm->format), 4u * static_cast<uint32_t>(PaddedRowBytes(9, pad)));
           EXPECT_EQ(f.U32(bm->offset + 16 + 4 * padIndex, bm->format), t);
           EXPECT_EQ(bm->size, (24 + 8 + t + 3) & ~3u);
         }

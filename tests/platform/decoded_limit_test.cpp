@@ -62,6 +62,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecodedLimitTest,
                                            BombCase{"GzipUnder", false, 48, false},
                                            BombCase{"CompressOver", true, 128, true},
                                            BombCase{"CompressUnder", true, 48, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

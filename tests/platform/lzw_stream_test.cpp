@@ -159,7 +159,8 @@ TEST(LzwStreamTest, HandBuiltCodeStreams) {
 
 TEST(LzwStreamTest, HeadersOutsideTheWidthsReadAsStored) {
   ScratchDir dir;
-  for (uint8_t flags : {0x8B, 0x0B, 0x91, 0x89, 0x80, 0x9F}) {
+  for (int flagBits : {0x8B, 0x0B, 0x91, 0x89, 0x80, 0x9F}) {
+    const uint8_t flags = static_cast<uint8_t>(flagBits);
     const std::vector<uint8_t> file = PackCodes(flags, Codes9({'a', 'b'}));
     WriteWholeFile(dir.File("f.Z"), file);
     EXPECT_EQ(ReadFontFileBytes(dir.File("f.Z")), file) << int{flags};
@@ -225,7 +226,7 @@ TEST_F(CompressProgramTest, TruncatedOrDamagedDataEndsEarlyWithoutHarm) {
   const std::vector<uint8_t> compressed = testsupport::ReadWholeFile(Compress(dir.File("f")));
   ASSERT_GT(compressed.size(), 1000u);
 
-  std::vector<uint8_t> cut(compressed.begin(), compressed.begin() + compressed.size() / 2);
+  std::vector<uint8_t> cut(compressed.begin(), compressed.begin() + static_cast<std::ptrdiff_t>(compressed.size() / 2));
   WriteWholeFile(dir.File("cut.Z"), cut);
   auto read = ReadFontFileBytes(dir.File("cut.Z"));
   ASSERT_TRUE(read.has_value());

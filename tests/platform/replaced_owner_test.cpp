@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/temporary_output.h"
-#include "shell/actions.h"
+#include "actions/convert_action.h"
 #include "support/test_support.h"
 
 namespace {

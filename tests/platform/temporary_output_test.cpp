@@ -130,7 +130,7 @@ TEST(TemporaryOutput, FifoIsWrittenInPlaceAndNeverReplaced) {
     int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
     char buffer[64];
     ssize_t n;
-    while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, n);
+    while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<size_t>(n));
     if (fd >= 0) ::close(fd);
   });
   {

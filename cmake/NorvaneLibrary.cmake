@@ -1,0 +1,22 @@
+# Each folder of src/ is one library. It sees src/ through a view of its own that holds only
+# its folder and the folders below it (USES), so an include in the wrong direction is a
+# missing file, and it links the libraries of those folders.
+function(norvane_library name folder)
+  cmake_parse_arguments(arg "" "" "USES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  set(view ${PROJECT_BINARY_DIR}/include-views/${name})
+  file(REMOVE_RECURSE ${view})
+  file(MAKE_DIRECTORY ${view})
+  foreach(seen ${folder} ${arg_USES})
+    string(REGEX REPLACE "/.*" "" top ${seen})
+    if(NOT EXISTS ${view}/${top})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${top} ${view}/${top} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${name} PUBLIC ${view})
+  foreach(used ${arg_USES})
+    string(REPLACE "/" "_" used_name ${used})
+    target_link_libraries(${name} PUBLIC norvane_${used_name})
+  endforeach()
+endfunction()

@@ -1,0 +1,196 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "actions/font_formats.h"
+#include "platform/failure.h"
+#include "platform/gzip_output.h"
+#include "platform/temporary_output.h"
+#include "actions/convert_action.h"
+
+namespace {
+
+ConvertResult Fail(ConvertDetail* detail, ConvertResult result, std::string reason,
+                   int64_t line = 0) {
+  if (detail != nullptr) {
+    detail->code = result;
+    detail->reason = std::move(reason);
+    detail->line = line;
+  }
+  return result;
+}
+
+std::string SystemError(const char* fallback) {
+  return errno != 0 ? std::string(std::strerror(errno)) : std::string(fallback);
+}
+
+// Whether both names lead to one file, so that writing the one replaces the other; then
+// regular says whether that file is a regular one.
+bool IsSameFile(const std::string& a, const std::string& b, bool& regular) {
+  struct stat first, second;
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0 ||
+      first.st_dev != second.st_dev || first.st_ino != second.st_ino) {
+    return false;
+  }
+  regular = S_ISREG(second.st_mode);
+  return true;
+}
+
+// Memory may also run out for a name or a message on the way: that is the step's failure.
+// The literal fits a string's own storage, so reporting it needs no memory.
+ConvertResult OutOfMemory(ConvertDetail* detail, ConvertResult result) {
+  return Fail(detail, result, "out of memory");
+}
+
+// The input stream, and the format its content (after decompression) is in.
+ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
+                            const FontFormat*& format, ConvertDetail* detail) {
+  errno = 0;
+  stream = OpenFontFile(input.c_str());
+  if (stream == nullptr) {
+    try {
+      return Fail(detail, ConvertOpenInputFailed, SystemError("cannot open"));
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory(detail, ConvertOpenInputFailed);
+    }
+  }
+  format = RecogniseFontFormat(*stream);
+  if (format == nullptr || format->read == nullptr) format = &FallbackInputFormat();
+  return ConvertOk;
+}
+
+ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
+                                  const GlyphFormat& layout, Font& font, ConvertDetail* detail) {
+  Failure failure;
+  StatusCode status = input.read(font, *stream, layout, &failure);
+  // A read error or damaged gzip data ends the bytes early: that, not what the bytes
+  // lacked, is the cause. (A text reader names the line where its input broke off.)
+  if (!input.text) {
+    if (const char* broken = FontStreamFailureText(*stream)) {
+      font = Font{};
+      status = StatusFailure;
+      failure = Failure{};
+      failure.reason = broken;
+    }
+  }
+  CloseFontFile(std::move(stream));
+  if (status != StatusSuccess) {
+    return Fail(detail, ConvertReadFailed,
+                failure.reason.empty() ? std::string(input.invalidText) : failure.reason, failure.line);
+  }
+  return ConvertOk;
+}
+
+ConvertResult ReadOpenedFont(FontStreamPtr stream, const FontFormat& input, const GlyphFormat& layout,
+                             Font& font, ConvertDetail* detail) {
+  try {
+    return ReadOpenedFontSteps(std::move(stream), input, layout, font, detail);
+  } catch (const std::bad_alloc&) {
+    font = Font{};
+    return OutOfMemory(detail, ConvertReadFailed);
+  }
+}
+
+// Writes and closes the stream: the file is complete only when the close, which writes out
+// the last block, succeeds as well.
+ConvertResult WriteOutputFont(const Font& font, FontStreamPtr stream, const OutputForm& form,
+                              ConvertDetail* detail) {
+  Failure failure;
+  const StatusCode status = OutputFormat(form).write(font, *stream, &failure);
+  if (status != StatusSuccess) {
+    CloseFontFile(std::move(stream));
+    return Fail(detail, ConvertWriteFailed, failure.reason.empty() ? "write failed" : failure.reason);
+  }
+  errno = 0;
+  if (CloseFontFile(std::move(stream)) != 0) {
+    return Fail(detail, ConvertWriteFailed, WithSystemReason("write failed"));
+  }
+  return ConvertOk;
+}
+
+// The read catches its own exhaustion: what reaches the caller comes from the write, and
+// the font and the temporary file go with the unwinding.
+ConvertResult ConvertFontFileSteps(const std::string& input, const std::string& output,
+                                   const GlyphFormat& layout, ConvertDetail* detail,
+                                   const OutputForm& form) {
+  FontStreamPtr in;
+  const FontFormat* inputFormat = nullptr;
+  ConvertResult result = OpenInputFont(input, in, inputFormat, detail);
+  if (result != ConvertOk) return result;
+  // Re-laying a file over itself keeps its font only where the format allows it (PCF: it
+  // is read whole before the temporary file replaces it). Any other output over the input
+  // would lose what the input held.
+  const FontFormat& outputFormat = OutputFormat(form);
+  bool regular = false;
+  if (IsSameFile(input, output, regular) &&
+      !(inputFormat == &outputFormat && outputFormat.relaysInPlace && regular)) {
+    return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
+  }
+  Font font;
+  result = ReadOpenedFont(std::move(in), *inputFormat, layout, font, detail);
+  if (result != ConvertOk) return result;
+
+  TemporaryOutput temporary(output);
+  errno = 0;
+  int fd = temporary.Create();
+  if (fd < 0) {
+    std::string reason = SystemError("cannot create");
+    if (temporary.OwnerFailed()) {
+      return Fail(detail, ConvertOpenOutputFailed, "cannot give the new file the owner and group of the old: " + reason);
+    }
+    if (!temporary.DirectoryFailed()) return Fail(detail, ConvertOpenOutputFailed, reason);
+    if (detail != nullptr) detail->path = temporary.Directory();
+    return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);
+  }
+  FontStreamPtr stream = CreateOutputStreamOnHandle(fd, form);
+  if (stream == nullptr) return Fail(detail, ConvertOpenOutputFailed, "out of memory");
+  result = WriteOutputFont(font, std::move(stream), form, detail);
+  if (result != ConvertOk) return result;
+  errno = 0;
+  if (!temporary.RenameToTarget()) {
+    return Fail(detail, ConvertWriteFailed, SystemError("cannot replace the output"));
+  }
+  return ConvertOk;
+}
+
+}  // namespace
+
+ConvertResult ReadFontFile(const std::string& input, const GlyphFormat& layout, Font& font,
+                           ConvertDetail* detail) {
+  FontStreamPtr stream;
+  const FontFormat* format = nullptr;
+  ConvertResult result = OpenInputFont(input, stream, format, detail);
+  if (result != ConvertOk) return result;
+  return ReadOpenedFont(std::move(stream), *format, layout, font, detail);
+}
+
+FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {
+  return form.gzip ? CreateGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
+}
+
+ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
+                              const GlyphFormat& format, ConvertDetail* detail,
+                              const OutputForm& form) {
+  try {
+    return ConvertFontFileSteps(input, output, format, detail, form);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(detail, ConvertWriteFailed);
+  }
+}
+
+ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
+                                  const GlyphFormat& format, ConvertDetail* detail,
+                                  const OutputForm& form) {
+  Font font;
+  ConvertResult result = ReadFontFile(input, format, font, detail);
+  if (result != ConvertOk) return result;
+  if (output == nullptr) return Fail(detail, ConvertOpenOutputFailed, "no output stream");
+  try {
+    return WriteOutputFont(font, std::move(output), form, detail);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(detail, ConvertWriteFailed);
+  }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The user action shared by the programs: converting a font file, of any format the table
+// reads, into a file of any format it writes.
+#include <cstdint>
+#include <string>
+
+#include "actions/font_formats.h"
+#include "font/glyph_format.h"
+#include "platform/font_stream.h"
+
+// The result of converting one file; each failure names the step that failed.
+enum ConvertResult : int {
+  ConvertOk = 0,
+  ConvertOpenInputFailed = 1,
+  ConvertReadFailed = 2,
+  ConvertOpenOutputFailed = 3,
+  ConvertWriteFailed = 4,
+};
+
+// Why a conversion failed, for callers that show more than the fixed message.
+// The code is the ConvertResult, the reason for example "expected ENCODING" or the
+// system's error text, the line the input line of a read failure (0 when not known).
+struct ConvertDetail : Failure {
+  // What the reason is about when that is neither the input nor the output, such as the
+  // directory that could not take the temporary file; empty otherwise.
+  std::string path;
+};
+
+// The fixed message of a failed conversion, with the input or output name in it;
+// empty for ConvertOk.
+std::string ConvertResultMessage(ConvertResult result, const std::string& inputName,
+                                 const std::string& outputName);
+
+// What a conversion writes: a format of the table (PCF in the requested layout when none is
+// named), as it is or compressed with gzip.
+struct OutputForm {
+  const FontFormat* format = nullptr;
+  bool gzip = false;
+};
+
+inline const FontFormat& OutputFormat(const OutputForm& form) {
+  return form.format != nullptr ? *form.format : DefaultOutputFormat();
+}
+
+// The output stream over an open handle, which it then owns: compressed when form.gzip says
+// so. None when memory ran out (the handle is then closed).
+FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form);
+
+// The name up to its first '.' (the whole name when it has none), then ".pcf".
+std::string MakeOutputName(const std::string& inputName);
+// The same with the suffix of the form's format (".pcf", ".bdf"), then ".gz" when compressed.
+std::string MakeOutputName(const std::string& inputName, const OutputForm& form);
+
+// Reads a font file, in the format its content shows (after any decompression; text that no
+// format recognises is read as BDF, whose reader says what is wrong), with its images in the
+// given layout: ConvertOk, ConvertOpenInputFailed or ConvertReadFailed.
+ConvertResult ReadFontFile(const std::string& input, const GlyphFormat& layout, Font& font,
+                           ConvertDetail* detail);
+
+// Reads the font input, BDF or PCF as its content shows (after any decompression), and
+// writes it to output in the form asked for, PCF images in the given layout. An existing
+// output is replaced only by a complete new file (keeping its permission bits); on any
+// failure it is left as it was and no other file is left behind. A symbolic link stays a
+// link: the file it leads to is replaced. An output that is not a regular file (a FIFO, a
+// device) is written in place. An output that is the input file itself is refused, except
+// for a PCF re-laid as PCF in a regular file: the input is read whole before the output
+// replaces it, and the font it holds is kept.
+ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
+                              const GlyphFormat& format, ConvertDetail* detail = nullptr,
+                              const OutputForm& form = {});
+
+// As ConvertFontFile, into an open output stream, which is closed here; a null stream is
+// ConvertOpenOutputFailed. The stream itself compresses or not: form.gzip is not looked at.
+ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output,
+                                  const GlyphFormat& format, ConvertDetail* detail = nullptr,
+                                  const OutputForm& form = {});

@@ -1,0 +1,50 @@
+#include "actions/font_formats.h"
+
+#include "bdf/bdf_reader.h"
+#include "bdf/bdf_writer.h"
+#include "pcf/pcf_font_reader.h"
+#include "pcf/pcf_format.h"
+#include "pcf/pcf_writer.h"
+#include "platform/stream_peek.h"
+
+namespace {
+
+StatusCode ReadBdf(Font& font, FontStream& stream, const GlyphFormat& f, Failure* failure) {
+  return ReadBdfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
+}
+
+StatusCode ReadPcf(Font& font, FontStream& stream, const GlyphFormat& f, Failure* failure) {
+  return ReadPcfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
+}
+
+constexpr FontFormat Formats[] = {
+    {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcfFont, true, false, "not a valid PCF font",
+     "write PCF in the layout above (default)"},
+    {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdfFont, false, true, "not a valid BDF font",
+     "write BDF 2.1 text"},
+};
+
+}  // namespace
+
+std::span<const FontFormat> FontFormats() { return Formats; }
+
+const FontFormat* FindFontFormat(std::string_view name) {
+  for (const FontFormat& format : Formats) {
+    if (name == format.name) return &format;
+  }
+  return nullptr;
+}
+
+const FontFormat& FallbackInputFormat() { return Formats[1]; }
+
+const FontFormat& DefaultOutputFormat() { return Formats[0]; }
+
+const FontFormat* RecogniseFontFormat(FontStream& stream) {
+  size_t n = 0;
+  const uint8_t* head = PeekFontStream(stream, n);
+  if (head == nullptr) return nullptr;
+  for (const FontFormat& format : Formats) {
+    if (format.recognise != nullptr && format.recognise(head, n)) return &format;
+  }
+  return nullptr;
+}

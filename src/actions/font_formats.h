@@ -1,0 +1,51 @@
+#pragma once
+// The font formats the programs read and write, one row each. A new format is a folder of
+// its own (its reader and writer) and one row here.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "font/font_model.h"
+#include "font/glyph_format.h"
+#include "platform/failure.h"
+#include "platform/font_stream.h"
+
+struct FontFormat {
+  const char* name;    // as --to takes it: "pcf"
+  const char* suffix;  // of the files written in it, before any ".gz": ".pcf"
+  // Whether the first bytes of a file's (decoded) content are of this format; none for a
+  // format that is only written.
+  bool (*recognise)(const uint8_t* head, size_t n);
+  // Reads a whole font with its images in the given layout: 85, or a failure status with
+  // failure filled (nothing left in the font); none for a format that is only written.
+  StatusCode (*read)(Font& font, FontStream& stream, const GlyphFormat& layout, Failure* failure);
+  // Writes the font: 85, or a failure status with failure filled.
+  StatusCode (*write)(const Font& font, FontStream& stream, Failure* failure);
+  // Whether a file may be re-laid over itself: its reader takes all of it in before the
+  // output replaces it, and the file is not a source someone edits.
+  bool relaysInPlace;
+  // Read line by line: the reader itself names the line where the input failed and why.
+  bool text;
+  // What a failed read is called when the reader gave no reason.
+  const char* invalidText;
+  // What --to=name writes, for the converter's help.
+  const char* help;
+};
+
+std::span<const FontFormat> FontFormats();
+
+// The format --to names; none for a name no row has.
+const FontFormat* FindFontFormat(std::string_view name);
+
+// The format read when no row recognises the content: BDF text, whose reader then says
+// what it found instead ("expected STARTFONT 2.1").
+const FontFormat& FallbackInputFormat();
+
+// The format whose recogniser takes the stream's first bytes (after decompression, left in
+// the stream); none when no row does.
+const FontFormat* RecogniseFontFormat(FontStream& stream);
+
+// The output format of a conversion when none is asked for.
+const FontFormat& DefaultOutputFormat();

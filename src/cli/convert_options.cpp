@@ -1,0 +1,169 @@
+#include "cli/convert_options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "actions/font_formats.h"
+#include "cli/program_version.h"
+
+namespace {
+
+enum LongOnly : int {
+  GlyphPadOpt = 256,
+  ScanUnitOpt,
+  BitOrderOpt,
+  ByteOrderOpt,
+  ToOpt,
+  GzipOpt,
+  HelpOpt,
+  VersionOpt,
+};
+
+int UsageError(const std::string& message) {
+  if (!message.empty()) std::fprintf(stderr, "%s: %s\n", ConvertProgramName, message.c_str());
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", ConvertProgramName);
+  return 2;
+}
+
+bool ParseOrder(const char* text, uint8_t highFirst, uint8_t lowFirst, uint8_t& out) {
+  if (std::strcmp(text, "msb") == 0) {
+    out = highFirst;
+  } else if (std::strcmp(text, "lsb") == 0) {
+    out = lowFirst;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ParseChoice(const char* text, std::initializer_list<int> allowed, uint8_t& out) {
+  for (int value : allowed) {
+    if (std::strcmp(text, std::to_string(value).c_str()) == 0) {
+      out = static_cast<uint8_t>(value);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ParseJobs(const char* text, int& out) {
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || value < 1 || value > INT_MAX) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+// "pcf or bdf": the formats --to takes.
+std::string WritableFormatNames() {
+  std::string names;
+  const auto formats = FontFormats();
+  size_t left = 0;
+  for (const FontFormat& format : formats) left += format.write != nullptr ? 1 : 0;
+  for (const FontFormat& format : formats) {
+    if (format.write == nullptr) continue;
+    --left;
+    names += format.name;
+    if (left > 0) names += left == 1 ? " or " : ", ";
+  }
+  return names;
+}
+
+ConvertCommand& Exit(ConvertCommand& command, int status) {
+  command.exitStatus = status;
+  return command;
+}
+
+}  // namespace
+
+ConvertCommand ParseConvertCommand(int argc, char** argv) {
+  ConvertCommand command;
+  ConvertOptions& o = command.options;
+  GlyphFormat& format = o.layout;
+
+  static const option options[] = {
+      {"glyph-pad", required_argument, nullptr, GlyphPadOpt},
+      {"scan-unit", required_argument, nullptr, ScanUnitOpt},
+      {"bit-order", required_argument, nullptr, BitOrderOpt},
+      {"byte-order", required_argument, nullptr, ByteOrderOpt},
+      {"to", required_argument, nullptr, ToOpt},
+      {"gzip", no_argument, nullptr, GzipOpt},
+      {"jobs", required_argument, nullptr, 'j'},
+      {"output", required_argument, nullptr, 'o'},
+      {"help", no_argument, nullptr, HelpOpt},
+      {"version", no_argument, nullptr, VersionOpt},
+      {nullptr, 0, nullptr, 0},
+  };
+  // getopt's own messages name the program by argv[0]; give it the program's name.
+  static char program[] = "fonttool-convert";  // outlives the parse: argv keeps it
+  if (argc > 0) argv[0] = program;
+  optind = 0;  // a fresh scan of this command line, whatever was parsed before
+  int opt;
+  while ((opt = getopt_long(argc, argv, "j:o:", options, nullptr)) != -1) {
+    switch (opt) {
+      case GlyphPadOpt:
+        if (!ParseChoice(optarg, {1, 2, 4, 8}, format.glyphPad)) {
+          return Exit(command, UsageError("invalid glyph pad '" + std::string(optarg) +
+                            "' (use 1, 2, 4 or 8)"));
+        }
+        break;
+      case ScanUnitOpt:
+        if (!ParseChoice(optarg, {1, 2, 4}, format.scanUnit)) {
+          return Exit(command, UsageError("invalid scan unit '" + std::string(optarg) + "' (use 1, 2 or 4)"));
+        }
+        break;
+      case BitOrderOpt:
+        if (!ParseOrder(optarg, HighBitFirst, LowBitFirst, format.bitOrder)) {
+          return Exit(command, UsageError("invalid bit order '" + std::string(optarg) + "' (use msb or lsb)"));
+        }
+        break;
+      case ByteOrderOpt:
+        if (!ParseOrder(optarg, HighByteFirst, LowByteFirst, format.byteOrder)) {
+          return Exit(command, UsageError("invalid byte order '" + std::string(optarg) + "' (use msb or lsb)"));
+        }
+        break;
+      case ToOpt:
+        o.form.format = FindFontFormat(optarg);
+        if (o.form.format == nullptr || o.form.format->write == nullptr) {
+          return Exit(command, UsageError("invalid output format '" + std::string(optarg) +
+                                          "' (use " + WritableFormatNames() + ")"));
+        }
+        break;
+      case GzipOpt:
+        o.form.gzip = true;
+        break;
+      case 'j':
+        if (!ParseJobs(optarg, o.jobs)) {
+          return Exit(command, UsageError("invalid job count '" + std::string(optarg) +
+                            "' (use a whole number from 1)"));
+        }
+        break;
+      case 'o':
+        o.output = optarg;
+        o.hasOutput = true;
+        break;
+      case HelpOpt:
+        PrintConvertUsage(stdout);
+        return Exit(command, std::fflush(stdout) == 0 ? 0 : 1);
+      case VersionOpt:
+        PrintVersion(ConvertProgramName);
+        return Exit(command, std::fflush(stdout) == 0 ? 0 : 1);
+      default:  // getopt has said what was wrong
+        return Exit(command, UsageError(""));
+    }
+  }
+  o.files.assign(argv + optind, argv + argc);
+  if (o.files.empty()) return Exit(command, UsageError("missing file operand"));
+  if (o.hasOutput && o.files.size() > 1) {
+    return Exit(command, UsageError("-o names the output of a single FILE, but " +
+                      std::to_string(o.files.size()) + " were given"));
+  }
+  return command;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The converter's command line: what it asks for, or the status to exit with at once.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "actions/convert_action.h"
+#include "font/glyph_format.h"
+
+constexpr const char* ConvertProgramName = "fonttool-convert";
+
+struct ConvertOptions {
+  GlyphFormat layout;  // glyph pad 1, scan unit 1, high bit and high byte first
+  OutputForm form;     // PCF unless --to names another format
+  int jobs = 0;        // 0: the processors available
+  bool hasOutput = false;
+  std::string output;  // -o; "-" for standard output
+  std::vector<std::string> files;
+};
+
+struct ConvertCommand {
+  ConvertOptions options;
+  // Not negative: exit with this status now (--help, --version, a usage error, whose
+  // message is already on standard error).
+  int exitStatus = -1;
+};
+
+// Parses the arguments as getopt does (options and FILEs in any order, "--" ends options).
+ConvertCommand ParseConvertCommand(int argc, char** argv);
+
+void PrintConvertUsage(FILE* to);

@@ -1,0 +1,268 @@
+#include "dialog/qt/main_dialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStorageInfo>
+#include <algorithm>
+#include <limits.h>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/directory.h"
+#include "platform/platform_services.h"
+#include "actions/convert_selected.h"
+#include "actions/directory_action.h"
+#include "dialog/file_lists.h"
+#include "dialog/font_preview.h"
+#include "dialog/qt/qt_dialog_layout.h"
+#include "dialog/qt/qt_preview_window.h"
+
+namespace {
+
+constexpr int NameRole = Qt::UserRole;  // the file system's bytes of an item's name
+
+QString FromFileName(const std::string& name) {
+  return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+std::string ItemName(const QListWidgetItem* item) {
+  return item->data(NameRole).toByteArray().toStdString();
+}
+
+void FillList(QListWidget* list, const std::vector<FileListItem>& items) {
+  for (const FileListItem& entry : items) {
+    auto* item = new QListWidgetItem(FromFileName(entry.text), list);
+    item->setData(NameRole, QByteArray::fromStdString(entry.name));
+  }
+}
+
+std::string WorkingDirectory() {
+  char path[PATH_MAX];
+  return GetWorkingDirectory(path, sizeof path) != nullptr ? std::string(path) : std::string();
+}
+
+// The roots of the mounted file systems, sorted, with "/" and the one holding the working
+// directory among them.
+QStringList MountRoots(QString& current) {
+  QStringList roots;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir()) {
+      roots << volume.rootPath();
+    }
+  }
+  // The root of the file system is always there, even where the mount table does not show
+  // it (inside a chroot or a container); it then holds whatever no listed root holds.
+  current = QStorageInfo(QDir::currentPath()).rootPath();
+  if (current.isEmpty()) current = QStringLiteral("/");
+  roots << current << QStringLiteral("/");
+  roots.removeDuplicates();
+  roots.sort();
+  return roots;
+}
+
+template <typename Button>
+Button* MakeButton(const DialogControlTemplate& t, QWidget* parent) {
+  return new Button(QString::fromLatin1(t.text), parent);
+}
+
+}  // namespace
+
+MainDialog::MainDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QString::fromLatin1(FntToolDlgCaption));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  CreateControls();
+
+  // The initial choices: Glyph Padding 1, Scanline Unit 1, MSBit First, MSByte First.
+  for (int id : {ControlPad1, ControlUnit1, ControlMsbFirst, ControlMsByteFirst}) {
+    ControlAs<QRadioButton>(id)->setChecked(true);
+  }
+  fileNameEdit_->setText(QStringLiteral("*.bdf"));
+  RefreshFileLists();
+}
+
+void MainDialog::CreateControls() {
+  const DialogBaseUnits units = DialogBaseUnitsOf(font());
+  const QRect frame = DialogUnitsToPixels(units, FntToolDlgRect);
+  setFixedSize(frame.size());
+  move(frame.topLeft());
+
+  QButtonGroup* group = nullptr;
+  for (const DialogControlTemplate& t : FntToolDlgControls) {
+    QWidget* widget = nullptr;
+    const QRect place = DialogUnitsToPixels(units, QRect(t.x, t.y, t.width, t.height));
+    switch (t.kind) {
+      case DialogControlKind::Text: {
+        auto* label = new QLabel(QString::fromLatin1(t.text), this);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        widget = label;
+        break;
+      }
+      case DialogControlKind::ListBox: {
+        auto* list = new QListWidget(this);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        widget = list;
+        break;
+      }
+      case DialogControlKind::ComboBox:
+        widget = new QComboBox(this);
+        break;
+      case DialogControlKind::Edit:
+        widget = new QLineEdit(this);
+        break;
+      case DialogControlKind::PushButton: {
+        auto* button = MakeButton<QPushButton>(t, this);
+        button->setAutoDefault(false);  // the dialog has no default button: Enter does nothing
+        widget = button;
+        break;
+      }
+      case DialogControlKind::GroupBox:
+        widget = new QGroupBox(QString::fromLatin1(t.text), this);
+        group = new QButtonGroup(this);  // the radio buttons after it, up to the next group box
+        break;
+      case DialogControlKind::RadioButton: {
+        auto* radio = MakeButton<QRadioButton>(t, this);
+        if (group != nullptr) group->addButton(radio, t.id);
+        widget = radio;
+        break;
+      }
+    }
+    // The combo box's height in the template includes its dropped list.
+    QRect geometry = place;
+    if (t.kind == DialogControlKind::ComboBox) geometry.setHeight(widget->sizeHint().height());
+    widget->setGeometry(geometry);
+    if (t.kind != DialogControlKind::Text && t.kind != DialogControlKind::GroupBox) {
+      widget->setFocusPolicy(t.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    widget->setProperty("controlId", t.id);
+    controls_[t.id] = widget;
+  }
+
+  pathText_ = ControlAs<QLabel>(ControlPathText);
+  directoryList_ = ControlAs<QListWidget>(ControlDirectoryList);
+  driveBox_ = ControlAs<QComboBox>(ControlDriveBox);
+  fileNameEdit_ = ControlAs<QLineEdit>(ControlFileNameEdit);
+  fileList_ = ControlAs<QListWidget>(ControlFileList);
+  fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  driveBox_->setMaxVisibleItems(6);
+  fileNameEdit_->installEventFilter(this);
+
+  connect(directoryList_, &QListWidget::itemDoubleClicked, this, &MainDialog::EnterDirectory);
+  connect(driveBox_, &QComboBox::activated, this, &MainDialog::ChooseDrive);
+  connect(fileList_, &QListWidget::itemDoubleClicked, this, &MainDialog::ShowPreview);
+  connect(ControlAs<QPushButton>(ControlConvert), &QPushButton::clicked, this,
+          &MainDialog::ConvertSelectedFonts);
+  connect(ControlAs<QPushButton>(ControlMakeFontDirectory), &QPushButton::clicked, this,
+          &MainDialog::MakeFontDirectory);
+  connect(ControlAs<QPushButton>(ControlQuit), &QPushButton::clicked, this, &MainDialog::reject);
+}
+
+QWidget* MainDialog::Control(int id) const {
+  auto found = controls_.find(id);
+  return found != controls_.end() ? found->second : nullptr;
+}
+
+bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The pattern takes effect when the edit loses the focus, not on Enter.
+  if (watched == fileNameEdit_ && event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    RefreshFileLists();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void MainDialog::RefreshFileLists() {
+  fileList_->clear();
+  directoryList_->clear();
+  if (WorkingDirectory().empty()) return;
+
+  // The pattern first: a directory part in it changes the directory the other lists show.
+  const std::string pattern = QFile::encodeName(fileNameEdit_->text()).toStdString();
+  const PatternListing listing = ListPatternFiles(pattern);
+  if (listing.listed && listing.filePattern != pattern && !pattern.empty()) {
+    fileNameEdit_->setText(FromFileName(listing.filePattern));  // the directory part is used up
+  }
+  const std::string directory = WorkingDirectory();
+  if (directory.empty()) return;
+  FillList(directoryList_, ListSubdirectories());
+  const QString shown = FromFileName(directory);
+  pathText_->setToolTip(shown);
+  pathText_->setText(pathText_->fontMetrics().elidedText(shown, Qt::ElideLeft, pathText_->width()));
+
+  FillDriveBox();
+  FillList(fileList_, listing.files);
+  fileList_->selectAll();
+}
+
+void MainDialog::FillDriveBox() {
+  const QSignalBlocker blocker(driveBox_);
+  QString current;
+  const QStringList roots = MountRoots(current);
+  driveBox_->clear();
+  driveBox_->addItems(roots);
+  driveBox_->setCurrentIndex(driveBox_->findText(current));
+}
+
+void MainDialog::EnterDirectory(QListWidgetItem* item) {
+  if (item == nullptr) return;
+  ChangeDirectory(ItemName(item).c_str());  // on failure the lists show where we still are
+  RefreshFileLists();
+}
+
+void MainDialog::ChooseDrive(int index) {
+  if (index < 0) return;
+  ChangeDirectory(QFile::encodeName(driveBox_->itemText(index)).constData());
+  RefreshFileLists();
+}
+
+GlyphFormat MainDialog::ChosenFormat() const {
+  auto checked = [this](int id) { return ControlAs<QRadioButton>(id)->isChecked(); };
+  auto firstChecked = [&checked](std::initializer_list<std::pair<int, uint8_t>> table) -> uint8_t {
+    for (const auto& [id, value] : table) {
+      if (checked(id)) return value;
+    }
+    return table.begin()->second;  // one of each group is always checked
+  };
+  GlyphFormat format;
+  format.glyphPad = firstChecked({{ControlPad1, 1}, {ControlPad2, 2}, {ControlPad4, 4}, {ControlPad8, 8}});
+  format.scanUnit = firstChecked({{ControlUnit1, 1}, {ControlUnit2, 2}, {ControlUnit4, 4}});
+  format.bitOrder = checked(ControlLsbFirst) ? LowBitFirst : HighBitFirst;
+  format.byteOrder = checked(ControlLsByteFirst) ? LowByteFirst : HighByteFirst;
+  return format;
+}
+
+void MainDialog::ConvertSelectedFonts() {
+  const GlyphFormat format = ChosenFormat();
+  std::vector<std::string> names;
+  try {
+    for (int row = 0; row < fileList_->count(); ++row) {
+      const QListWidgetItem* item = fileList_->item(row);
+      if (item->isSelected()) names.push_back(ItemName(item));
+    }
+  } catch (const std::bad_alloc&) {
+    ShowConvertOutOfMemory();
+    return;
+  }
+  ConvertFontFiles(names, format);
+}
+
+void MainDialog::MakeFontDirectory() { MakeFontDirectoryAction(false); }
+
+void MainDialog::ShowPreview(QListWidgetItem* item) {
+  if (item == nullptr) return;
+  OpenPreviewWindow(ItemName(item), this);
+}
+
+void MainDialog::reject() { done(1); }

@@ -1,0 +1,64 @@
+#pragma once
+// The main dialog "Norvane Font Tool": directories, drives, the file pattern and its
+// files, the four layout choices for converted fonts, and the Convert, Make Font
+// Directory and Quit buttons.
+#include <QDialog>
+#include <map>
+
+#include "font/glyph_format.h"
+#include "dialog/qt/qt_dialog_layout.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+
+class MainDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit MainDialog(QWidget* parent = nullptr);
+
+  // The control of a template id; null for an id the template does not have.
+  QWidget* Control(int id) const;
+  template <typename T>
+  T* ControlAs(int id) const {
+    return qobject_cast<T*>(Control(id));
+  }
+
+  // Refills the directory list, the drive box and the file list from the working
+  // directory and the pattern, and selects every listed file.
+  void RefreshFileLists();
+  // The layout the radio buttons choose.
+  GlyphFormat ChosenFormat() const;
+  // The Convert button: every selected file, in list order.
+  void ConvertSelectedFonts();
+  // The Make Font Directory button, for the working directory.
+  void MakeFontDirectory();
+  // Quit, Escape and the window's close button.
+  void reject() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void EnterDirectory(QListWidgetItem* item);
+  void ChooseDrive(int index);
+  void FillDriveBox();
+  void ShowPreview(QListWidgetItem* item);
+
+  std::map<int, QWidget*> controls_;
+  QLabel* pathText_ = nullptr;
+  QListWidget* directoryList_ = nullptr;
+  QComboBox* driveBox_ = nullptr;
+  QLineEdit* fileNameEdit_ = nullptr;
+  QListWidget* fileList_ = nullptr;
+};
+
+// Runs the dialog until the user quits; 0 then. Without a display to show it on (no
+// DISPLAY or WAYLAND_DISPLAY, and no QT_QPA_PLATFORM chosen), says so on standard error
+// with the batch-mode usage and returns 1.
+int RunMainDialog(int argc, char** argv);

@@ -1,0 +1,43 @@
+#pragma once
+// A scrolling grid of glyph images, each over its code, drawn at a chosen zoom. Only the
+// cells in view are drawn, so a font of tens of thousands of glyphs scrolls freely.
+#include <QAbstractScrollArea>
+#include <memory>
+
+#include "dialog/font_preview.h"
+
+class GlyphGrid : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  static constexpr int MinimumZoom = 1;
+  static constexpr int MaximumZoom = 16;
+
+  explicit GlyphGrid(std::shared_ptr<const FontPreview> preview, QWidget* parent = nullptr);
+
+  int Zoom() const { return zoom_; }
+  void SetZoom(int zoom);
+  QSize CellSize() const;
+  int Columns() const;
+  // The cells the last paint drew.
+  int PaintedCells() const { return paintedCells_; }
+
+ signals:
+  void ZoomChanged(int zoom);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void UpdateScrollBars();
+  void DrawCell(QPainter& painter, const PreviewGlyph& glyph, const QRect& cell) const;
+
+  std::shared_ptr<const FontPreview> preview_;
+  int zoom_ = 1;
+  int boxWidth_ = 1;   // the font's bounding box in pixels
+  int boxHeight_ = 1;
+  int paintedCells_ = 0;
+};

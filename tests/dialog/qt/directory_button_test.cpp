@@ -1,0 +1,38 @@
+// The Make Font Directory button builds fonts.dir for the working directory.
+#include "dialog/qt/dialog_fixture.h"
+
+using dialogtest::DialogTest;
+using dialogtest::TinyBdf;
+
+namespace {
+
+using DirectoryButtonTest = DialogTest;
+
+TEST_F(DirectoryButtonTest, BuildsFontsDirAndSaysSo) {
+  Add("tiny.bdf", TinyBdf("-norvane-tiny-medium-r-normal--8-80-75-75-c-80-iso8859-1"));
+  Open();
+  Click(ControlMakeFontDirectory);
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].text, "Directory complete");
+  EXPECT_EQ(services_.messages[0].caption, "Font Directory");
+  EXPECT_EQ(services_.messages[0].style, MessageStylePlain);
+  EXPECT_EQ(services_.waitCursorOnCount, 1);
+  EXPECT_FALSE(services_.waitCursorShown);
+  const std::vector<uint8_t> index = testsupport::ReadWholeFile(File("fonts.dir"));
+  const std::string text(index.begin(), index.end());
+  EXPECT_NE(text.find("tiny.bdf -norvane-tiny-medium-r-normal--8-80-75-75-c-80-iso8859-1"), std::string::npos) << text;
+}
+
+TEST_F(DirectoryButtonTest, AFailedBuildShowsItsMessage) {
+  Add("a.bdf", TinyBdf("same"));
+  Add("b.bdf", TinyBdf("same"));  // two fonts of one name
+  Open();
+  Click(ControlMakeFontDirectory);
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].text, "Could not load directory");
+  EXPECT_FALSE(services_.messages[0].caption.has_value());
+  EXPECT_EQ(services_.messages[0].style, MessageStyleExclamation);
+  EXPECT_FALSE(testsupport::FileExists(File("fonts.dir")));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The Qt form of the platform services: real message boxes, the override cursor, yield.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "dialog/qt/dialog_fixture.h"
+#include "dialog/qt/qt_platform_services.h"
+
+namespace {
+
+struct SeenBox {
+  QString text, title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  Qt::TextFormat format = Qt::AutoText;
+  Qt::CursorShape cursor = Qt::BitmapCursor;
+};
+
+// Shows a box through the services and answers it with key (or a click on button). The box
+// is looked for until it appears; when none appears within 5 seconds the test fails (and a
+// box that comes later is closed) instead of waiting for ever.
+int Answer(QtPlatformServices& services, const char* text, const char* caption, unsigned style,
+           SeenBox& seen, QMessageBox::StandardButton button, int key = 0) {
+  QTimer poll;
+  poll.setInterval(10);
+  QElapsedTimer waited;
+  waited.start();
+  bool late = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) {
+      if (waited.elapsed() > 5000 && !late) {
+        late = true;
+        ADD_FAILURE() << "no message box appeared for '" << text << "'";
+      }
+      return;
+    }
+    poll.stop();
+    if (late) {
+      box->reject();
+      return;
+    }
+    seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->textFormat(),
+            QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor};
+    if (key != 0) {
+      QTest::keyClick(box, static_cast<Qt::Key>(key));
+    } else {
+      box->button(button)->click();
+    }
+  });
+  poll.start();
+  return services.ShowMessageBox(text, caption, style);
+}
+
+TEST(QtPlatformServices, MessageBoxesHaveTheirButtonsIconsAndAnswers) {
+  struct Case {
+    unsigned style;
+    const char* caption;
+    QMessageBox::StandardButton press;
+    int key;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon;
+    int answer;
+  };
+  for (const Case& c : {Case{MessageStylePlain, "Font Compilation", QMessageBox::Ok, 0, QMessageBox::Ok, QMessageBox::NoIcon, MessageButtonOk},
+                        Case{MessageStyleExclamation, nullptr, QMessageBox::Ok, 0, QMessageBox::Ok, QMessageBox::Warning, MessageButtonOk},
+                        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::Cancel, 0, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonCancel},
+                        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::Ok, 0, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonOk},
+                        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::NoButton, Qt::Key_Escape, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonCancel},
+                        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::NoButton, Qt::Key_Return, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonOk}}) {
+    QtPlatformServices services;
+    SeenBox seen;
+    const int answer = Answer(services, "Could not read input file '<b>x.bdf</b>'", c.caption, c.style, seen, c.press, c.key);
+    EXPECT_EQ(answer, c.answer) << c.style;
+    EXPECT_EQ(seen.text, QStringLiteral("Could not read input file '<b>x.bdf</b>'"));
+    EXPECT_EQ(seen.format, Qt::PlainText) << "a name is never markup";
+    EXPECT_EQ(seen.title, c.caption != nullptr ? QString::fromUtf8(c.caption) : QString());
+    EXPECT_EQ(seen.buttons, c.buttons) << c.style;
+    EXPECT_EQ(seen.icon, c.icon) << c.style;
+  }
+}
+
+TEST(QtPlatformServices, WaitCursorWhileWorkingAndArrowOverABox) {
+  {
+    QtPlatformServices services;
+    services.SetWaitCursor(true);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    SeenBox seen;
+    Answer(services, "Could not open input file 'a.bdf'", nullptr, MessageStyleExclamationOkCancel, seen,
+           QMessageBox::Ok);
+    EXPECT_EQ(seen.cursor, Qt::ArrowCursor);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    services.SetWaitCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    services.SetWaitCursor(false);  // one too many changes nothing
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    services.SetWaitCursor(true);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the services put the cursor back when they go";
+}
+
+TEST(QtPlatformServices, YieldRunsPendingWork) {
+  QtPlatformServices services;
+  bool ran = false;
+  QTimer::singleShot(0, [&ran] { ran = true; });
+  services.Yield();
+  EXPECT_TRUE(ran);
+}
+
+}  // namespace
