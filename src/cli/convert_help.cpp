@@ -57,7 +57,8 @@ void PrintConvertUsage(FILE* to) {
              to);
   std::fputs("\n"
              "An existing output is replaced only by a complete new file, which keeps the\n"
-             "old one's permission bits; a symbolic link stays a link to the file replaced.\n"
+             "old one's permission bits, and its owner and group when run as root or as its\n"
+             "owner; a symbolic link stays a link to the file replaced.\n"
              "An output that is not a regular file, such as a FIFO or a device, is written\n"
              "in place. Two FILEs with the same output are refused, and so is an output\n"
              "that is the FILE itself, except a PCF file written again as PCF: it is read\n"
