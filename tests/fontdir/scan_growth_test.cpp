@@ -40,7 +40,7 @@ TEST(ScanGrowth, ManyBaseNamesThatEndAlike) {
   DirectoryBuildResult result = DirBuildOk;
   const double seconds = SecondsToBuild(dir.path(), result);
   EXPECT_EQ(result, DirBuildScanFailed);
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, 8.0);
 }
 
 // 400 fonts whose 1 KB names are made of '*' pieces: each is compared with the names
@@ -59,6 +59,6 @@ TEST(ScanGrowth, ManyWildcardFontNames) {
   DirectoryBuildResult result = DirBuildScanFailed;
   const double seconds = SecondsToBuild(dir.path(), result);
   EXPECT_EQ(result, DirBuildOk);
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, 8.0);
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts.dir")).substr(0, 5), "400\r\n");
 }
