@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/real_fonts.h"
 #include "bench/timed_run.h"
 
 namespace fs = std::filesystem;
@@ -46,20 +47,10 @@ bool Shell(const std::string& command) { return std::system(command.c_str()) == 
 // Makes the fonts in dir; their names, sorted.
 std::vector<std::string> MakeFonts(const std::string& build, const std::string& dir) {
   const std::string hex = "/usr/share/unifont/unifont.hex";
-  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
   bool ok = Shell("cp '" NORVANE_SOURCE_DIR "'/examples/*.bdf '" + dir + "'/") &&
             Shell("'" + build + "/hex2bdf' " + hex + " '" + dir + "/unifont.bdf'") &&
             Shell("'" + build + "/hex2bdf' --narrow-cropped " + hex + " '" + dir + "/unifontnarrow.bdf'");
-  const char* faces[] = {"DejaVuSans",   "DejaVuSans-Bold",     "DejaVuSans-Oblique", "DejaVuSansCondensed",
-                         "DejaVuSerif",  "DejaVuSerif-Italic",  "DejaVuSerif-Bold",   "DejaVuSansMono",
-                         "DejaVuSansMono-Bold", "DejaVuSerifCondensed"};
-  for (const char* face : faces) {
-    for (int points : {8, 10, 12, 14, 18, 24, 36}) {
-      // otf2bdf's exit status says nothing useful; the files are counted below.
-      Shell("otf2bdf -r 75 -p " + std::to_string(points) + " -o '" + dir + "/" + face + "-" +
-            std::to_string(points) + ".bdf' " + dejavu + face + ".ttf 2>/dev/null");
-    }
-  }
+  benchfonts::MakeDejaVuBdfs(dir);
   std::vector<std::string> names;
   if (!ok) return names;
   for (const auto& entry : fs::directory_iterator(dir)) {

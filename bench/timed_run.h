@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,6 +52,92 @@ inline TimedRun RunTimed(const std::vector<std::string>& args, RunPlace place = 
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+// Runs programs from a small process forked before the benchmark grows: a child forked
+// from a large process starts with that process's memory, which the kernel then counts in
+// the program's peak. Start it first thing in main.
+class Launcher {
+ public:
+  Launcher() {
+    int requests[2], replies[2];
+    if (::pipe(requests) != 0 || ::pipe(replies) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(requests[1]);
+      ::close(replies[0]);
+      Serve(requests[0], replies[1]);
+      ::_exit(0);
+    }
+    ::close(requests[0]);
+    ::close(replies[1]);
+    requests_ = requests[1];
+    replies_ = replies[0];
+  }
+  ~Launcher() {
+    if (requests_ >= 0) ::close(requests_);
+    if (replies_ >= 0) ::close(replies_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
+
+  // As RunTimed, from the launcher; status -1 when the launcher is gone.
+  TimedRun Run(const std::vector<std::string>& args, RunPlace place = {}) {
+    TimedRun run;
+    std::string request = place.quiet ? "q" : "-";
+    request += place.workDir != nullptr ? place.workDir : "";
+    request += '\0';
+    for (const std::string& a : args) request += a + '\0';
+    const uint64_t size = request.size();
+    if (!WriteAll(requests_, &size, sizeof size) || !WriteAll(requests_, request.data(), request.size()) ||
+        !ReadAll(replies_, &run, sizeof run)) {
+      run.status = -1;
+    }
+    return run;
+  }
+
+ private:
+  static bool WriteAll(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+      const ssize_t done = ::write(fd, p, n);
+      if (done <= 0) return false;
+      p += done;
+      n -= static_cast<size_t>(done);
+    }
+    return true;
+  }
+  static bool ReadAll(int fd, void* data, size_t n) {
+    char* p = static_cast<char*>(data);
+    while (n > 0) {
+      const ssize_t done = ::read(fd, p, n);
+      if (done <= 0) return false;
+      p += done;
+      n -= static_cast<size_t>(done);
+    }
+    return true;
+  }
+  static void Serve(int requests, int replies) {
+    uint64_t size = 0;
+    while (ReadAll(requests, &size, sizeof size)) {
+      std::string request(size, '\0');
+      if (!ReadAll(requests, request.data(), request.size())) return;
+      std::vector<std::string> fields;
+      for (size_t at = 0; at < request.size();) {
+        const size_t end = request.find('\0', at);
+        fields.push_back(request.substr(at, end - at));
+        at = end + 1;
+      }
+      const std::string workDir = fields[0].substr(1);
+      RunPlace place{workDir.empty() ? nullptr : workDir.c_str(), fields[0][0] == 'q'};
+      const TimedRun run = RunTimed(std::vector<std::string>(fields.begin() + 1, fields.end()), place);
+      if (!WriteAll(replies, &run, sizeof run)) return;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int requests_ = -1, replies_ = -1;
+};
 
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

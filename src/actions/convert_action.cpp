@@ -7,7 +7,7 @@
 
 #include "actions/font_formats.h"
 #include "platform/failure.h"
-#include "platform/gzip_output.h"
+#include "platform/gzip_whole_output.h"
 #include "platform/temporary_output.h"
 #include "actions/convert_action.h"
 
@@ -168,7 +168,7 @@ ConvertResult ReadFontFile(const std::string& input, const GlyphFormat& layout, 
 }
 
 FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {
-  return form.gzip ? CreateGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
+  return form.gzip ? CreateWholeGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
 }
 
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,

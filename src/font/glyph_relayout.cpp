@@ -44,6 +44,21 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
   const UnitOrder fromOrder = UnitOrderOf(from, fromRow * rows);
   const UnitOrder toOrder = UnitOrderOf(to, toRow * rows);
 
+  // The same bit order and no reordering of units on either side: each row is its data
+  // bytes as they are, the last one trimmed, then zeros to the pad; every byte written once.
+  if (fromLow == toLow && fromOrder.unit == 1 && toOrder.unit == 1 && dataBytes > 0) {
+    const uint8_t lastMask = toLow ? BitReversalTable[trim] : trim;
+    const size_t data = static_cast<size_t>(dataBytes), pad = static_cast<size_t>(toRow - dataBytes);
+    for (int64_t r = 0; r < rows; ++r) {
+      uint8_t* row = target + r * toRow;
+      const uint8_t* in = source + r * fromRow;
+      // Rows of bitmap fonts are a few bytes: a call per row would cost more than the copy.
+      for (size_t i = 0; i < data; ++i) row[i] = in[i];
+      row[data - 1] &= lastMask;
+      for (size_t i = 0; i < pad; ++i) row[data + i] = 0;
+    }
+    return;
+  }
   std::memset(target, 0, static_cast<size_t>(toRow * rows));
   for (int64_t r = 0; r < rows; ++r) {
     for (int64_t i = 0; i < dataBytes; ++i) {

@@ -10,6 +10,8 @@
 #include "pcf/pcf_glyph_tables.h"
 #include "pcf/pcf_info_tables.h"
 #include "pcf/pcf_toc_reader.h"
+#include "platform/file_stream.h"
+#include "platform/memory_stream.h"
 
 namespace {
 
@@ -247,7 +249,9 @@ StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t
   std::string why;
   bool ok = false;
   try {
-    ok = ReadWholeStream(stream, bytes, why);
+    // A whole decoded file or a regular file is taken in one piece.
+    ok = TakeOwnedBytes(stream, bytes) || TakeRestOfRegularFile(stream, bytes, MaxPcfFileBytes) ||
+         ReadWholeStream(stream, bytes, why);
     // Data that ended early (damaged gzip data, a read error, the limit on decoded bytes)
     // is no whole font, whatever its first part holds.
     if (ok && stream.failure != 0) {

@@ -1,5 +1,6 @@
 #include "pcf/pcf_info_reader.h"
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -8,6 +9,42 @@
 #include "pcf/pcf_toc_reader.h"
 
 namespace {
+
+constexpr uint64_t NoGlyph16 = 0xFFFF;
+
+// Whether any of the n 16-bit words in bytes is 0xFFFF, four words at a time: a word of
+// all ones is a zero word in the complement.
+inline bool HoldsNoGlyph(const uint8_t* bytes, size_t n) {
+  constexpr uint64_t Ones = 0x0001000100010001u, Highs = 0x8000800080008000u;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t w;
+    std::memcpy(&w, bytes + 2 * i, sizeof w);
+    const uint64_t x = ~w;
+    if (((x - Ones) & ~x & Highs) != 0) return true;
+  }
+  for (; i < n; ++i) {
+    if ((bytes[2 * i] | bytes[2 * i + 1] << 8) == NoGlyph16) return true;
+  }
+  return false;
+}
+
+// Passes the count glyph indices that follow and says whether any is 0xFFFF (a code
+// without a glyph; the same pattern in either byte order). The indices are looked at a
+// block at a time up to the first 0xFFFF; the rest are skipped unread. False when the data
+// end first.
+bool FindEntryWithoutGlyph(PcfCursor& c, uint64_t count, bool& found) {
+  constexpr uint64_t BlockEntries = 2048;
+  uint8_t block[2 * BlockEntries];
+  found = false;
+  while (count > 0 && !found) {
+    const uint64_t n = count < BlockEntries ? count : BlockEntries;
+    if (!PcfGetBytes(c, block, 2 * n)) return false;
+    found = HoldsNoGlyph(block, static_cast<size_t>(n));
+    count -= n;
+  }
+  return PcfSkip(c, 2 * count);
+}
 
 // The rectangle, the default character and whether every code of it has a glyph. The
 // glyph indices are passed, not kept.
@@ -27,12 +64,9 @@ bool ReadPcfEncodings(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
   const int64_t count = columns * rows;
   // The indices must lie inside the table's declared size.
   if (count < 0 || !PcfRoomFor(c, static_cast<uint64_t>(count), 2)) return false;
-  info.allEncoded = true;
-  for (int64_t i = 0; i < count; ++i) {
-    uint16_t glyphIndex = 0;
-    if (!PcfGet16(c, glyphIndex)) return false;
-    if (glyphIndex == 0xFFFF) info.allEncoded = false;
-  }
+  bool found = false;
+  if (!FindEntryWithoutGlyph(c, static_cast<uint64_t>(count), found)) return false;
+  info.allEncoded = !found;
   return true;
 }
 

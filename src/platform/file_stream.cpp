@@ -1,16 +1,24 @@
 #include "platform/file_stream.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
-// Input is read from the file in pieces of this size behind the stream's block: a large
-// font then takes a few dozen reads, not a thousand.
+// Input is read from the file in pieces that grow from one block up to this size behind
+// the stream's block: a large font then takes a few dozen reads, not a thousand, and a
+// reader that takes a few fields and then seeks reads little it does not use.
 constexpr unsigned ReadAheadBytes = 128 * 1024;
+constexpr unsigned OutputBlockBytes = FontFileOutputBlockBytes;
+// A skip at least this long past what has been read seeks on a regular file.
+constexpr long SeekWorthBytes = 4 * FontStreamBlockSize;
 
 struct FileStreamSource : FontStreamSource {
   explicit FileStreamSource(FileHandle h) : handle(h) {}
@@ -20,6 +28,11 @@ struct FileStreamSource : FontStreamSource {
   FileHandle handle;
   std::unique_ptr<uint8_t[]> ahead;  // read from the file, not yet in the block
   unsigned aheadStart = 0, aheadEnd = 0;
+  unsigned nextRead = FontStreamBlockSize;  // size of the next read from the file
+  bool ended = false;                       // a read found the end of the file
+  int seekable = -1;                        // unknown, 0 or 1: a regular file
+  uint64_t fileSize = 0;                    // of a seekable file, when first looked at
+  std::unique_ptr<uint8_t[]> output;        // an output stream's block
 };
 
 FileStreamSource& SourceOf(FontStream& stream) { return static_cast<FileStreamSource&>(*stream.source); }
@@ -33,24 +46,31 @@ bool ReadFailed(FontStream& stream, int got) {
   return true;
 }
 
-// Fills the whole block unless the data ends: a pipe may hand out a few bytes at a time,
-// and the content probes must see the file's first bytes together.
+// Reads up to count bytes into to; 0 at the end of the data (which a later read does not
+// undo) or after a failed read.
+unsigned ReadFromFile(FontStream& stream, FileStreamSource& source, uint8_t* to, unsigned count) {
+  if (source.ended || stream.failure != 0) return 0;
+  const int got = ReadFileHandle(source.handle, to, count);
+  if (ReadFailed(stream, got)) return 0;
+  if (got == 0) source.ended = true;
+  return static_cast<unsigned>(got);
+}
+
 // Up to count bytes of the input into to: from the read-ahead, which is refilled when it
-// runs empty (or read straight into to when it cannot be allocated). 0 at the end of the
-// data or after a failed read.
+// runs empty; reads of one block go straight into to, as do all reads when the read-ahead
+// cannot be allocated. 0 at the end of the data or after a failed read.
 unsigned TakeInput(FontStream& stream, uint8_t* to, unsigned count) {
   FileStreamSource& source = SourceOf(stream);
   if (source.aheadStart == source.aheadEnd) {
-    if (stream.failure != 0) return 0;
+    const unsigned size = source.nextRead;
+    source.nextRead = std::min(2 * size, ReadAheadBytes);
+    if (size <= count) return ReadFromFile(stream, source, to, count);
     if (!source.ahead) source.ahead.reset(new (std::nothrow) uint8_t[ReadAheadBytes]);
-    if (!source.ahead) {
-      const int got = ReadFileHandle(source.handle, to, count);
-      return ReadFailed(stream, got) ? 0 : static_cast<unsigned>(got);
-    }
-    const int got = ReadFileHandle(source.handle, source.ahead.get(), ReadAheadBytes);
-    if (ReadFailed(stream, got) || got == 0) return 0;
+    if (!source.ahead) return ReadFromFile(stream, source, to, count);
+    const unsigned got = ReadFromFile(stream, source, source.ahead.get(), size);
+    if (got == 0) return 0;
     source.aheadStart = 0;
-    source.aheadEnd = static_cast<unsigned>(got);
+    source.aheadEnd = got;
   }
   const unsigned take = std::min(count, source.aheadEnd - source.aheadStart);
   std::memcpy(to, source.ahead.get() + source.aheadStart, take);
@@ -68,6 +88,28 @@ int FileRefill(FontStream& stream, int) {
   return HandOutBlock(stream, filled);
 }
 
+// Moves the file k bytes past what has been read, on a regular file: 1 when done, 0 when
+// the file cannot seek (the bytes are then read), -1 when the file ends first.
+int SeekForward(FontStream& stream, FileStreamSource& source, long k) {
+  if (source.seekable < 0) {
+    struct stat st;
+    source.seekable = ::fstat(source.handle, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+    source.fileSize = source.seekable ? static_cast<uint64_t>(st.st_size) : 0;
+  }
+  if (!source.seekable || source.ended || stream.failure != 0) return 0;
+  const off_t at = ::lseek(source.handle, static_cast<off_t>(k), SEEK_CUR);
+  if (at < 0) {
+    source.seekable = 0;
+    return 0;
+  }
+  source.nextRead = FontStreamBlockSize;  // what follows a seek is read afresh
+  if (static_cast<uint64_t>(at) > source.fileSize) {
+    source.ended = true;
+    return -1;
+  }
+  return 1;
+}
+
 int FileSkip(FontStream& stream, long n) {
   if (n <= stream.remaining) {
     stream.cursor += n;
@@ -76,12 +118,21 @@ int FileSkip(FontStream& stream, long n) {
   }
   long k = n - stream.remaining;
   stream.remaining = 0;
+  stream.cursor = stream.bytes;
+  FileStreamSource& source = SourceOf(stream);
+  const long ahead = static_cast<long>(source.aheadEnd - source.aheadStart);
+  if (k >= ahead + SeekWorthBytes) {
+    source.aheadStart = source.aheadEnd;
+    const int sought = SeekForward(stream, source, k - ahead);
+    if (sought < 0) return -1;
+    if (sought > 0) return static_cast<int>(std::min<long>(n, 0x7FFFFFFF));
+    source.aheadStart = source.aheadEnd - static_cast<unsigned>(ahead);
+  }
   while (k > 0) {
     const unsigned got = TakeInput(stream, stream.bytes, static_cast<unsigned>(std::min<long>(k, FontStreamBlockSize)));
     if (got == 0) return -1;
     k -= got;
   }
-  stream.cursor = stream.bytes;
   return static_cast<int>(std::min<long>(n, 0x7FFFFFFF));
 }
 
@@ -95,19 +146,30 @@ int FileClose(FontStream& stream, int closeFlag) {
   return result;
 }
 
+// The output block: the source's large one when it could be allocated, else the record's.
+uint8_t* OutputBlock(FontStream& stream) {
+  FileStreamSource& source = SourceOf(stream);
+  return source.output ? source.output.get() : stream.bytes;
+}
+
+int32_t OutputBlockSize(FontStream& stream) {
+  return SourceOf(stream).output ? static_cast<int32_t>(OutputBlockBytes) : FontStreamBlockSize;
+}
+
 int WriteOut(FontStream& stream, int byte) {
   if (byte != -1) *stream.cursor++ = static_cast<uint8_t>(byte);
-  unsigned m = static_cast<unsigned>(stream.cursor - stream.bytes);
-  stream.cursor = stream.bytes;
-  stream.remaining = FontStreamBlockSize;
+  uint8_t* block = OutputBlock(stream);
+  unsigned m = static_cast<unsigned>(stream.cursor - block);
+  stream.cursor = block;
+  stream.remaining = OutputBlockSize(stream);
   if (m == 0) return 0;
-  int written = WriteFileHandle(HandleOf(stream), stream.bytes, m);
+  int written = WriteFileHandle(HandleOf(stream), block, m);
   return written == static_cast<int>(m) ? static_cast<int>(m) : -1;
 }
 
 int OutputClose(FontStream& stream, int closeFlag) {
   int result = 0;
-  if (stream.cursor != stream.bytes) result = WriteOut(stream, -1) < 0 ? -1 : 0;
+  if (stream.cursor != OutputBlock(stream)) result = WriteOut(stream, -1) < 0 ? -1 : 0;
   // The handle is closed even when the last block could not be written.
   if (FileClose(stream, closeFlag) != 0) result = -1;
   return result;
@@ -126,14 +188,65 @@ FontStreamPtr MakeHandleStream(FileHandle handle, FontStreamTransferOp transferO
 
 }  // namespace
 
+bool TakeRestOfRegularFile(FontStream& stream, std::vector<uint8_t>& out, uint64_t maxBytes) {
+  if (stream.transferOp != FileRefill) return false;
+  FileStreamSource& source = SourceOf(stream);
+  struct stat st;
+  if (stream.failure != 0 || ::fstat(source.handle, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const off_t at = ::lseek(source.handle, 0, SEEK_CUR);
+  if (at < 0 || st.st_size < at) return false;
+  const uint64_t held = static_cast<uint64_t>(stream.remaining > 0 ? stream.remaining : 0) +
+                        (source.aheadEnd - source.aheadStart);
+  const uint64_t total = held + static_cast<uint64_t>(st.st_size - at);
+  if (total > maxBytes) return false;
+  out.reserve(out.size() + static_cast<size_t>(total));  // may throw: nothing is taken yet
+  if (stream.remaining > 0) out.insert(out.end(), stream.cursor, stream.cursor + stream.remaining);
+  out.insert(out.end(), source.ahead.get() + source.aheadStart, source.ahead.get() + source.aheadEnd);
+  stream.cursor = stream.bytes;
+  stream.remaining = 0;
+  source.aheadStart = source.aheadEnd = 0;
+  // The file may have grown since it was looked at: read on to its end all the same.
+  size_t filled = out.size();
+  out.resize(out.capacity());
+  for (;;) {
+    if (filled == out.size()) {
+      uint8_t more[FontStreamBlockSize];
+      const unsigned got = ReadFromFile(stream, source, more, sizeof more);
+      if (got == 0) break;
+      out.insert(out.end(), more, more + got);
+      filled += got;
+      continue;
+    }
+    const unsigned room = static_cast<unsigned>(std::min<size_t>(out.size() - filled, 1u << 30));
+    const unsigned got = ReadFromFile(stream, source, out.data() + filled, room);
+    if (got == 0) break;
+    filled += got;
+  }
+  out.resize(filled);
+  return true;
+}
+
 FontStreamPtr MakeFileInputStream(FileHandle handle) {
   return MakeHandleStream(handle, FileRefill, FileSkip, FileClose);
 }
 
 FontStreamPtr CreateFontStreamOnHandle(FileHandle handle) {
   FontStreamPtr stream = MakeHandleStream(handle, WriteOut, nullptr, OutputClose);
-  if (stream) stream->remaining = FontStreamBlockSize;  // an output block starts all free
+  if (!stream) return stream;
+  // Without the large block the stream writes a record's block at a time.
+  SourceOf(*stream).output.reset(new (std::nothrow) uint8_t[OutputBlockBytes]);
+  stream->cursor = OutputBlock(*stream);
+  stream->remaining = OutputBlockSize(*stream);  // an output block starts all free
   return stream;
+}
+
+int FlushFontFileOutput(FontStream& stream, int closeFlag) {
+  if (stream.transferOp != WriteOut) return -1;
+  return OutputClose(stream, closeFlag);
+}
+
+FileHandle FontFileOutputHandle(FontStream& stream) {
+  return stream.transferOp == WriteOut ? HandleOf(stream) : -1;
 }
 
 FontStreamPtr CreateFontFile(const char* name) {

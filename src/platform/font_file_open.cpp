@@ -1,7 +1,7 @@
 #include "platform/font_file_open.h"
 
 #include "platform/file_stream.h"
-#include "platform/gzip_stream.h"
+#include "platform/gzip_whole.h"
 #include "platform/lzw_stream.h"
 
 namespace {
@@ -17,7 +17,7 @@ void RewindFirstBlock(FontStream& stream) {
 FontStreamPtr OpenFontStreamOnHandle(FileHandle handle) {
   FontStreamPtr file = MakeFileInputStream(handle);
   if (!file) return nullptr;
-  for (auto probe : {OpenLzwStream, OpenGzipStream}) {
+  for (auto probe : {OpenLzwStream, OpenWholeGzipStream}) {
     if (FontStreamPtr decoded = probe(file)) return decoded;
     RewindFirstBlock(*file);
     // After a read error no other probe looks: the stream keeps the failure, and the reader

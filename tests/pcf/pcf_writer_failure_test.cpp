@@ -18,8 +18,9 @@ using namespace pcftest;
 
 namespace {
 
+// Nothing was put into the output block of a file stream.
 bool StreamUntouched(const FontStream& s) {
-  return s.cursor == s.bytes && s.remaining == FontStreamBlockSize;
+  return s.remaining == static_cast<int32_t>(FontFileOutputBlockBytes);
 }
 
 Font ManyGlyphs(int32_t count) {
@@ -79,7 +80,7 @@ TEST(PcfWriterFailure, ImagesLargerThanTheirTotalCannotGoBackwards) {
 TEST(PcfWriterFailure, FailedWriteIsNotSuccess) {
   // Large enough that a full block is written out while the writer runs.
   std::vector<GlyphPlan> glyphs;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < int{FontFileOutputBlockBytes / 256 + 40}; ++i) {
     GlyphPlan g;
     g.metrics = {0, 64, 64, 32, 0, 0};
     g.image.assign(8 * 32, 0x5A);

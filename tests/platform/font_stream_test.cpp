@@ -163,18 +163,19 @@ TEST(FontStreamTest, SkipReadsForwardAcrossBlocks) {
 
 TEST(FontStreamTest, OutputReachesTheFileInWholeBlocksAndTheRestAtClose) {
   ScratchDir dir;
+  constexpr size_t B = FontFileOutputBlockBytes;
   struct Case {
     size_t count;
     long sizeBeforeClose;
   };
-  for (Case c : {Case{8191, 0}, Case{8192, 8192}, Case{8193, 8192}, Case{16384, 16384}}) {
+  for (Case c : {Case{B - 1, 0}, Case{B, long{B}}, Case{B + 1, long{B}}, Case{2 * B, long{2 * B}}}) {
     std::vector<uint8_t> content = Pattern(c.count);
-    content[8191 < c.count ? 8191 : 0] = 0xFF;  // 0xFF as a block's last byte is data
+    content[B - 1 < c.count ? B - 1 : 0] = 0xFF;  // 0xFF as a block's last byte is data
     const std::string path = dir.File("out" + std::to_string(c.count));
     FontStreamPtr stream = CreateFontFile(path.c_str());
     ASSERT_NE(stream, nullptr);
     for (size_t i = 0; i + 1 < c.count; ++i) ASSERT_GE(FontStreamPutByte(*stream, content[i]), 0);
-    EXPECT_EQ(FileSize(path), c.count > 8192 ? 8192 : 0) << c.count;
+    EXPECT_EQ(FileSize(path), c.count > B ? long{B} : 0) << c.count;
     ASSERT_GE(FontStreamPutByte(*stream, content.back()), 0);
     EXPECT_EQ(FileSize(path), c.sizeBeforeClose) << c.count;
     EXPECT_EQ(CloseFontFile(std::move(stream)), 0);
@@ -195,16 +196,17 @@ TEST(FontStreamTest, WriteReturnsCountOrFailure) {
 
 TEST(FontStreamTest, FailedWriteOutsAreReportedAndCloseStillClosesTheHandle) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  const std::vector<uint8_t> content = Pattern(8192);
+  constexpr long B = FontFileOutputBlockBytes;
+  const std::vector<uint8_t> content = Pattern(B);
 
   // A full block that cannot be written fails the put that completes it.
   FileHandle handle = OpenFileHandle("/dev/full", OpenFontWrite, FontFilePermission);
   ASSERT_GE(handle, 0);
   FontStreamPtr stream = CreateFontStreamOnHandle(handle);
   ASSERT_NE(stream, nullptr);
-  EXPECT_EQ(FontStreamWrite(*stream, content.data(), 8191), 8191);
+  EXPECT_EQ(FontStreamWrite(*stream, content.data(), B - 1), B - 1);
   EXPECT_EQ(FontStreamPutByte(*stream, 0xFF), -1);
-  EXPECT_EQ(FontStreamWrite(*stream, content.data(), 8192), -1);
+  EXPECT_EQ(FontStreamWrite(*stream, content.data(), B), -1);
   EXPECT_EQ(CloseFontFile(std::move(stream)), 0);  // nothing was left in the block
 
   // The last partial block fails at close: the writer sees -1, the handle is gone.

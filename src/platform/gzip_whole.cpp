@@ -1,0 +1,99 @@
+#include "platform/gzip_whole.h"
+
+#include <libdeflate.h>
+
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/decoded_stream.h"
+#include "platform/file_stream.h"
+#include "platform/gzip_stream.h"
+#include "platform/memory_stream.h"
+
+namespace {
+
+constexpr uint8_t GzipMagic0 = 0x1F, GzipMagic1 = 0x8B;
+constexpr uint8_t GzipHeaderCrcFlag = 0x02;  // libdeflate passes a header check unchecked
+// Whole files up to this size are read at once; larger ones (no font) stream.
+constexpr uint64_t WholeFileBytes = 64u << 20;
+// Deflate expands at most 1032 to 1: a length field claiming more is no guide.
+constexpr uint64_t DeflateMaxRatio = 1032;
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+uint32_t LastLength(const std::vector<uint8_t>& in) {
+  const size_t n = in.size();
+  return in[n - 4] | uint32_t{in[n - 3]} << 8 | uint32_t{in[n - 2]} << 16 | uint32_t{in[n - 1]} << 24;
+}
+
+// Inflates every member of in into out; false unless all of in is members that decode
+// cleanly to at most DecodedAllowanceBytes in all.
+bool InflateWhole(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+  if (!d || in.size() < 18) return false;
+  // The last member's length is the whole length for a file of one member.
+  uint64_t guess = std::min<uint64_t>(LastLength(in), DeflateMaxRatio * in.size());
+  out.resize(static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(guess, 1), DecodedAllowanceBytes)));
+  size_t inAt = 0, outAt = 0;
+  while (inAt < in.size()) {
+    if (in.size() - inAt > 3 && (in[inAt + 3] & GzipHeaderCrcFlag) != 0) return false;
+    size_t used = 0, made = 0;
+    const libdeflate_result result = libdeflate_gzip_decompress_ex(
+        d.get(), in.data() + inAt, in.size() - inAt, out.data() + outAt, out.size() - outAt, &used, &made);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+      if (out.size() >= DecodedAllowanceBytes) return false;
+      out.resize(static_cast<size_t>(std::min<uint64_t>(2 * uint64_t{out.size()}, DecodedAllowanceBytes)));
+      continue;
+    }
+    if (result != LIBDEFLATE_SUCCESS) return false;
+    inAt += used;
+    outAt += made;
+  }
+  out.resize(outAt);
+  return true;
+}
+
+}  // namespace
+
+FontStreamPtr OpenWholeGzipStream(FontStreamPtr& file) {
+  if (!file) return nullptr;
+  FontStream& f = *file;
+  if (FontStreamGetByte(f) != GzipMagic0) return nullptr;
+  --f.cursor;  // the magic goes with the data
+  ++f.remaining;
+  if (f.remaining < 2 || f.cursor[1] != GzipMagic1) return nullptr;
+  std::vector<uint8_t> encoded;
+  try {
+    if (!TakeRestOfRegularFile(f, encoded, WholeFileBytes)) {
+      return OpenGzipStream(file);
+    }
+  } catch (const std::bad_alloc&) {
+    return DecoderOutOfMemory(file);
+  }
+  const int readFailure = f.failure;
+  try {
+    std::vector<uint8_t> decoded;
+    if (readFailure == 0 && InflateWhole(encoded, decoded)) {
+      FontStreamPtr whole = OpenFontStreamOnOwnedBytes(decoded, 0);
+      if (!whole) return DecoderOutOfMemory(file);
+      CloseFontFile(std::move(file));
+      return whole;
+    }
+  } catch (const std::bad_alloc&) {
+    return DecoderOutOfMemory(file);
+  }
+  // The bytes read, then the read error if there was one, for the block-by-block decoder.
+  FontStreamPtr bytes = OpenFontStreamOnOwnedBytes(encoded, readFailure);
+  if (!bytes) return DecoderOutOfMemory(file);
+  FontStreamPtr decoder = OpenGzipStream(bytes);
+  if (!decoder) {
+    f.failure = ENOMEM;  // with the magic there, only exhaustion stops the decoder
+    return nullptr;
+  }
+  CloseFontFile(std::move(file));
+  return decoder;
+}
