@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <unordered_map>
@@ -44,12 +46,15 @@ std::string LowerAscii(std::string_view name) {
   return lower;
 }
 
-void CollectFile(BaseNameBuckets& collected, const std::string& name) {
-  if (!FitsOnFontsDirLine(name)) return;
+void CollectFile(BaseNameBuckets& collected, const std::string& name, DirectoryBuildNotes* notes) {
   // Only recognition and the base names go by the lower-cased name; the file keeps its own.
   std::string lower = LowerAscii(name);
   const FontFileType* type = FindFontFileType(lower);
   if (type == nullptr) return;
+  if (!FitsOnFontsDirLine(name)) {
+    if (notes != nullptr) notes->push_back({DirectoryNoteKind::FileSkipped, name, WhiteSpaceNameReason});
+    return;
+  }
   lower.resize(lower.size() - static_cast<size_t>(type->suffixLength));
   const size_t bucket = static_cast<size_t>(HashBaseName(lower));
   std::vector<BaseNameNode>& nodes = collected.buckets[bucket];
@@ -84,27 +89,43 @@ int HashBaseName(std::string_view baseName) {
 }
 
 bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName,
-                 bool* notRegular) {
-  FontInfo info;
-  if (ReadFontInformationOfType(info, path.c_str(), type, notRegular) != StatusSuccess) return false;
-  const char* text = StringFontProperty(info, "FONT");
-  if (text == nullptr) return false;
-  std::string name = text;
-  if (name.empty() || name.size() > MaxFontNameLength || name.find('\n') != std::string::npos) {
+                 std::string* reason, bool* notRegular) {
+  auto fail = [reason](std::string why) {
+    if (reason != nullptr) *reason = std::move(why);
     return false;
+  };
+  FontInfo info;
+  Failure failure;
+  if (ReadFontInformationOfType(info, path.c_str(), type, reason != nullptr ? &failure : nullptr, notRegular) !=
+      StatusSuccess) {
+    return fail(std::move(failure.reason));
   }
+  const char* text = StringFontProperty(info, "FONT");
+  if (text == nullptr) return fail("no FONT property");
+  std::string name = text;
+  if (name.empty()) return fail("the FONT property is empty");
+  if (name.size() > MaxFontNameLength) {
+    return fail("the FONT property is longer than " + std::to_string(MaxFontNameLength) + " characters");
+  }
+  if (name.find('\n') != std::string::npos) return fail("the FONT property holds a line feed");
   fontName = std::move(name);
   return true;
 }
 
 bool ProcessFontFile(const std::string& directory, const std::string& fileName,
-                     const FontFileType& type, FontNameTable& table) {
+                     const FontFileType& type, FontNameTable& table, DirectoryBuildNote* note) {
+  auto fail = [note, &fileName](DirectoryNoteKind kind, std::string reason) {
+    if (note != nullptr) *note = DirectoryBuildNote{kind, fileName, std::move(reason)};
+    return false;
+  };
   std::string fontName;
-  const std::string path = JoinDirectoryPath(directory, fileName);
+  std::string reason;
   bool notRegular = false;
-  if (!GetFontName(path, type, fontName, &notRegular)) {
-    if (!notRegular) return false;
-    PrintToStream(StandardError(), "%s: not a regular file, skipped\n", path);
+  if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName, note != nullptr ? &reason : nullptr,
+                   &notRegular)) {
+    if (!notRegular) return fail(DirectoryNoteKind::FileFailed, std::move(reason));
+    // A FIFO or a device would block the scan or never end: left out, and the scan goes on.
+    if (note != nullptr) *note = DirectoryBuildNote{DirectoryNoteKind::FileSkipped, fileName, "not a regular file"};
     return true;
   }
   CopyLowerLatin1(fontName.data(), fontName.data(), fontName.size());
@@ -113,25 +134,38 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
   if (const FontNameEntry* earlier = FindFontNameExactly(table, fontName)) {
     PrintToStream(StandardError(), "Duplicate font names %s\n", fontName);
     PrintToStream(StandardError(), "\t%s %s\n", earlier->fileName, fileName);
-    return false;
+    return fail(DirectoryNoteKind::DuplicateFont,
+                "the font " + fontName + " is in " + earlier->fileName + " already");
   }
-  return AddFontFileEntry(table, fontName.c_str(), fileName);
+  if (!AddFontFileEntry(table, fontName.c_str(), fileName)) return fail(DirectoryNoteKind::FileFailed, "out of memory");
+  return true;
 }
 
-bool ScanFontDirectory(const std::string& directory, FontNameTable& table) {
+bool ScanFontDirectory(const std::string& directory, FontNameTable& table, DirectoryBuildNotes* notes) {
   try {
     // Listing "dir/." lists the directory itself even when its name holds '*' or '?'.
+    errno = 0;
     DirectoryListingPtr listing = OpenDirectoryListing(JoinDirectoryPath(directory, ".").c_str());
-    if (listing == nullptr) return false;
+    if (listing == nullptr) {
+      const char* why = errno != 0 ? std::strerror(errno) : "cannot list it";
+      if (notes != nullptr) notes->push_back({DirectoryNoteKind::DirectoryUnlisted, {}, why});
+      return false;
+    }
     auto collected = std::make_unique<BaseNameBuckets>();
-    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) CollectFile(*collected, entry->name);
+    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) CollectFile(*collected, entry->name, notes);
     listing.reset();
     std::unordered_map<std::string, std::pair<size_t, size_t>>().swap(collected->index);
 
     // Once a file has failed no other is read.
     for (const std::vector<BaseNameNode>& bucket : collected->buckets) {
       for (const BaseNameNode& node : bucket) {
-        if (!ProcessFontFile(directory, node.fileName, *node.type, table)) return false;
+        DirectoryBuildNote note;
+        const bool processed =
+            ProcessFontFile(directory, node.fileName, *node.type, table, notes != nullptr ? &note : nullptr);
+        if (!processed || (notes != nullptr && !note.file.empty())) {
+          if (notes != nullptr) notes->push_back(std::move(note));
+          if (!processed) return false;
+        }
         YieldToPlatform();
       }
     }

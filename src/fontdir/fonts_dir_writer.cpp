@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "fontdir/directory_path.h"
@@ -40,18 +42,23 @@ bool WriteEntries(TemporaryOutput& temporary, const FontNameTable& table) {
 
 }  // namespace
 
-bool WriteFontsDir(const std::string& directory, const FontNameTable& table) {
+bool WriteFontsDir(const std::string& directory, const FontNameTable& table, std::string* reason) {
   try {
     const std::string path = JoinDirectoryPath(directory, "fonts.dir");
     // fonts.dir is a name in the directory, not a path the user gave: no link is followed.
     TemporaryOutput temporary(path, TargetLinks::Replace);
+    errno = 0;
     if (MayWriteExisting(path) && WriteEntries(temporary, table) && temporary.RenameToTarget()) return true;
-    if (const char* kind = temporary.TargetKind()) {
-      PrintToStream(StandardError(), "%s is %s, not a regular file\n", path, kind);
-    } else if (temporary.OwnerFailed()) {
-      PrintToStream(StandardError(), "%s: cannot give the new file the owner and group of the old\n", path);
+    if (reason != nullptr) {
+      const std::string why = errno != 0 ? std::strerror(errno) : "write failed";
+      if (const char* kind = temporary.TargetKind()) {
+        *reason = std::string("it is ") + kind + ", not a regular file";
+      } else if (temporary.OwnerFailed()) {
+        *reason = "cannot give the new file the owner and group of the old: " + why;
+      } else {
+        *reason = why;
+      }
     }
-    PrintToStream(StandardError(), "zaverirur: can't create directory %s\n", path);
     return false;
   } catch (const std::bad_alloc&) {
     return false;

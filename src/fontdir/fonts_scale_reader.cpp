@@ -40,6 +40,7 @@ bool ReadFontsScale(const std::string& directory, FontNameTable& table) {
     errno = 0;
     bool notRegular = false;
     const FileHandle handle = OpenRegularFileHandle(path.c_str(), &notRegular);
+    if (handle < 0 && errno == EISDIR) notRegular = true;
     if (handle < 0 && !notRegular) return errno == ENOENT;
     // A FIFO would block, a device never end, and a directory cannot be read.
     TextStreamPtr stream = handle >= 0 ? OpenTextStreamOnHandle(handle, "r") : nullptr;

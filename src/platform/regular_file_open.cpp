@@ -16,8 +16,12 @@ FileHandle OpenRegularFileHandle(const char* name, bool* notRegular) {
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int saved = errno;
-    if (notRegular != nullptr) *notRegular = true;
+    int saved = errno;
+    if (S_ISDIR(st.st_mode)) {
+      saved = EISDIR;
+    } else if (notRegular != nullptr) {
+      *notRegular = true;
+    }
     ::close(fd);
     errno = saved;
     return -1;

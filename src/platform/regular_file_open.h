@@ -5,5 +5,6 @@
 #include "platform/file_handle.h"
 
 // A handle reading the regular file, or -1: then notRegular (when given) tells whether the
-// name held something else (a FIFO, a device, a directory) rather than failing to open.
+// name held a FIFO, a device or a socket rather than failing to open. A directory fails
+// with EISDIR, as a read of it would.
 FileHandle OpenRegularFileHandle(const char* name, bool* notRegular = nullptr);

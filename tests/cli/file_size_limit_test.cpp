@@ -48,7 +48,7 @@ TEST(FileSizeLimit, FonttoolKeepsTheOldFontsDir) {
   const testsupport::ProgramRun run =
       testsupport::RunProgramIn(dir.path(), NORVANE_BINARY_DIR "/fonttool", ".", Limit);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("can't create directory " + dir.File("fonts.dir")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("cannot create ./fonts.dir: File too large"), std::string::npos) << run.err;
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts.dir")), "old");
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()),
             (std::vector<std::string>{"fonts.dir", "fonts.scale", "x.bdf"}));

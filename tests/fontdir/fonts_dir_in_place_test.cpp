@@ -110,7 +110,7 @@ TEST(FontsDirInPlace, AnythingButAFileOrALinkIsRefused) {
     const mode_t type = LinkStat(planted).st_mode & S_IFMT;
     const testsupport::ProgramRun run = BuildIn(dir.path());
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("fonts/fonts.dir is " + std::string(c.kind) + ", not a regular file"),
+    EXPECT_NE(run.err.find("cannot create fonts/fonts.dir: it is " + std::string(c.kind) + ", not a regular file"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(LinkStat(planted).st_mode & S_IFMT, type);

@@ -1,5 +1,6 @@
-// A FIFO, a device or a directory named like a font or like fonts.scale: the build never
-// blocks on one, leaves a font-named one out with a warning, and refuses such a fonts.scale.
+// A FIFO or a device named like a font or like fonts.scale: the build never blocks on one,
+// leaves a font-named one out with a warning, and refuses such a fonts.scale (a directory
+// too).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -26,11 +27,11 @@ struct Special {
   std::function<bool(const std::string&)> make;
 };
 
-const Special Specials[] = {
-    {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
-    {"a directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
-    {"a device", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0; }},
-};
+const Special Fifo{"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }};
+const Special Device{"a device",
+                     [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0; }};
+// A directory named like a font fails the build with "Is a directory", as any unreadable font.
+const Special Directory{"a directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }};
 
 // fonts/ with one good font and the special file under name; false when it cannot be made.
 bool PlantSpecial(const ScratchDir& dir, const Special& special, const char* name) {
@@ -44,19 +45,19 @@ bool PlantSpecial(const ScratchDir& dir, const Special& special, const char* nam
 }  // namespace
 
 TEST(SpecialFiles, OneNamedLikeAFontIsLeftOutWithAWarning) {
-  for (const Special& special : Specials) {
+  for (const Special& special : {Fifo, Device}) {
     SCOPED_TRACE(special.name);
     ScratchDir dir;
     if (!PlantSpecial(dir, special, "y.pcf")) continue;
     const testsupport::ProgramRun run = BuildIn(dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, dir.File("fonts/y.pcf") + ": not a regular file, skipped\n");
+    EXPECT_EQ(run.err, "fonttool: fonts/y.pcf: skipped: not a regular file\n");
     EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), "1\r\nx.bdf -n-x\r\n");
   }
 }
 
 TEST(SpecialFiles, FontsScaleThatIsNoRegularFileIsBadFormat) {
-  for (const Special& special : Specials) {
+  for (const Special& special : {Fifo, Device, Directory}) {
     SCOPED_TRACE(special.name);
     ScratchDir dir;
     if (!PlantSpecial(dir, special, "fonts.scale")) continue;

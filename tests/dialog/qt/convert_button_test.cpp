@@ -1,5 +1,4 @@
 // The Convert button: the run over the selected files, its boxes, and the layout chosen.
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "dialog/qt/dialog_fixture.h"
@@ -42,6 +41,7 @@ TEST_F(ConvertButtonTest, OkAfterAFailureGoesOnAndCompletes) {
   EXPECT_EQ(services_.yieldCount, 3);
   EXPECT_EQ(services_.waitCursorOnCount, 1);
   EXPECT_FALSE(services_.waitCursorShown);
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 2 files written, 1 failed"));
 }
 
 TEST_F(ConvertButtonTest, CancelStopsAfterTheFailedFile) {
@@ -55,6 +55,7 @@ TEST_F(ConvertButtonTest, CancelStopsAfterTheFailedFile) {
   EXPECT_FALSE(FileExists(File("third.pcf"))) << "the file after the Cancel is not converted";
   EXPECT_EQ(services_.yieldCount, 2);
   EXPECT_FALSE(services_.waitCursorShown);
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written, 1 failed, 1 not converted"));
 }
 
 TEST_F(ConvertButtonTest, NothingSelectedDoesNothing) {
@@ -64,6 +65,7 @@ TEST_F(ConvertButtonTest, NothingSelectedDoesNothing) {
   EXPECT_TRUE(services_.messages.empty());
   EXPECT_EQ(services_.waitCursorOnCount, 0);
   EXPECT_FALSE(FileExists(File("first.pcf")));
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: no file selected"));
 }
 
 TEST_F(ConvertButtonTest, OnlyTheSelectedFilesAreConverted) {
@@ -76,6 +78,7 @@ TEST_F(ConvertButtonTest, OnlyTheSelectedFilesAreConverted) {
   EXPECT_EQ(services_.messages[0].text, "Compilation complete");
   EXPECT_TRUE(FileExists(File("third.pcf")));
   EXPECT_FALSE(FileExists(File("first.pcf")));
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written, 0 failed"));
 }
 
 // Every table of the file carries the layout in its format word: bits 0-1 the glyph pad
