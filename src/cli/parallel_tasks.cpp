@@ -343,6 +343,7 @@ class Run {
       std::string().swap(messages);
       ++nextToReport_;
     }
+    if (ops_.reported) ops_.reported();
   }
 
   const std::vector<ParallelTask>& tasks_;

@@ -31,6 +31,8 @@ struct ParallelTaskOps {
   std::function<TaskReport(size_t task)> run;
   // In this process once the task has ended, before any task that waits for it starts.
   std::function<void(size_t task, const TaskReport& report)> ended;
+  // In this process after a task's end, once the reports that could go out have gone.
+  std::function<void()> reported;
   // The message line for a task whose worker ended without reporting (killed by a signal,
   // for example); why says what happened. A worker that cannot be started loses no task:
   // the run goes on with the workers there are, or in this process when there are none.

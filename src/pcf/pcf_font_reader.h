@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "font/font_model.h"
 #include "platform/failure.h"
@@ -16,6 +17,11 @@ using PcfReadError = Failure;
 
 // The largest file the reader takes in (after decompression).
 constexpr uint64_t MaxPcfFileBytes = uint64_t{1} << 30;
+
+// The stream's bytes up to its end, the buffer growing only as data arrives: false with
+// why when the data holds more than MaxPcfFileBytes or ended early (a read error, damaged
+// gzip data, the limit on decoded bytes).
+bool ReadWholePcfStream(FontStream& stream, std::vector<uint8_t>& bytes, std::string& why);
 
 // Reads the stream to its end (compress and gzip content is already decoded by
 // OpenFontFile) and then the font from those bytes. 85 on success, the font complete

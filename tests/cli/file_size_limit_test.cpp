@@ -27,7 +27,7 @@ TEST(FileSizeLimit, ConverterReportsTheFailedWriteAndKeepsTheOldOutput) {
     testsupport::WriteWholeFile(dir.File("sans.pcf"), std::string("old"));
     const shelltest::CliRun run = shelltest::RunIn(dir, std::string(jobs) + " sans.bdf sym.bdf", Limit);
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("sans.pcf: write failed: File too large"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "fonttool-convert: sans.bdf: cannot write sans.pcf: File too large\n");
     EXPECT_EQ(testsupport::ReadTextFile(dir.File("sans.pcf")), "old");
     EXPECT_EQ(testsupport::ReadWholeFile(dir.File("sym.pcf")),
               shelltest::Expected("norvane-symbols.bdf", GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}));

@@ -17,10 +17,10 @@ uint32_t Little32(const std::vector<uint8_t>& b, size_t at) {
 class ConvertButtonTest : public DialogTest {
  protected:
   void SetUp() override {
-    // Listed in this order, the second not a valid BDF font.
+    // Listed in this order, the second not a valid BDF font; the third's name holds dots.
     Add("first.bdf", TinyBdf("first"));
     Add("second.bdf", "STARTFONT 2.1\nthis is no font\n");
-    Add("third.bdf", TinyBdf("third"));
+    Add("third.iso8859-1.bdf", TinyBdf("third"));
   }
 };
 
@@ -36,7 +36,7 @@ TEST_F(ConvertButtonTest, OkAfterAFailureGoesOnAndCompletes) {
   EXPECT_EQ(services_.messages[1].caption, "Font Compilation");
   EXPECT_EQ(services_.messages[1].style, MessageStylePlain);
   EXPECT_TRUE(FileExists(File("first.pcf")));
-  EXPECT_TRUE(FileExists(File("third.pcf")));
+  EXPECT_TRUE(FileExists(File("third.iso8859-1.pcf")));
   EXPECT_FALSE(FileExists(File("second.pcf")));
   EXPECT_EQ(services_.yieldCount, 3);
   EXPECT_EQ(services_.waitCursorOnCount, 1);
@@ -52,7 +52,7 @@ TEST_F(ConvertButtonTest, CancelStopsAfterTheFailedFile) {
   EXPECT_EQ(services_.messages[0].text, "Could not read input file 'second.bdf'");
   EXPECT_TRUE(FileExists(File("first.pcf")));
   EXPECT_FALSE(FileExists(File("second.pcf")));
-  EXPECT_FALSE(FileExists(File("third.pcf"))) << "the file after the Cancel is not converted";
+  EXPECT_FALSE(FileExists(File("third.iso8859-1.pcf"))) << "the file after the Cancel is not converted";
   EXPECT_EQ(services_.yieldCount, 2);
   EXPECT_FALSE(services_.waitCursorShown);
   EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written, 1 failed, 1 not converted"));
@@ -72,11 +72,11 @@ TEST_F(ConvertButtonTest, OnlyTheSelectedFilesAreConverted) {
   Open();
   auto* files = Control<QListWidget>(ControlFileList);
   files->clearSelection();
-  files->findItems(QStringLiteral("third.bdf"), Qt::MatchExactly).front()->setSelected(true);
+  files->findItems(QStringLiteral("third.iso8859-1.bdf"), Qt::MatchExactly).front()->setSelected(true);
   Click(ControlConvert);
   ASSERT_EQ(services_.messages.size(), 1u);
   EXPECT_EQ(services_.messages[0].text, "Compilation complete");
-  EXPECT_TRUE(FileExists(File("third.pcf")));
+  EXPECT_TRUE(FileExists(File("third.iso8859-1.pcf")));
   EXPECT_FALSE(FileExists(File("first.pcf")));
   EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written, 0 failed"));
 }
