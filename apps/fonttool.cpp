@@ -4,8 +4,11 @@
 #include "cli/fonttool_command.h"
 #include "dialog/dialog_display.h"
 #include "dialog/dialog_module.h"
+#include "platform/process_start.h"
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
+  IgnoreFileSizeLimitSignal();
   const FontToolCommand command = ParseFontToolCommand(argc, argv);
   if (command.exitStatus >= 0) return command.exitStatus;
   if (!command.directories.empty()) return RunFontToolBatch(command.directories);

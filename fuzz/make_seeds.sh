@@ -10,7 +10,7 @@ build=${2:-build}
 convert="$build/fonttool-convert"
 [ -x "$convert" ] || { echo "no $convert: build the project first" >&2; exit 1; }
 
-targets=(bdf_font bdf_to_pcf pcf_font pcf_info snf_info open_font_file fonts_scale font_directory scan_text to_otb)
+targets=(bdf_font bdf_to_pcf pcf_font pcf_relayout pcf_info snf_info open_font_file fonts_scale font_directory scan_text to_otb)
 for t in "${targets[@]}"; do mkdir -p "$out/$t"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,6 +33,19 @@ for bdf in examples/*.bdf; do
   gzip -n -c "$work/$base-0.pcf" > "$out/open_font_file/$base.pcf.gz"
 done
 
+# A font whose metrics take the full 12-byte records: a glyph 200 pixels wide.
+{
+  printf 'STARTFONT 2.1\nFONT -norvane-wide-medium-r-normal--2-20-75-75-c-20-iso8859-1\n'
+  printf 'SIZE 2 75 75\nFONTBOUNDINGBOX 200 2 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 2\n'
+  printf 'FONT_DESCENT 0\nENDPROPERTIES\nCHARS 2\n'
+  printf 'STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 2 2 0 0\nBITMAP\n80\n40\nENDCHAR\n'
+  row="F0$(printf '0%.0s' $(seq 46))0F"
+  printf 'STARTCHAR wide\nENCODING 65\nSWIDTH 500 0\nDWIDTH 200 0\nBBX 200 2 0 0\nBITMAP\n'
+  printf '%s\n%s\nENDCHAR\nENDFONT\n' "$row" "$row"
+} > "$work/wide.bdf"
+"$convert" -o "$work/wide-0.pcf" "$work/wide.bdf"
+cp "$work/wide-0.pcf" "$out/pcf_info/"
+
 python3 - "$out" "$work" <<'PY'
 import glob, os, struct, sys
 out, work = sys.argv[1], sys.argv[2]
@@ -52,6 +65,7 @@ for path in sorted(glob.glob("examples/*.bdf")):
 for path in sorted(glob.glob(os.path.join(work, "*.pcf"))):
     put("pcf_font", os.path.basename(path), bytes([0x17]) + open(path, "rb").read())
     put("to_otb", os.path.basename(path), bytes([0x17]) + open(path, "rb").read())
+    put("pcf_relayout", os.path.basename(path), bytes([0x17, 0x2A]) + open(path, "rb").read())
 
 # SNF version 4, as the directory tests lay it out: the 108-byte header, one glyph
 # record, its image, the property records (name offset, value, string flag), the strings.

@@ -9,7 +9,7 @@ corpus=${2:?missing CORPUS}
 seconds=${3:?missing SECONDS}
 shift 3
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(bdf_font bdf_to_pcf pcf_font pcf_info snf_info open_font_file
+[ ${#targets[@]} -gt 0 ] || targets=(bdf_font bdf_to_pcf pcf_font pcf_relayout pcf_info snf_info open_font_file
                                      fonts_scale font_directory scan_text to_otb)
 jobs=${JOBS:-4}
 # ASan's quarantine of freed blocks (256 MB by default) would take half the memory limit; the

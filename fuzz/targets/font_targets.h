@@ -6,6 +6,7 @@
 int FuzzBdfFont(const uint8_t* data, size_t size);
 int FuzzBdfToPcf(const uint8_t* data, size_t size);
 int FuzzPcfFont(const uint8_t* data, size_t size);
+int FuzzPcfRelayout(const uint8_t* data, size_t size);
 int FuzzPcfInformation(const uint8_t* data, size_t size);
 int FuzzSnfInformation(const uint8_t* data, size_t size);
 int FuzzOpenFontFile(const uint8_t* data, size_t size);

@@ -15,7 +15,7 @@ namespace {
 
 // The names a fuzzed directory's files get: every font type in two cases (the scan goes by
 // the lower-cased name), fonts.scale, an old fonts.dir, two forms of one base name, and a
-// name that is no type (".Z" is lower-cased too).
+// compress form.
 constexpr const char* FileNames[] = {"a.pcf",    "b.PCF",       "c.snf",     "d.Snf",  "e.bdf",
                                      "f.BDF",    "g.pcf.gz",    "h.bdf.gz",  "fonts.scale",
                                      "a.bdf",    "A.SNF",       "fonts.dir", "i.pcf.Z"};

@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "bdf/bdf_reader.h"
+#include "font/glyph_geometry.h"
+#include "font/glyph_relayout.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
@@ -66,13 +69,66 @@ void CheckPcfReadsBack(const Font& font) {
   if (written.status != StatusSuccess) return;  // a font the writer refuses (too many glyphs)
   Font again;
   PcfReadError error;
-  const StatusCode status = ReadPcfFontBytes(again, written.bytes.data(), written.bytes.size(), HighBitFirst,
-                                             HighByteFirst, 1, 1, &error);
+  const GlyphFormat& layout = font.glyphFormat;
+  const StatusCode status = ReadPcfFontBytes(again, written.bytes.data(), written.bytes.size(), layout.bitOrder,
+                                             layout.byteOrder, layout.glyphPad, layout.scanUnit, &error);
   if (status != StatusSuccess) std::fprintf(stderr, "written PCF refused: %s\n", error.reason.c_str());
   Check(status == StatusSuccess, "a written PCF reads back");
-  Check(again.bitmapFont && font.bitmapFont &&
-            again.bitmapFont->glyphs.size() == font.bitmapFont->glyphs.size(),
-        "a written PCF keeps its glyph count");
+  CheckSameGlyphs(font, again);
+}
+
+namespace {
+
+// The image's pixels in BDF rows, so that images of two layouts compare byte for byte.
+std::vector<uint8_t> PixelRows(const Glyph& glyph, const GlyphFormat& layout) {
+  const CharMetrics& m = glyph.glyphMetrics;
+  const int32_t width = int32_t{m.rightBearing} - m.leftBearing;
+  const int32_t rows = int32_t{m.ascent} + m.descent;
+  std::vector<uint8_t> pixels(static_cast<size_t>(GlyphImageBytes(m, 1)));
+  if (pixels.empty()) return pixels;
+  Check(glyph.bitmap != nullptr, "a glyph with pixels has an image");
+  RelayoutGlyphImage(glyph.bitmap, layout, pixels.data(), BdfRowFormat, width, rows);
+  return pixels;
+}
+
+}  // namespace
+
+void CheckSameGlyphs(const Font& expected, const Font& actual) {
+  Check(expected.bitmapFont && actual.bitmapFont && expected.bitmapFont->extra && actual.bitmapFont->extra,
+        "both fonts have glyph data");
+  const BitmapFont& a = *expected.bitmapFont;
+  const BitmapFont& b = *actual.bitmapFont;
+  Check(a.glyphs.size() == b.glyphs.size(), "the glyph count is kept");
+  for (size_t i = 0; i < a.glyphs.size(); ++i) {
+    if (!(a.glyphs[i].glyphMetrics == b.glyphs[i].glyphMetrics)) {
+      const CharMetrics& m = a.glyphs[i].glyphMetrics;
+      const CharMetrics& n = b.glyphs[i].glyphMetrics;
+      std::fprintf(stderr, "glyph %zu: metrics %d %d %d %d %d %u became %d %d %d %d %d %u\n", i, m.leftBearing,
+                   m.rightBearing, m.advance, m.ascent, m.descent, m.attributes, n.leftBearing, n.rightBearing,
+                   n.advance, n.ascent, n.descent, n.attributes);
+    }
+    Check(a.glyphs[i].glyphMetrics == b.glyphs[i].glyphMetrics, "every glyph keeps its metrics");
+    Check(PixelRows(a.glyphs[i], expected.glyphFormat) == PixelRows(b.glyphs[i], actual.glyphFormat),
+          "every glyph keeps its pixels");
+  }
+  Check(a.glyphInk == b.glyphInk, "the ink metrics are kept");
+  Check(a.extra->names == b.extra->names, "the glyph names are kept");
+  Check(a.extra->scalableWidths == b.extra->scalableWidths, "the scalable widths are kept");
+  const FontInfo& ai = expected.fontInfo;
+  const FontInfo& bi = actual.fontInfo;
+  Check(ai.defaultChar == bi.defaultChar, "the default character is kept");
+  Check(a.encodingTable.size() == b.encodingTable.size(), "the encoding rectangle is kept");
+  if (!a.encodingTable.empty()) {
+    Check(ai.minColumn == bi.minColumn && ai.maxColumn == bi.maxColumn && ai.minRow == bi.minRow &&
+              ai.maxRow == bi.maxRow,
+          "the encoding rectangle is kept");
+  }
+  for (size_t i = 0; i < a.encodingTable.size(); ++i) {
+    const int32_t ia = a.encodingTable[i] ? GlyphIndex(a, a.encodingTable[i]) : -1;
+    const int32_t ib = b.encodingTable[i] ? GlyphIndex(b, b.encodingTable[i]) : -1;
+    Check(ia == ib, "every code keeps its glyph");
+  }
+  Check(ai.propertyCount == bi.propertyCount, "the properties are kept");
 }
 
 void Check(bool promise, const char* what) {

@@ -28,6 +28,10 @@ WrittenPcf WritePcfToBytes(const Font& font);
 // A reader-accepted font written out must read back with the same glyphs.
 void CheckPcfReadsBack(const Font& font);
 
+// Aborts unless the two fonts hold the same glyphs: metrics, ink metrics, the pixels of
+// every image (whatever layout each font is in), names, scalable widths and encodings.
+void CheckSameGlyphs(const Font& expected, const Font& actual);
+
 // Aborts with the message when the promise is broken.
 void Check(bool promise, const char* what);
 

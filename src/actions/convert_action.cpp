@@ -182,6 +182,9 @@ ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs, const
   int fd = temporary.Create();
   if (fd < 0) {
     std::string reason = SystemError("cannot create");
+    if (temporary.OwnerFailed()) {
+      return Fail(detail, ConvertOpenOutputFailed, "cannot give the new file the owner and group of the old: " + reason);
+    }
     if (!temporary.DirectoryFailed()) return Fail(detail, ConvertOpenOutputFailed, reason);
     if (detail != nullptr) detail->path = temporary.Directory();
     return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);

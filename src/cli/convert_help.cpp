@@ -73,7 +73,8 @@ void PrintConvertUsage(FILE* to) {
              to);
   std::fputs("\n"
              "An existing output is replaced only by a complete new file, which keeps the\n"
-             "old one's permission bits; a symbolic link stays a link to the file replaced.\n"
+             "old one's permission bits, and its owner and group when run as root or as its\n"
+             "owner; a symbolic link stays a link to the file replaced.\n"
              "An existing BDF file is not replaced without --force. An output that is not a\n"
              "regular file, such as a FIFO or a device, is written in place; PCF or gzip\n"
              "data is not written to a terminal. Two FILEs with the same output are\n"

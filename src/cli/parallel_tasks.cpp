@@ -1,5 +1,6 @@
 #include "cli/parallel_tasks.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -13,14 +14,18 @@
 #include <queue>
 
 #include "platform/file_handle.h"
+#include "platform/temporary_output.h"
 
 namespace {
 
-// After each task a worker writes a NUL (no message text holds one) and then whether the
-// task went well; a worker that exits instead has died.
-constexpr char TaskEnd = '\0';
+// A worker's reports are message text with records in it, each a NUL (no message text
+// holds one) and a kind: after each task whether it went well; around each temporary file
+// it writes, the file's path and a NUL. A worker that exits without the first has died.
+constexpr char RecordStart = '\0';
 constexpr char TaskOk = '0';
 constexpr char TaskFailed = '1';
+constexpr char TemporaryMade = 'T';
+constexpr char TemporaryGone = 'G';
 
 // A worker process: it takes task numbers from its command pipe, one at a time, and
 // converts one file after another like a run of its own; its standard error is the
@@ -31,7 +36,9 @@ struct Worker {
   int reports = -1;   // read end: the worker's standard error
   bool busy = false;
   size_t task = 0;
-  std::string received;
+  std::string received;                  // not yet taken apart
+  std::string text;                      // the messages of the task so far
+  std::vector<std::string> temporaries;  // made and not yet gone
 };
 
 struct TaskState {
@@ -53,9 +60,66 @@ bool ReadFully(int fd, void* buffer, size_t n) {
   return true;
 }
 
-std::string WorkerFailure(const char* what) {
-  return std::string("cannot start a worker: ") + what + ": " + std::strerror(errno);
+// Takes the records out of what the worker sent; true when the task's end came, with ok.
+bool TakeRecords(Worker& w, bool& ok) {
+  for (;;) {
+    const size_t start = w.received.find(RecordStart);
+    w.text.append(w.received, 0, start);
+    if (start == std::string::npos) {
+      w.received.clear();
+      return false;
+    }
+    w.received.erase(0, start);
+    if (w.received.size() < 2) return false;
+    const char kind = w.received[1];
+    if (kind == TaskOk || kind == TaskFailed) {
+      ok = kind == TaskOk;
+      w.received.clear();  // a worker has one task at a time: nothing follows its end
+      return true;
+    }
+    const size_t end = w.received.find(RecordStart, 2);
+    if (end == std::string::npos) return false;
+    std::string path = w.received.substr(2, end - 2);
+    w.received.erase(0, end + 1);
+    if (kind == TemporaryMade) {
+      w.temporaries.push_back(std::move(path));
+    } else {
+      std::erase(w.temporaries, path);
+    }
+  }
 }
+
+// In a worker: the parent hears of each temporary file through the report pipe.
+void ReportTemporaryFile(const char* path, bool made) {
+  std::string record(1, RecordStart);
+  record += made ? TemporaryMade : TemporaryGone;
+  record += path;
+  record += RecordStart;
+  WriteFileHandle(STDERR_FILENO, record.data(), static_cast<unsigned>(record.size()));
+}
+
+// The parent writes task numbers to workers that may have died: a write to one gives EPIPE
+// rather than ending the run. Each worker gets the disposition back; a run of one worker
+// in this process keeps it throughout.
+class BrokenPipesIgnored {
+ public:
+  explicit BrokenPipesIgnored(bool ignore) : active_(ignore) {
+    if (!active_) return;
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignored, &saved_);
+  }
+  ~BrokenPipesIgnored() { Restore(); }
+  BrokenPipesIgnored(const BrokenPipesIgnored&) = delete;
+  BrokenPipesIgnored& operator=(const BrokenPipesIgnored&) = delete;
+  void Restore() const {
+    if (active_) ::sigaction(SIGPIPE, &saved_, nullptr);
+  }
+
+ private:
+  bool active_;
+  struct sigaction saved_ {};
+};
 
 class Run {
  public:
@@ -71,7 +135,7 @@ class Run {
 
   bool Go() {
     while (endedCount_ < tasks_.size()) {
-      while (BusyCount() < static_cast<size_t>(workers_) && !ready_.empty()) {
+      while (BusyCount() < limit_ && !ready_.empty()) {
         const size_t task = ready_.top();
         ready_.pop();
         Start(task);
@@ -102,35 +166,33 @@ class Run {
     TaskReport report;
     if (ops_.settle && ops_.settle(task, report)) return End(task, std::move(report));
     if (workers_ == 1) return End(task, ops_.run(task));
-    std::string why;
-    Worker* worker = IdleWorker(why);
     const uint64_t number = task;
-    if (worker != nullptr &&
-        WriteFileHandle(worker->commands, &number, sizeof number) != sizeof number) {
-      why = WorkerFailure("write");
-      worker = nullptr;
+    while (Worker* worker = IdleWorker()) {
+      if (WriteFileHandle(worker->commands, &number, sizeof number) == sizeof number) {
+        worker->busy = true;
+        worker->task = task;
+        return;
+      }
+      // It died while idle: nothing was lost with it, and another may take the task.
+      Retire(static_cast<size_t>(worker - pool_.data()));
     }
-    if (worker == nullptr) {
-      report.ok = false;
-      report.messages = ops_.lost(task, why);
-      return End(task, std::move(report));
+    // No worker more could start: the run goes on with those there are, or here.
+    if (BusyCount() > 0) {
+      limit_ = BusyCount();
+      ready_.push(task);
+      return;
     }
-    worker->busy = true;
-    worker->task = task;
+    End(task, ops_.run(task));
   }
 
-  // An idle worker, started when all are busy; null with why set when none can start.
-  Worker* IdleWorker(std::string& why) {
+  // An idle worker, started when all are busy; null when none can start.
+  Worker* IdleWorker() {
     for (Worker& w : pool_) {
       if (!w.busy) return &w;
     }
     int commands[2], reports[2];
-    if (::pipe(commands) != 0) {
-      why = WorkerFailure("pipe");
-      return nullptr;
-    }
+    if (::pipe(commands) != 0) return nullptr;
     if (::pipe(reports) != 0) {
-      why = WorkerFailure("pipe");
       ::close(commands[0]);
       ::close(commands[1]);
       return nullptr;
@@ -139,7 +201,6 @@ class Run {
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
-      why = WorkerFailure("fork");
       for (int fd : {commands[0], commands[1], reports[0], reports[1]}) ::close(fd);
       return nullptr;
     }
@@ -150,7 +211,7 @@ class Run {
     }
     ::close(commands[0]);
     ::close(reports[1]);
-    pool_.push_back({pid, commands[1], reports[0], false, 0, {}});
+    pool_.push_back({pid, commands[1], reports[0], false, 0, {}, {}, {}});
     return &pool_.back();
   }
 
@@ -158,20 +219,24 @@ class Run {
     // A worker left behind by a run that ended goes too, removing its temporary file.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(1);
+    brokenPipes_.Restore();
+    WatchTemporaryFiles(ReportTemporaryFile);
     // The other workers' pipes: held here, they would keep those workers from seeing
     // their end.
     for (const Worker& other : pool_) {
       ::close(other.commands);
       ::close(other.reports);
     }
-    if (::dup2(reports, STDERR_FILENO) < 0) ::_exit(1);
-    ::close(reports);
+    // A command pipe given descriptor 2 (standard error was closed) moves out of its way.
+    if (commands == STDERR_FILENO) commands = ::fcntl(commands, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (commands < 0 || ::dup2(reports, STDERR_FILENO) < 0) ::_exit(1);
+    if (reports != STDERR_FILENO) ::close(reports);
     uint64_t number = 0;
     while (ReadFully(commands, &number, sizeof number)) {
       TaskReport report = number < tasks_.size() ? ops_.run(static_cast<size_t>(number))
                                                  : TaskReport{false, {}};
       std::fflush(nullptr);
-      report.messages += TaskEnd;
+      report.messages += RecordStart;
       report.messages += report.ok ? TaskOk : TaskFailed;
       if (WriteFileHandle(STDERR_FILENO, report.messages.data(),
                           static_cast<unsigned>(report.messages.size())) !=
@@ -207,29 +272,37 @@ class Run {
         continue;
       }
       w.received.append(buffer, static_cast<size_t>(got));
-      const size_t end = w.received.find(TaskEnd);
-      if (end == std::string::npos || end + 1 >= w.received.size()) continue;
       TaskReport report;
-      report.ok = w.received[end + 1] == TaskOk;
-      report.messages = w.received.substr(0, end);
-      w.received.clear();  // a worker has one task at a time: nothing follows its end
+      if (!TakeRecords(w, report.ok)) continue;
+      report.messages = std::move(w.text);
+      w.text.clear();
+      w.temporaries.clear();
       w.busy = false;
       End(w.task, std::move(report));
     }
     for (size_t k = dead.size(); k-- > 0;) Bury(dead[k]);
   }
 
-  // A worker that ended in the middle of its task: the task is lost.
-  void Bury(size_t k) {
-    Worker w = std::move(pool_[k]);
-    pool_.erase(pool_.begin() + static_cast<long>(k));
+  // Takes worker k out of the pool once it has ended; its exit status.
+  int Retire(size_t k) {
+    Worker& w = pool_[k];
     ::close(w.commands);
     ::close(w.reports);
     int status = 0;
     while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    pool_.erase(pool_.begin() + static_cast<long>(k));
+    return status;
+  }
+
+  // A worker that ended in the middle of its task: the task is lost, and so is the
+  // temporary file it was writing, which goes.
+  void Bury(size_t k) {
+    Worker w = pool_[k];
+    const int status = Retire(k);
+    for (const std::string& path : w.temporaries) ::unlink(path.c_str());
     TaskReport report;
-    report.messages = std::move(w.received);
+    report.messages = std::move(w.text);
     if (WIFSIGNALED(status)) {
       report.messages += ops_.lost(w.task, std::string("the worker was ended by signal ") +
                                                std::to_string(WTERMSIG(status)) + " (" +
@@ -275,6 +348,8 @@ class Run {
 
   const std::vector<ParallelTask>& tasks_;
   const int workers_;
+  size_t limit_ = static_cast<size_t>(workers_);  // lowered to the workers that could start
+  BrokenPipesIgnored brokenPipes_{workers_ > 1};
   const ParallelTaskOps& ops_;
   std::vector<TaskState> states_;
   std::priority_queue<size_t, std::vector<size_t>, Order> ready_;

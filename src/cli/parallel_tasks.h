@@ -33,8 +33,9 @@ struct ParallelTaskOps {
   std::function<void(size_t task, const TaskReport& report)> ended;
   // In this process after a task's end, once the reports that could go out have gone.
   std::function<void()> reported;
-  // The message line for a task whose worker could not start or ended without reporting
-  // (killed by a signal, for example); why says what happened.
+  // The message line for a task whose worker ended without reporting (killed by a signal,
+  // for example); why says what happened. A worker that cannot be started loses no task:
+  // the run goes on with the workers there are, or in this process when there are none.
   std::function<std::string(size_t task, const std::string& why)> lost;
 };
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "font/font_properties.h"
@@ -23,7 +25,12 @@ struct BaseNameNode {
   std::string fileName;      // the real name of the file of that type
 };
 
-using BaseNameBucketArray = std::array<std::vector<BaseNameNode>, BaseNameBuckets>;
+// The files are processed bucket by bucket, each bucket in listing order; the index finds a
+// base name's node without walking its bucket, which names that end alike all share.
+struct BaseNameBuckets {
+  std::array<std::vector<BaseNameNode>, BaseNameBucketCount> buckets;
+  std::unordered_map<std::string, std::pair<size_t, size_t>> index;  // bucket, place in it
+};
 
 // fonts.dir lines are split at white space, so a file whose name holds any could not be
 // found again from its line; such files are left out.
@@ -39,20 +46,21 @@ std::string LowerAscii(std::string_view name) {
   return lower;
 }
 
-void CollectFile(BaseNameBucketArray& buckets, const std::string& name, DirectoryBuildNotes* notes) {
+void CollectFile(BaseNameBuckets& collected, const std::string& name, DirectoryBuildNotes* notes) {
   // Only recognition and the base names go by the lower-cased name; the file keeps its own.
-  const std::string lower = LowerAscii(name);
+  std::string lower = LowerAscii(name);
   const FontFileType* type = FindFontFileType(lower);
   if (type == nullptr) return;
   if (!FitsOnFontsDirLine(name)) {
     if (notes != nullptr) notes->push_back({DirectoryNoteKind::FileSkipped, name, WhiteSpaceNameReason});
     return;
   }
-  std::string_view baseName(lower);
-  baseName.remove_suffix(static_cast<size_t>(type->suffixLength));
-  std::vector<BaseNameNode>& bucket = buckets[static_cast<size_t>(HashBaseName(baseName))];
-  for (BaseNameNode& node : bucket) {
-    if (node.baseName != baseName) continue;
+  lower.resize(lower.size() - static_cast<size_t>(type->suffixLength));
+  const size_t bucket = static_cast<size_t>(HashBaseName(lower));
+  std::vector<BaseNameNode>& nodes = collected.buckets[bucket];
+  const auto [found, added] = collected.index.try_emplace(lower, bucket, nodes.size());
+  if (!added) {
+    BaseNameNode& node = collected.buckets[found->second.first][found->second.second];
     // On equal preference the form listed first stays.
     if (node.type->preference > type->preference) {
       node.type = type;
@@ -60,7 +68,12 @@ void CollectFile(BaseNameBucketArray& buckets, const std::string& name, Director
     }
     return;
   }
-  bucket.push_back(BaseNameNode{std::string(baseName), type, name});
+  try {
+    nodes.push_back(BaseNameNode{std::move(lower), type, name});
+  } catch (const std::bad_alloc&) {
+    collected.index.erase(found);
+    throw;
+  }
 }
 
 }  // namespace
@@ -70,20 +83,21 @@ int HashBaseName(std::string_view baseName) {
   uint32_t h = 0;
   for (char c : baseName) {
     const auto b = static_cast<unsigned char>(c);
-    h = ((h << 1) ^ (b < 0x80 ? b : b | 0x300u)) & (BaseNameBuckets - 1);
+    h = ((h << 1) ^ (b < 0x80 ? b : b | 0x300u)) & (BaseNameBucketCount - 1);
   }
   return static_cast<int>(h);
 }
 
 bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName,
-                 std::string* reason) {
+                 std::string* reason, bool* notRegular) {
   auto fail = [reason](std::string why) {
     if (reason != nullptr) *reason = std::move(why);
     return false;
   };
   FontInfo info;
   Failure failure;
-  if (ReadFontInformationOfType(info, path.c_str(), type, reason != nullptr ? &failure : nullptr) != StatusSuccess) {
+  if (ReadFontInformationOfType(info, path.c_str(), type, reason != nullptr ? &failure : nullptr, notRegular) !=
+      StatusSuccess) {
     return fail(std::move(failure.reason));
   }
   const char* text = StringFontProperty(info, "FONT");
@@ -106,20 +120,24 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
   };
   std::string fontName;
   std::string reason;
-  if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName, note != nullptr ? &reason : nullptr)) {
-    return fail(DirectoryNoteKind::FileFailed, std::move(reason));
+  bool notRegular = false;
+  if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName, note != nullptr ? &reason : nullptr,
+                   &notRegular)) {
+    if (!notRegular) return fail(DirectoryNoteKind::FileFailed, std::move(reason));
+    // A FIFO or a device would block the scan or never end: left out, and the scan goes on.
+    if (note != nullptr) *note = DirectoryBuildNote{DirectoryNoteKind::FileSkipped, fileName, "not a regular file"};
+    return true;
   }
   CopyLowerLatin1(fontName.data(), fontName.data(), fontName.size());
-  bool outOfMemory = false;
-  if (const std::string* earlier = FindFontFile(table, fontName.c_str(), &outOfMemory)) {
+  // A stored name is never a pattern: matching each new name with '*' in it against every
+  // earlier one made the scan quadratic, and a pattern is no duplicate of what it matches.
+  if (const FontNameEntry* earlier = FindFontNameExactly(table, fontName)) {
     PrintToStream(StandardError(), "Duplicate font names %s\n", fontName);
-    PrintToStream(StandardError(), "\t%s %s\n", *earlier, fileName);
-    return fail(DirectoryNoteKind::DuplicateFont, "the font " + fontName + " is in " + *earlier + " already");
+    PrintToStream(StandardError(), "\t%s %s\n", earlier->fileName, fileName);
+    return fail(DirectoryNoteKind::DuplicateFont,
+                "the font " + fontName + " is in " + earlier->fileName + " already");
   }
-  // A lookup that could not be made must not pass a duplicate as new.
-  if (outOfMemory || !AddFontFileEntry(table, fontName.c_str(), fileName)) {
-    return fail(DirectoryNoteKind::FileFailed, "out of memory");
-  }
+  if (!AddFontFileEntry(table, fontName.c_str(), fileName)) return fail(DirectoryNoteKind::FileFailed, "out of memory");
   return true;
 }
 
@@ -133,17 +151,20 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table, Direc
       if (notes != nullptr) notes->push_back({DirectoryNoteKind::DirectoryUnlisted, {}, why});
       return false;
     }
-    auto buckets = std::make_unique<BaseNameBucketArray>();
-    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) CollectFile(*buckets, entry->name, notes);
+    auto collected = std::make_unique<BaseNameBuckets>();
+    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) CollectFile(*collected, entry->name, notes);
     listing.reset();
+    std::unordered_map<std::string, std::pair<size_t, size_t>>().swap(collected->index);
 
     // Once a file has failed no other is read.
-    DirectoryBuildNote failed;
-    for (const std::vector<BaseNameNode>& bucket : *buckets) {
+    for (const std::vector<BaseNameNode>& bucket : collected->buckets) {
       for (const BaseNameNode& node : bucket) {
-        if (!ProcessFontFile(directory, node.fileName, *node.type, table, notes != nullptr ? &failed : nullptr)) {
-          if (notes != nullptr) notes->push_back(std::move(failed));
-          return false;
+        DirectoryBuildNote note;
+        const bool processed =
+            ProcessFontFile(directory, node.fileName, *node.type, table, notes != nullptr ? &note : nullptr);
+        if (!processed || (notes != nullptr && !note.file.empty())) {
+          if (notes != nullptr) notes->push_back(std::move(note));
+          if (!processed) return false;
         }
         YieldToPlatform();
       }

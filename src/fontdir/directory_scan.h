@@ -8,7 +8,7 @@
 #include "fontdir/font_file_types.h"
 #include "fontdir/font_name_table.h"
 
-constexpr int BaseNameBuckets = 1024;
+constexpr int BaseNameBucketCount = 1024;
 // The longest font name taken from a font file.
 constexpr size_t MaxFontNameLength = 1023;
 
@@ -27,12 +27,14 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table,
                        DirectoryBuildNotes* notes = nullptr);
 
 // Reads one file (named as it is in the directory) and adds its font, unless the table
-// holds its lower-cased name already. On failure note (when given) says why.
+// holds its lower-cased name already. On failure note (when given) says why. A FIFO, device
+// or socket under a font's name is left out: true, with a FileSkipped note.
 bool ProcessFontFile(const std::string& directory, const std::string& fileName,
                      const FontFileType& type, FontNameTable& table, DirectoryBuildNote* note = nullptr);
 
 // The value of the font's first FONT property that is a string; false when the file cannot
 // be read, has none, or its value is empty, longer than MaxFontNameLength or holds a line
-// feed (it could not stand on a line of fonts.dir). reason, when given, then says which.
+// feed (it could not stand on a line of fonts.dir). reason, when given, then says which. A
+// file that is no regular file is not read: false with notRegular set, when given.
 bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName,
-                 std::string* reason = nullptr);
+                 std::string* reason = nullptr, bool* notRegular = nullptr);

@@ -8,6 +8,8 @@
 #include "bdf/bdf_reader.h"
 #include "fontdir/snf_info_reader.h"
 #include "pcf/pcf_info_reader.h"
+#include "platform/font_file_open.h"
+#include "platform/regular_file_open.h"
 
 namespace {
 
@@ -32,6 +34,17 @@ FontFileType builtinTypes[] = {
     {".bdf", 4, ReadBdfInformation, NotBdf},    {".bdf.Z", 6, ReadBdfInformation, NotBdf},
     {".pcf.gz", 7, ReadPcfInformation, NotPcf}, {".bdf.gz", 7, ReadBdfInformation, NotBdf},
 };
+
+// Suffixes are compared without regard to ASCII case on either side: the scan lower-cases
+// the names it lists, and ".pcf.Z" must still find them.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
 
 // Why the read of an opened file failed. Data that broke off (a read error, damaged gzip
 // data) is the cause whatever the reader made of what came before; a reader that stopped
@@ -66,7 +79,7 @@ std::vector<FontFileType*>& RegisteredTypes() {
 bool RegisterFontFileType(FontFileType& type) {
   std::vector<FontFileType*>& types = RegisteredTypes();
   for (const FontFileType* known : types) {
-    if (std::strcmp(known->suffix, type.suffix) == 0) return true;
+    if (SameIgnoringCase(known->suffix, type.suffix)) return true;
   }
   try {
     types.reserve(types.size() + 1);  // one at a time, as a failure leaves the list as it was
@@ -85,7 +98,7 @@ void RegisterBuiltinFontFileTypes() {
 const FontFileType* FindFontFileType(std::string_view fileName) {
   for (const FontFileType* type : RegisteredTypes()) {
     const auto length = static_cast<size_t>(type->suffixLength);
-    if (length <= fileName.size() && fileName.substr(fileName.size() - length) == type->suffix) {
+    if (length <= fileName.size() && SameIgnoringCase(fileName.substr(fileName.size() - length), type->suffix)) {
       return type;
     }
   }
@@ -100,11 +113,15 @@ StatusCode ReadFontInformation(FontInfo& info, const char* fileName) {
 }
 
 StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const FontFileType& type,
-                                     Failure* failure) {
+                                     Failure* failure, bool* notRegular) {
   errno = 0;
-  FontStreamPtr stream = OpenFontFile(fileName);
+  bool special = false;
+  const FileHandle handle = OpenRegularFileHandle(fileName, &special);
+  if (notRegular != nullptr) *notRegular = special;
+  FontStreamPtr stream = handle >= 0 ? OpenFontStreamOnHandle(handle) : nullptr;
   if (stream == nullptr) {
-    SetReason(failure, StatusBadFile, errno != 0 ? std::strerror(errno) : "cannot open it");
+    SetReason(failure, StatusBadFile,
+              special ? "not a regular file" : errno != 0 ? std::strerror(errno) : "cannot open it");
     return StatusBadFile;
   }
   Failure read;

@@ -72,12 +72,14 @@ bool AddFontFileEntry(FontNameTable& table, const char* fontName, const std::str
   }
 }
 
+const FontNameEntry* FindFontNameExactly(const FontNameTable& table, const std::string& name) {
+  auto found = table.firstByName.find(name);
+  return found == table.firstByName.end() ? nullptr : &table.entries[static_cast<size_t>(found->second)];
+}
+
 const FontNameEntry* FindFontNameEntry(const FontNameTable& table, const FontNameEntry& pattern) {
-  if (!HasWildcard(pattern.name)) {
-    // Without wildcards the pattern rule is byte-for-byte equality.
-    auto found = table.firstByName.find(pattern.name);
-    return found == table.firstByName.end() ? nullptr : &table.entries[static_cast<size_t>(found->second)];
-  }
+  // Without wildcards the pattern rule is byte-for-byte equality.
+  if (!HasWildcard(pattern.name)) return FindFontNameExactly(table, pattern.name);
   for (const FontNameEntry& entry : table.entries) {
     if (MatchFontNamePattern(pattern.name.c_str(), pattern.dashCount, entry.name.c_str(),
                              entry.dashCount)) {

@@ -36,6 +36,8 @@ bool AddFontFileEntry(FontNameTable& table, const char* fontName, const std::str
 // The first entry that pattern matches (its name holding '*' or '?' makes it a pattern,
 // any other name must be equal), or null.
 const FontNameEntry* FindFontNameEntry(const FontNameTable& table, const FontNameEntry& pattern);
+// The first entry whose name is exactly name, '*' and '?' being plain characters, or null.
+const FontNameEntry* FindFontNameExactly(const FontNameTable& table, const std::string& name);
 // The file name of the first entry matching fontName, or null: then *outOfMemory, when
 // given, tells whether the lookup ran out of memory rather than found nothing.
 const std::string* FindFontFile(const FontNameTable& table, const char* fontName,

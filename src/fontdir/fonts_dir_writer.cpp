@@ -18,15 +18,12 @@ namespace {
 // often run as other users. A replaced fonts.dir keeps its own bits.
 constexpr mode_t FontsDirPermission = 0644;
 
-// A rename replaces the old fonts.dir whatever its own permission bits say, so opening it
-// for writing (without truncating it) tells whether it may be written at all.
+// A rename replaces the old fonts.dir whatever its own permission bits say, so they are
+// asked whether it may be written at all. A link there is not followed: it is replaced.
 bool MayWriteExisting(const std::string& path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
-  const int handle = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (handle < 0) return false;
-  ::close(handle);
-  return true;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The whole file into the temporary output; false when any write or the close failed.
@@ -48,10 +45,20 @@ bool WriteEntries(TemporaryOutput& temporary, const FontNameTable& table) {
 bool WriteFontsDir(const std::string& directory, const FontNameTable& table, std::string* reason) {
   try {
     const std::string path = JoinDirectoryPath(directory, "fonts.dir");
-    TemporaryOutput temporary(path);
+    // fonts.dir is a name in the directory, not a path the user gave: no link is followed.
+    TemporaryOutput temporary(path, TargetLinks::Replace);
     errno = 0;
     if (MayWriteExisting(path) && WriteEntries(temporary, table) && temporary.RenameToTarget()) return true;
-    if (reason != nullptr) *reason = errno != 0 ? std::strerror(errno) : "write failed";
+    if (reason != nullptr) {
+      const std::string why = errno != 0 ? std::strerror(errno) : "write failed";
+      if (const char* kind = temporary.TargetKind()) {
+        *reason = std::string("it is ") + kind + ", not a regular file";
+      } else if (temporary.OwnerFailed()) {
+        *reason = "cannot give the new file the owner and group of the old: " + why;
+      } else {
+        *reason = why;
+      }
+    }
     return false;
   } catch (const std::bad_alloc&) {
     return false;

@@ -1,12 +1,12 @@
 #include "fontdir/fonts_scale_reader.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
 #include "fontdir/directory_path.h"
 #include "platform/format_text.h"
+#include "platform/regular_file_open.h"
 #include "platform/scan_text.h"
 
 namespace {
@@ -23,6 +23,11 @@ ScaleRead ReadRecords(TextStream& stream, FontNameTable& table) {
     if (fields < 2 || fileName.size() > MaxFontsScaleField || fontName.size() > MaxFontsScaleField) {
       return ScaleRead::BadFormat;
     }
+    // Each field ends at a NUL, as it does on its fonts.dir line: one empty up to there
+    // would make a line without a file name or font name.
+    fileName.resize(std::min(fileName.size(), fileName.find('\0')));
+    fontName.resize(std::min(fontName.size(), fontName.find('\0')));
+    if (fileName.empty() || fontName.empty()) return ScaleRead::BadFormat;
     if (!AddFontFileEntry(table, fontName.c_str(), fileName)) return ScaleRead::NoMemory;
   }
 }
@@ -33,12 +38,16 @@ bool ReadFontsScale(const std::string& directory, FontNameTable& table) {
   try {
     const std::string path = JoinDirectoryPath(directory, "fonts.scale");
     errno = 0;
-    TextStreamPtr stream = OpenTextStream(path.c_str(), "r");
-    if (stream == nullptr) return errno == ENOENT;
-    // A directory opens for reading here but cannot be read: that is a failure, not an
-    // empty file.
-    struct stat info;
-    if (::fstat(stream->handle, &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    bool notRegular = false;
+    const FileHandle handle = OpenRegularFileHandle(path.c_str(), &notRegular);
+    if (handle < 0 && errno == EISDIR) notRegular = true;
+    if (handle < 0 && !notRegular) return errno == ENOENT;
+    // A FIFO would block, a device never end, and a directory cannot be read.
+    TextStreamPtr stream = handle >= 0 ? OpenTextStreamOnHandle(handle, "r") : nullptr;
+    if (stream == nullptr) {
+      if (notRegular) PrintToStream(StandardError(), "bad format for %s file\n", path);
+      return false;
+    }
     switch (ReadRecords(*stream, table)) {
       case ScaleRead::Done:
         return true;

@@ -5,9 +5,10 @@
 
 #include "fontdir/font_name_table.h"
 
-// Appends the records of the directory's fonts.scale, taken as they are written. True
-// also when there is no fonts.scale or it does not start with a count; false (with a line
-// on the error stream when the file is malformed) otherwise.
+// Appends the records of the directory's fonts.scale, taken as they are written up to a NUL
+// in a field. True also when there is no fonts.scale or it does not start with a count;
+// false (with a line on the error stream when the file is malformed, a field empty up to a
+// NUL included) otherwise.
 bool ReadFontsScale(const std::string& directory, FontNameTable& table);
 
 // The longest file name or font name an entry of fonts.scale may have.

@@ -114,6 +114,16 @@ void DeriveScalableWidths(const Font& font, std::vector<int32_t>& widths) {
   }
 }
 
+// The accelerator tables' bounds, overlap, direction and the flags that follow from them
+// are claims: a writer that trusted them could pick 5-byte metrics for a glyph that does not
+// fit them. They are worked out again from the glyphs, as for a font read from BDF.
+void DeriveFontWideFigures(Font& font) {
+  ComputeFontBounds(font);
+  ComputeInkBounds(font);
+  ComputeInfoFlags(font.fontInfo);
+  ComputeInfoFlags(font.bitmapFont->extra->allGlyphInfo);
+}
+
 bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphFormat& layout) {
   if (!ReadTableOfContents(source, fileSize)) return false;
   font.bitmapFont = std::make_unique<BitmapFont>();
@@ -156,6 +166,7 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
     // Glyphs without names keep the empty name.
     for (size_t i = 0; i < glyphMetrics.size(); ++i) AddGlyphName(extra.names, {});
   }
+  DeriveFontWideFigures(font);
 
   font.lookupGlyphs = LookupGlyphs;
   font.lookupMetrics = LookupMetrics;

@@ -61,6 +61,26 @@ int InputEndFailure(const GzipSource& g) {
   return g.input->failure != 0 ? g.input->failure : FontStreamDamagedGzip;
 }
 
+enum class AfterMember { End, Member, Damage };
+
+// What follows a member: the end of the input, another member, or damage. Zero bytes up to
+// the end are padding (tape blocks, padded images), as gzip itself takes them; zero bytes
+// followed by anything else are not.
+AfterMember LookAfterMember(GzipSource& g) {
+  z_stream& z = g.inflater;
+  bool padded = false;
+  for (;;) {
+    if (z.avail_in == 0 && !FetchInput(g)) return AfterMember::End;
+    while (z.avail_in > 0 && *z.next_in == 0) {
+      ++z.next_in;
+      --z.avail_in;
+      padded = true;
+    }
+    ConsumeInput(g);
+    if (z.avail_in > 0) return padded ? AfterMember::Damage : AfterMember::Member;
+  }
+}
+
 int GzipRefill(FontStream& stream, int) {
   GzipSource& g = static_cast<GzipSource&>(*stream.source);
   if (g.overLimit) return HandOutBlock(stream, 0);
@@ -76,9 +96,10 @@ int GzipRefill(FontStream& stream, int) {
     ConsumeInput(g);
     if (result == Z_STREAM_END) {
       // Members written one after another (gzip -c a b) read as one stream.
-      if (z.avail_in == 0 && !FetchInput(g)) {
+      const AfterMember next = LookAfterMember(g);
+      if (next == AfterMember::End) {
         EndGzipData(stream, g, g.input->failure);
-      } else if (inflateReset(&z) != Z_OK) {
+      } else if (next == AfterMember::Damage || inflateReset(&z) != Z_OK) {
         EndGzipData(stream, g, FontStreamDamagedGzip);
       }
       continue;

@@ -2,7 +2,9 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
@@ -40,6 +42,11 @@ bool InflateWhole(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
   out.resize(static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(guess, 1), DecodedAllowanceBytes)));
   size_t inAt = 0, outAt = 0;
   while (inAt < in.size()) {
+    // Zero bytes after the last member are padding, as for the block-by-block decoder.
+    if (inAt > 0 && std::all_of(in.begin() + static_cast<std::ptrdiff_t>(inAt), in.end(),
+                                [](uint8_t b) { return b == 0; })) {
+      break;
+    }
     if (in.size() - inAt > 3 && (in[inAt + 3] & GzipHeaderCrcFlag) != 0) return false;
     size_t used = 0, made = 0;
     const libdeflate_result result = libdeflate_gzip_decompress_ex(

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -20,7 +23,9 @@ constexpr int MaxLinkHops = 40;  // the kernel's own limit for one path
 enum LiveNameState : int { EntryFree, EntryReserved, EntryLive };
 struct LiveName {
   std::atomic<int> state{EntryFree};
-  char path[PATH_MAX];
+  int directory = -1;   // the descriptor the file was made in
+  char name[NAME_MAX + 1];
+  char path[PATH_MAX];  // as the watcher is told
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 constexpr int LiveNameCount = 16;
@@ -37,7 +42,7 @@ sigset_t CleanupSignalSet() {
 
 void RemoveLiveFilesAndEnd(int signal) {
   for (LiveName& entry : liveNames) {
-    if (entry.state.load() == EntryLive) ::unlink(entry.path);
+    if (entry.state.load() == EntryLive) ::unlinkat(entry.directory, entry.name, 0);
   }
   // The action is back to the default (SA_RESETHAND): once unblocked, the raised signal
   // ends the process as it would have ended without this handler.
@@ -90,10 +95,49 @@ int ReserveLiveName() {
   return -1;
 }
 
+constexpr char TemporaryPrefix[] = ".norvane-";
+constexpr size_t TemporaryNameLength = sizeof TemporaryPrefix - 1 + 6;
+
+// A fresh name for a temporary file: the prefix and six letters or digits.
+void MakeTemporaryName(char (&name)[NAME_MAX + 1]) {
+  static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static uint64_t counter = 0;
+  uint8_t random[6];
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    // Without the kernel's randomness the names still differ; O_EXCL keeps them apart.
+    uint64_t mix = (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(::time(nullptr)) ^
+                   ++counter * 0x9E3779B97F4A7C15u;
+    for (uint8_t& r : random) {
+      r = static_cast<uint8_t>(mix);
+      mix = (mix >> 8) | (mix << 56);
+    }
+  }
+  std::memcpy(name, TemporaryPrefix, sizeof TemporaryPrefix - 1);
+  for (size_t i = 0; i < sizeof random; ++i) {
+    name[sizeof TemporaryPrefix - 1 + i] = Letters[random[i] % (sizeof Letters - 1)];
+  }
+  name[TemporaryNameLength] = '\0';
+}
+
+// How messages name what a name is when it is no regular file or link.
+const char* KindOfFile(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "a special file";
+}
+
 mode_t CurrentUmask() {
   mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
+}
+
+TemporaryFileWatcher temporaryFileWatcher = nullptr;
+
+void TellWatcher(const char* path, bool made) {
+  if (temporaryFileWatcher != nullptr) temporaryFileWatcher(path, made);
 }
 
 // path's directory with its slash; empty for a bare name.
@@ -131,31 +175,63 @@ bool FollowLinkChain(const std::string& path, std::string& end) {
   }
 }
 
-TemporaryOutput::TemporaryOutput(const std::string& target) : target_(target) {}
+void WatchTemporaryFiles(TemporaryFileWatcher watcher) { temporaryFileWatcher = watcher; }
+
+TemporaryOutput::TemporaryOutput(const std::string& target, TargetLinks links) : target_(target), links_(links) {}
 
 TemporaryOutput::~TemporaryOutput() {
-  if (slot_ < 0) return;
-  CleanupSignalsHeld held;
-  ::unlink(liveNames[slot_].path);
-  liveNames[slot_].state.store(EntryFree);
+  if (slot_ >= 0) {
+    CleanupSignalsHeld held;
+    ::unlinkat(directoryHandle_, liveNames[slot_].name, 0);
+    TellWatcher(liveNames[slot_].path, false);
+    liveNames[slot_].state.store(EntryFree);
+  }
+  if (directoryHandle_ >= 0) ::close(directoryHandle_);
 }
 
 int TemporaryOutput::Create(mode_t newFilePermission) {
   directoryFailed_ = false;
+  ownerFailed_ = false;
+  targetKind_ = nullptr;
   if (slot_ >= 0 || inPlace_) {
     errno = EBUSY;
     return -1;
   }
-  if (!FollowLinkChain(target_, replaced_)) return -1;
+  if (links_ == TargetLinks::Follow) {
+    if (!FollowLinkChain(target_, replaced_)) return -1;
+  } else {
+    replaced_ = target_;
+  }
   prefix_ = DirectoryPrefix(replaced_);
   directory_ = ShownDirectory(prefix_);
+  name_ = replaced_.substr(prefix_.size());
+  if (name_.empty()) {
+    errno = EISDIR;
+    return -1;
+  }
+  // Everything from here on goes through the directory's descriptor: a directory swapped
+  // for a link meanwhile cannot send the file elsewhere.
+  if (directoryHandle_ < 0) {
+    do {
+      directoryHandle_ = ::open(prefix_.empty() ? "." : prefix_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (directoryHandle_ < 0 && errno == EINTR);
+    if (directoryHandle_ < 0) {
+      directoryFailed_ = true;
+      return -1;
+    }
+  }
 
   struct stat st;
-  if (::lstat(replaced_.c_str(), &st) != 0) {
-    return errno == ENOENT ? CreateTemporary(newFilePermission & ~CurrentUmask()) : -1;
+  if (::fstatat(directoryHandle_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? CreateTemporary(newFilePermission & ~CurrentUmask(), nullptr) : -1;
   }
-  if (S_ISREG(st.st_mode)) return CreateTemporary(st.st_mode & 0777);
-  return OpenInPlace();
+  if (S_ISREG(st.st_mode)) return CreateTemporary(st.st_mode & 0777, &st);
+  if (links_ == TargetLinks::Follow) return OpenInPlace();
+  // The rename replaces the link itself, never what it points to.
+  if (S_ISLNK(st.st_mode)) return CreateTemporary(newFilePermission & ~CurrentUmask(), nullptr);
+  targetKind_ = KindOfFile(st.st_mode);
+  errno = EEXIST;
+  return -1;
 }
 
 int TemporaryOutput::OpenInPlace() {
@@ -168,21 +244,20 @@ int TemporaryOutput::OpenInPlace() {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     // It became a regular file since it was looked at: that one is replaced after all.
     ::close(fd);
-    return CreateTemporary(st.st_mode & 0777);
+    return CreateTemporary(st.st_mode & 0777, &st);
   }
   inPlace_ = true;
   return fd;
 }
 
-int TemporaryOutput::CreateTemporary(mode_t permission) {
-  const std::string pattern = prefix_ + ".norvane-XXXXXX";
-  if (pattern.size() >= PATH_MAX) {
+int TemporaryOutput::CreateTemporary(mode_t permission, const struct stat* replaced) {
+  if (prefix_.size() + TemporaryNameLength >= PATH_MAX) {
     directoryFailed_ = true;
     errno = ENAMETOOLONG;
     return -1;
   }
   InstallCleanupHandlersOnce();
-  int fd;
+  int fd = -1;
   {
     CleanupSignalsHeld held;
     int slot = ReserveLiveName();
@@ -191,8 +266,13 @@ int TemporaryOutput::CreateTemporary(mode_t permission) {
       return -1;
     }
     LiveName& entry = liveNames[slot];
-    std::memcpy(entry.path, pattern.c_str(), pattern.size() + 1);
-    fd = ::mkostemp(entry.path, O_CLOEXEC);
+    // Made new, never through a link, in the directory already opened.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      MakeTemporaryName(entry.name);
+      fd = ::openat(directoryHandle_, entry.name,
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST && errno != EINTR) break;
+    }
     if (fd < 0) {
       int saved = errno;
       entry.state.store(EntryFree);
@@ -200,10 +280,25 @@ int TemporaryOutput::CreateTemporary(mode_t permission) {
       errno = saved;
       return -1;
     }
+    std::memcpy(entry.path, prefix_.data(), prefix_.size());
+    std::memcpy(entry.path + prefix_.size(), entry.name, TemporaryNameLength + 1);
+    entry.directory = directoryHandle_;
     entry.state.store(EntryLive);
     slot_ = slot;
+    TellWatcher(entry.path, true);
   }
-  // mkstemp makes the file 0600.
+  // The file replaced keeps its owner and group where this process may give them (as root,
+  // or as its owner); when that fails the old file stays.
+  if (replaced != nullptr && (replaced->st_uid != ::geteuid() || replaced->st_gid != ::getegid()) &&
+      (::geteuid() == 0 || ::geteuid() == replaced->st_uid) &&
+      ::fchown(fd, replaced->st_uid, replaced->st_gid) != 0) {
+    int saved = errno;
+    ::close(fd);
+    ownerFailed_ = true;
+    errno = saved;
+    return -1;
+  }
+  // Made 0600; the owner is set first, as a change of owner may clear mode bits.
   if (::fchmod(fd, permission) != 0) {
     int saved = errno;
     ::close(fd);
@@ -220,7 +315,8 @@ bool TemporaryOutput::RenameToTarget() {
     return false;
   }
   CleanupSignalsHeld held;
-  if (::rename(liveNames[slot_].path, replaced_.c_str()) != 0) return false;
+  if (::renameat(directoryHandle_, liveNames[slot_].name, directoryHandle_, name_.c_str()) != 0) return false;
+  TellWatcher(liveNames[slot_].path, false);
   liveNames[slot_].state.store(EntryFree);
   slot_ = -1;
   return true;

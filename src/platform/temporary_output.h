@@ -1,16 +1,25 @@
 #pragma once
 // Replacing a file only with a complete one: the new content goes to a hidden temporary
 // file beside the file it replaces, renamed over it only once everything was written.
-// A symbolic link stays a link: the file at the end of its chain is the one replaced.
-// A target that exists but is not a regular file (a FIFO, a device) is written in place.
+// A path the user named follows links: a symbolic link stays a link, the file at the end of
+// its chain is the one replaced, and a target that exists but is not a regular file (a FIFO,
+// a device) is written in place. A name the program itself puts in a directory (fonts.dir)
+// follows none: a link there is replaced by the new file, anything else but a regular file
+// is refused. The temporary file is made through the directory's own descriptor, never
+// through a link, so a directory or name swapped meanwhile cannot send it elsewhere.
+// A replaced file keeps its permission bits, and its owner and group where the process
+// may give them.
 // SIGINT, SIGTERM and SIGHUP remove the live temporary files before the process ends.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
 
+enum class TargetLinks { Follow, Replace };
+
 class TemporaryOutput {
  public:
-  explicit TemporaryOutput(const std::string& target);
+  explicit TemporaryOutput(const std::string& target, TargetLinks links = TargetLinks::Follow);
   // Removes the temporary file unless it was renamed into place.
   ~TemporaryOutput();
   TemporaryOutput(const TemporaryOutput&) = delete;
@@ -29,22 +38,38 @@ class TemporaryOutput {
   bool WritesInPlace() const { return inPlace_; }
   // Whether Create failed because Directory() could not take the temporary file.
   bool DirectoryFailed() const { return directoryFailed_; }
+  // Whether Create failed to give the new file the owner and group of the one it replaces.
+  bool OwnerFailed() const { return ownerFailed_; }
+  // With TargetLinks::Replace, when Create refused a target that is neither a regular file
+  // nor a link: what it is ("a FIFO", "a directory", ...); null otherwise.
+  const char* TargetKind() const { return targetKind_; }
   // The directory the temporary file goes in: that of the file replaced ("." for a bare
   // name). Known once Create has run.
   const std::string& Directory() const { return directory_; }
 
  private:
-  int CreateTemporary(mode_t permission);
+  int CreateTemporary(mode_t permission, const struct stat* replaced);
   int OpenInPlace();
 
   std::string target_;
+  TargetLinks links_;
+  std::string name_;       // replaced_'s last component, in directoryHandle_
   std::string replaced_;   // the end of the target's chain of links
   std::string prefix_;     // replaced_'s directory with its slash; empty for a bare name
   std::string directory_;  // prefix_ as shown in messages
   int slot_ = -1;          // the temporary file's entry among the live names
+  int directoryHandle_ = -1;  // prefix_'s directory, open from Create on
   bool inPlace_ = false;
   bool directoryFailed_ = false;
+  bool ownerFailed_ = false;
+  const char* targetKind_ = nullptr;
 };
+
+// Told of each temporary file as it is made (made true) and once it is gone, renamed into
+// place or removed (made false); the path is the one Create made. A worker process tells
+// its parent, which removes what the worker leaves when it is killed in the middle.
+using TemporaryFileWatcher = void (*)(const char* path, bool made);
+void WatchTemporaryFiles(TemporaryFileWatcher watcher);
 
 // The file at the end of path's chain of symbolic links, which need not exist; false with
 // errno set when the chain cannot be followed (a loop, an unreadable link).

@@ -63,13 +63,15 @@ std::map<std::string, std::string> ParseFontsDir(const std::string& text, size_t
   return entries;
 }
 
-enum class StoredForm { Plain, Compress, Gzip };
+// Compress data under a plain .pcf name (read by content) or under ".pcf.Z".
+enum class StoredForm { Plain, Compress, Gzip, CompressZ };
 
 // The real fonts converted to PCF into fonts, each stored in the form form(i) gives; the
-// names of the files made. A compress file goes under a plain .pcf name, as the ".Z"
-// suffix (lower-cased to ".z") is recognised by no type.
+// names of the files made. plainCopies, when given, gets for each compress file a plain copy
+// for FreeType, whose own LZW decoder gives up on some of the larger ones.
 std::vector<std::string> MakePcfFolder(const testsupport::ScratchDir& scratch, const std::string& fonts,
-                                       StoredForm (*form)(int index)) {
+                                       StoredForm (*form)(int index),
+                                       std::map<std::string, std::string>* plainCopies = nullptr) {
   std::vector<std::string> made;
   int index = 0;
   for (const auto& font : ClientFonts()) {
@@ -78,7 +80,13 @@ std::vector<std::string> MakePcfFolder(const testsupport::ScratchDir& scratch, c
     EXPECT_TRUE(BuildClientBdf(font, scratch.path(), bdf, &error)) << error;
     const std::string pcf = fonts + "/" + font.name + ".pcf";
     EXPECT_EQ(RunCommand("'" FONTTOOL_CONVERT_PATH "' -o '" + pcf + "' '" + bdf + "'"), 0) << font.name;
-    switch (form(index++)) {
+    const StoredForm stored = form(index++);
+    if (plainCopies != nullptr && (stored == StoredForm::Compress || stored == StoredForm::CompressZ)) {
+      const std::string plain = scratch.File(font.name + "-plain.pcf");
+      EXPECT_EQ(RunCommand("cp '" + pcf + "' '" + plain + "'"), 0);
+      (*plainCopies)[stored == StoredForm::Compress ? font.name + "-lzw.pcf" : font.name + ".pcf.Z"] = plain;
+    }
+    switch (stored) {
       case StoredForm::Plain:
         made.push_back(font.name + ".pcf");
         break;
@@ -92,13 +100,19 @@ std::vector<std::string> MakePcfFolder(const testsupport::ScratchDir& scratch, c
         EXPECT_EQ(RunCommand("gzip -n '" + pcf + "'"), 0);
         made.push_back(font.name + ".pcf.gz");
         break;
+      case StoredForm::CompressZ:
+        EXPECT_EQ(RunCommand("compress -f '" + pcf + "'"), 0);
+        made.push_back(font.name + ".pcf.Z");
+        break;
     }
   }
   return made;
 }
 
-// Every file listed is in fonts.dir under the name FreeType reads from it, and nothing else is.
-void ExpectListedUnderFreeTypeNames(const std::string& fonts, const std::vector<std::string>& listed) {
+// Every file listed is in fonts.dir under the name FreeType reads from it (or from its plain
+// copy), and nothing else is.
+void ExpectListedUnderFreeTypeNames(const std::string& fonts, const std::vector<std::string>& listed,
+                                    const std::map<std::string, std::string>& plainCopies = {}) {
   size_t count = 0;
   std::vector<uint8_t> bytes = testsupport::ReadWholeFile(fonts + "/fonts.dir");
   std::map<std::string, std::string> entries = ParseFontsDir(std::string(bytes.begin(), bytes.end()), count);
@@ -108,7 +122,9 @@ void ExpectListedUnderFreeTypeNames(const std::string& fonts, const std::vector<
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   for (const std::string& file : listed) {
-    const std::string expected = Lower(FreeTypeFontName(library, fonts + "/" + file));
+    const auto copy = plainCopies.find(file);
+    const std::string expected =
+        Lower(FreeTypeFontName(library, copy != plainCopies.end() ? copy->second : fonts + "/" + file));
     EXPECT_FALSE(expected.empty()) << "FreeType finds no FONT in " << file;
     auto found = entries.find(file);
     ASSERT_NE(found, entries.end()) << file << " is not in fonts.dir";
@@ -124,16 +140,15 @@ TEST(FontDirectoryOfRealFonts, ListsEachFontUnderItsFreeTypeName) {
   const std::string fonts = scratch.File("fonts");
   ASSERT_EQ(::mkdir(fonts.c_str(), 0755), 0);
 
-  // Each font in one of the three forms.
+  // Each font in one of the four forms.
+  std::map<std::string, std::string> plainCopies;
   const std::vector<std::string> listed =
-      MakePcfFolder(scratch, fonts, [](int i) { return static_cast<StoredForm>(i % 3); });
+      MakePcfFolder(scratch, fonts, [](int i) { return static_cast<StoredForm>(i % 4); }, &plainCopies);
   ASSERT_GE(listed.size(), 6u);
-  // A second copy under ".Z" is not read: were it, its name would be a duplicate.
-  ASSERT_EQ(RunCommand("cp '" + fonts + "/" + listed[1] + "' '" + fonts + "/copy.pcf.Z'"), 0);
 
   RegisterBuiltinFontFileTypes();
   ASSERT_EQ(BuildFontDirectory(fonts), DirBuildOk);
-  ExpectListedUnderFreeTypeNames(fonts, listed);
+  ExpectListedUnderFreeTypeNames(fonts, listed, plainCopies);
 }
 
 // A distribution's folder: every font a gzip-compressed PCF. One truncated font among

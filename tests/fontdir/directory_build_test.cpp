@@ -172,7 +172,11 @@ TEST_F(DirectoryBuild, EveryFailureKeepsTheOldFontsDir) {
        [](const ScratchDir& d) {
          WriteWholeFile(d.File("fonts.scale"), "1\na.pfa " + std::string(1024, 'n') + "\n");
        }},
-      {"fonts.scale is a directory", DirBuildScaleFailed, "",
+      {"fonts.scale file name empty up to a NUL", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
+       [](const ScratchDir& d) { WriteWholeFile(d.File("fonts.scale"), std::string("1\n\0a.pcf -a\n", 12)); }},
+      {"fonts.scale font name empty up to a NUL", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
+       [](const ScratchDir& d) { WriteWholeFile(d.File("fonts.scale"), std::string("1\na.pcf \0-a\n", 12)); }},
+      {"fonts.scale is a directory", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
        [](const ScratchDir& d) { ::mkdir(d.File("fonts.scale").c_str(), 0755); }},
   };
   const std::string old = "1\r\nold.pcf -old\r\n";
@@ -201,7 +205,7 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
   EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")), old);
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 
-  // A fonts.dir that cannot be replaced: the message names the fonts.dir path.
+  // A fonts.dir that cannot be replaced: the messages name the fonts.dir path and why.
   ASSERT_EQ(::unlink(dir.File("fonts.dir").c_str()), 0);
   ASSERT_EQ(::mkdir(dir.File("fonts.dir").c_str(), 0755), 0);
   WriteWholeFile(dir.File("fonts.dir/keep"), std::string("x"));
@@ -212,7 +216,7 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].kind, DirectoryNoteKind::FontsDirNotCreated);
   EXPECT_EQ(notes[0].file, "fonts.dir");
-  EXPECT_EQ(notes[0].reason, "Is a directory");
+  EXPECT_EQ(notes[0].reason, "it is a directory, not a regular file");
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 }
 

@@ -76,33 +76,65 @@ TEST_F(DirectoryScan, OneFormPerBaseNameByPreference) {
                                    {"gz.pcf.gz", "-misc-gz"}}));  // 180
 }
 
+// Zero bytes after the gzip data are padding; anything else there is damage.
+TEST_F(DirectoryScan, GzipFontPaddedWithZerosIsRead) {
+  fontdirtest::WriteBdf(dir.File("b"), "-misc-padded");
+  ASSERT_TRUE(fontdirtest::Gzip(dir.File("b"), dir.File("padded.bdf.gz")));
+  std::vector<uint8_t> bytes = testsupport::ReadWholeFile(dir.File("padded.bdf.gz"));
+  bytes.insert(bytes.end(), 512, 0);
+  testsupport::WriteWholeFile(dir.File("padded.bdf.gz"), bytes);
+  EXPECT_EQ(Build(), FontsDirText({{"padded.bdf.gz", "-misc-padded"}}));
+  bytes.push_back('x');
+  testsupport::WriteWholeFile(dir.File("padded.bdf.gz"), bytes);
+  EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildScanFailed);
+}
+
+// The compress forms are types like the others, in their place in the preference order.
+TEST_F(DirectoryScan, CompressFormsAreListed) {
+  fontdirtest::WritePcf(dir.File("p"), "-misc-fixed");
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("p"), dir.File("fixed.pcf.Z")));
+  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-misc-fixed");  // preferred to its .pcf.Z
+  fontdirtest::WriteSnf(dir.File("cour.snf"), "-misc-cour");
+  fontdirtest::WritePcf(dir.File("q"), "-misc-cour");
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("q"), dir.File("cour.pcf.Z")));  // preferred to .snf
+  fontdirtest::WriteSnf(dir.File("s"), "-misc-snf");
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("s"), dir.File("6x13.SNF.Z")));
+  fontdirtest::WriteBdf(dir.File("b"), "-misc-courb");
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("b"), dir.File("courb.bdf.Z")));
+  EXPECT_EQ(Build(), FontsDirText({{"6x13.SNF.Z", "-misc-snf"},      // bucket 1
+                                   {"courb.bdf.Z", "-misc-courb"},   // 26
+                                   {"fixed.pcf", "-misc-fixed"},     // 102
+                                   {"cour.pcf.Z", "-misc-cour"}}));  // 572
+}
+
 TEST_F(DirectoryScan, FilesKeepTheirRealNames) {
   fontdirtest::WritePcf(dir.File("FIXED.PCF"), "-Misc-Fixed-Medium");
   fontdirtest::WritePcf(dir.File("Fixed.pcf"), "-misc-fixed-other");  // same base name, listed later
   fontdirtest::WritePcf(dir.File("p"), "-misc-compressed");
-  ASSERT_TRUE(fontdirtest::Compress(dir.File("p"), dir.File("Cour.pcf.Z")));  // ".z" is no type
+  ASSERT_TRUE(fontdirtest::Compress(dir.File("p"), dir.File("Cour.pcf.Z")));
   fontdirtest::WritePcf(dir.File("q"), "-misc-lzw-named-plain");
   ASSERT_TRUE(fontdirtest::Compress(dir.File("q"), dir.File("lzw.pcf")));  // decoded by content
   fontdirtest::WriteBdf(dir.File("with space.bdf"), "-misc-space");  // cannot stand on a line
   EXPECT_EQ(Build(), FontsDirText({{"FIXED.PCF", "-misc-fixed-medium"},
-                                   {"lzw.pcf", "-misc-lzw-named-plain"}}));
+                                   {"lzw.pcf", "-misc-lzw-named-plain"},
+                                   {"Cour.pcf.Z", "-misc-compressed"}}));
 }
 
 TEST_F(DirectoryScan, DuplicateNamesFailTheScan) {
   struct Case {
+    const char* firstName;
     const char* secondName;
     const char* errors;
   };
   // fixed (bucket 102) is read before cour (572).
   const Case cases[] = {
-      {"-MISC-Fixed-\xC9", "Duplicate font names -misc-fixed-\xE9\n\tfixed.pcf cour.pcf\n"},
-      // A name with a wildcard is looked up as a pattern and meets the first entry it fits.
-      {"-misc-*", "Duplicate font names -misc-*\n\tfixed.pcf cour.pcf\n"},
-      {"-misc-fixed-?", "Duplicate font names -misc-fixed-?\n\tfixed.pcf cour.pcf\n"},
+      {"-misc-fixed-\xE9", "-MISC-Fixed-\xC9", "Duplicate font names -misc-fixed-\xE9\n\tfixed.pcf cour.pcf\n"},
+      // A stored name is never a pattern: only the same name is a duplicate.
+      {"-misc-*", "-MISC-*", "Duplicate font names -misc-*\n\tfixed.pcf cour.pcf\n"},
   };
   for (const Case& c : cases) {
     ScratchDir local;
-    fontdirtest::WritePcf(local.File("fixed.pcf"), "-misc-fixed-\xE9");
+    fontdirtest::WritePcf(local.File("fixed.pcf"), c.firstName);
     fontdirtest::WritePcf(local.File("cour.pcf"), c.secondName);
     testsupport::WriteWholeFile(local.File("fonts.dir"), std::string("old\n"));
     fontdirtest::ErrorStreamCapture errors;
@@ -110,10 +142,12 @@ TEST_F(DirectoryScan, DuplicateNamesFailTheScan) {
     EXPECT_EQ(errors.Text(), c.errors);
     EXPECT_EQ(ReadTextFile(local.File("fonts.dir")), "old\n");
   }
-  // A pattern that fits no earlier name is an ordinary entry.
-  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-misc-fixed");
-  fontdirtest::WritePcf(dir.File("cour.pcf"), "-adobe-*-*");
-  EXPECT_EQ(Build(), FontsDirText({{"fixed.pcf", "-misc-fixed"}, {"cour.pcf", "-adobe-*-*"}}));
+  // Names with wildcards that would match earlier names are entries of their own.
+  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-misc-fixed-x");
+  fontdirtest::WritePcf(dir.File("cour.pcf"), "-misc-*");
+  fontdirtest::WritePcf(dir.File("courb.pcf"), "-misc-fixed-?");
+  EXPECT_EQ(Build(), FontsDirText({{"courb.pcf", "-misc-fixed-?"}, {"fixed.pcf", "-misc-fixed-x"},
+                                   {"cour.pcf", "-misc-*"}}));
 }
 
 TEST_F(DirectoryScan, FontNameIsTheFirstFontStringProperty) {

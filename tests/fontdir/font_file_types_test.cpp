@@ -25,7 +25,9 @@ TEST_F(FontFileTypes, SuffixesAndPreferences) {
       {"x.pcf", ".pcf", 0},       {"x.pcf.Z", ".pcf.Z", 1},  {"x.snf", ".snf", 2},
       {"x.snf.Z", ".snf.Z", 3},   {"x.bdf", ".bdf", 4},      {"x.bdf.Z", ".bdf.Z", 5},
       {"x.pcf.gz", ".pcf.gz", 6}, {"x.bdf.gz", ".bdf.gz", 7}, {".bdf", ".bdf", 4},
-      {"x.PCF", nullptr, 0},      {"x.pcf.z", nullptr, 0},   {"x.snf.gz", nullptr, 0},
+      // Suffixes match whatever the case on either side; the preference stays.
+      {"x.PCF", ".pcf", 0},       {"x.pcf.z", ".pcf.Z", 1},  {"X.SNF.Z", ".snf.Z", 3},
+      {"x.Bdf.Gz", ".bdf.gz", 7}, {"x.snf.gz", nullptr, 0},
       {"pcf", nullptr, 0},        {"notes.txt", nullptr, 0}, {"", nullptr, 0},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bdf/bdf_writer.h"
+#include "font/font_metrics.h"
 #include "pcf/pcf_read_support.h"
 #include "pcf/pcf_test_font.h"
 
@@ -78,7 +79,8 @@ TEST(PcfFontReader, ModelMatchesTheBdfReadersAndWritesTheSameBdf) {
 }
 
 // A hand-built font reaching what the samples do not: wide metrics (full records), an
-// ink table, unencoded glyphs, attributes and an empty encoding rectangle.
+// ink table, unencoded glyphs, attributes and an empty encoding rectangle. Its bounds,
+// overlap, direction and flags are those of its glyphs, as the reader works them out.
 TEST(PcfFontReader, HandBuiltFontsKeepTheirBytes) {
   using pcftest::GlyphPlan;
   const GlyphFormat layout{HighBitFirst, LowByteFirst, 4, 2};
@@ -92,6 +94,10 @@ TEST(PcfFontReader, HandBuiltFontsKeepTheirBytes) {
   for (bool encoded : {true, false}) {
     if (!encoded) glyphs[0].code = -1;
     Font font = pcftest::BuildFont(layout, glyphs, {{"FOUNDRY", true, "Hand", 0}, {"NEG", false, "", -5}}, true);
+    ComputeFontBounds(font);
+    ComputeInkBounds(font);
+    ComputeInfoFlags(font.fontInfo);
+    ComputeInfoFlags(font.bitmapFont->extra->allGlyphInfo);
     const std::vector<uint8_t> bytes = PcfOf(font);
     pcfread::PcfRead read = ReadPcf(bytes, layout);
     ASSERT_EQ(read.status, StatusSuccess) << read.reason;

@@ -65,6 +65,30 @@ TEST_F(GzipStreamTest, ConcatenatedMembersReadAsOneStream) {
   EXPECT_EQ(ReadAs("c.gz", file), expected);
 }
 
+// Zero bytes after the last member (tape blocks, padded images) are padding: gzip and
+// FreeType read such files too. They may span blocks of the input.
+TEST_F(GzipStreamTest, ZeroPaddingAfterTheLastMemberIsIgnored) {
+  const std::vector<uint8_t> content = VariedContent(20000);
+  for (size_t zeros : {size_t{1}, size_t{4}, size_t{9000}, size_t{40000}}) {
+    for (int members : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << zeros << " zero bytes after " << members << " members");
+      std::vector<uint8_t> file = Gzip(content);
+      std::vector<uint8_t> expected = content;
+      if (members == 2) {
+        const std::vector<uint8_t> second = Gzip(Bytes("ENDFONT\n"));
+        file.insert(file.end(), second.begin(), second.end());
+        expected.insert(expected.end(), {'E', 'N', 'D', 'F', 'O', 'N', 'T', '\n'});
+      }
+      file.insert(file.end(), zeros, 0);
+      WriteWholeFile(dir.File("padded.bdf.gz"), file);
+      auto read = ReadFontFile(dir.File("padded.bdf.gz"));
+      ASSERT_TRUE(read.has_value());
+      EXPECT_EQ(read->failure, "");
+      EXPECT_EQ(read->bytes, expected);
+    }
+  }
+}
+
 TEST_F(GzipStreamTest, DamageFailsTheStreamInsteadOfEndingIt) {
   const std::vector<uint8_t> content = VariedContent(400000);
   const std::vector<uint8_t> gz = Gzip(content);
@@ -80,6 +104,9 @@ TEST_F(GzipStreamTest, DamageFailsTheStreamInsteadOfEndingIt) {
   std::vector<uint8_t> secondCut = gz;
   const std::vector<uint8_t> second = Gzip(Bytes("ENDFONT\n"));
   secondCut.insert(secondCut.end(), second.begin(), second.end() - 4);
+  std::vector<uint8_t> memberAfterZeros = gz;
+  memberAfterZeros.insert(memberAfterZeros.end(), 9000, 0);
+  memberAfterZeros.insert(memberAfterZeros.end(), second.begin(), second.end());
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
@@ -94,6 +121,7 @@ TEST_F(GzipStreamTest, DamageFailsTheStreamInsteadOfEndingIt) {
       {"cut half way", cut(size / 2), true},
       {"bytes after the member that are no member", trailing, true},
       {"second member cut short", secondCut, true},
+      {"a member after zero padding", memberAfterZeros, true},
       {"header zlib refuses", {0x1F, 0x8B, 0x07, 0, 0, 0, 0, 0, 0, 3, 'x'}, true},
   };
   for (const Case& c : cases) {
