@@ -33,7 +33,7 @@ const char* TableName(uint32_t type) {
 }
 
 // The stream's bytes up to its end; the buffer grows only as data arrives.
-bool ReadWholeStream(FontStream& stream, std::vector<uint8_t>& bytes, std::string& why) {
+bool ReadWholeStream(FontStream& stream, ByteBuffer& bytes, std::string& why) {
   bytes.clear();
   for (;;) {
     const size_t at = bytes.size();
@@ -234,7 +234,7 @@ StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_
 
 StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t byteOrder,
                        uint8_t glyphPad, uint8_t scanUnit, PcfReadError* error) {
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
   std::string why;
   bool ok = false;
   try {
