@@ -164,18 +164,16 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
   if (!ReadProperties(source, info) || !ReadBothAccelerators(source, info, extra.allGlyphInfo)) return false;
 
   const PcfTocEntry* metrics = RequiredTable(source, PcfMetrics);
-  std::vector<CharMetrics> glyphMetrics;
-  if (metrics == nullptr || !ReadPcfMetricsTable(source, *metrics, "metrics", glyphMetrics)) return false;
-  bitmapFont.glyphCount = static_cast<int32_t>(glyphMetrics.size());
-  bitmapFont.glyphs.resize(glyphMetrics.size());
-  for (size_t i = 0; i < glyphMetrics.size(); ++i) bitmapFont.glyphs[i].glyphMetrics = glyphMetrics[i];
+  if (metrics == nullptr || !ReadPcfGlyphMetrics(source, *metrics, bitmapFont.glyphs)) return false;
+  const size_t glyphCount = bitmapFont.glyphs.size();
+  bitmapFont.glyphCount = static_cast<int32_t>(glyphCount);
   if (!CheckBoxes(source, bitmapFont)) return false;
 
   if (const PcfTocEntry* ink = FindPcfTable(source.toc, PcfInkMetrics)) {
     if (!ReadPcfMetricsTable(source, *ink, "ink metrics", bitmapFont.glyphInk)) return false;
-    if (bitmapFont.glyphInk.size() != glyphMetrics.size()) {
+    if (bitmapFont.glyphInk.size() != glyphCount) {
       return RefusePcf(source, "the ink metrics table holds " + std::to_string(bitmapFont.glyphInk.size()) +
-                                   " glyphs, the metrics table " + std::to_string(glyphMetrics.size()));
+                                   " glyphs, the metrics table " + std::to_string(glyphCount));
     }
   }
   const PcfTocEntry* bitmaps = RequiredTable(source, PcfBitmaps);
@@ -192,7 +190,7 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
     if (!ReadPcfGlyphNames(source, *names, bitmapFont.glyphCount, extra.names)) return false;
   } else {
     // Glyphs without names keep the empty name.
-    for (size_t i = 0; i < glyphMetrics.size(); ++i) AddGlyphName(extra.names, {});
+    for (size_t i = 0; i < glyphCount; ++i) AddGlyphName(extra.names, {});
   }
 
   font.lookupGlyphs = LookupGlyphs;
