@@ -23,7 +23,7 @@ uint8_t* AllocateGlyphImage(GlyphImageStore& store, size_t bytes);
 
 // Makes room for images of bytes in all in one block, so that the next images up to that
 // total take no further memory: for a reader that knows what the images will take. False
-// when memory ran out; the store then grows block by block as before.
+// when memory ran out, or when the store already has such a block.
 bool ReserveGlyphImages(GlyphImageStore& store, size_t bytes);
 
 // Frees every image at once.

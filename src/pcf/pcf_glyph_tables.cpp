@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "font/atom_table.h"
 #include "font/glyph_relayout.h"
@@ -132,11 +133,12 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
     return RefusePcf(source, "the glyph images take " + std::to_string(totals[format & PcfGlyphPadMask]) +
                                  " bytes, more than the bitmap data of " + std::to_string(dataBytes));
   }
-  // The images take what their metrics say in the target's pad: one block of that, when it
-  // can be had (else the store grows block by block), and no more than a font may hold.
+  // The images take what their metrics say in the target's pad: one block of that, for a
+  // font that may hold it.
   const int64_t targetTotal = totals[LayoutChoiceIndex(GlyphPadChoices, target.glyphPad)];
-  if (targetTotal <= std::numeric_limits<int32_t>::max()) {
-    ReserveGlyphImages(bitmapFont.images, static_cast<size_t>(targetTotal));
+  if (targetTotal <= std::numeric_limits<int32_t>::max() &&
+      !ReserveGlyphImages(bitmapFont.images, static_cast<size_t>(targetTotal))) {
+    throw std::bad_alloc();
   }
   for (uint32_t i = 0; i < count; ++i) {
     Glyph& glyph = bitmapFont.glyphs[i];

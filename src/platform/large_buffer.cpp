@@ -1,13 +1,12 @@
 #include "platform/large_buffer.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <new>
 
 namespace {
 
-// Under AddressSanitizer every buffer comes from malloc, whose ends it guards.
+// Under AddressSanitizer every buffer comes from operator new, whose ends it guards.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool MapLargeBuffers = false;
 #elif defined(__has_feature)
@@ -20,24 +19,17 @@ constexpr bool MapLargeBuffers = true;
 constexpr bool MapLargeBuffers = true;
 #endif
 
-size_t PageBytes() {
-  static const size_t page = [] {
-    const long p = ::sysconf(_SC_PAGESIZE);
-    return p > 0 ? static_cast<size_t>(p) : size_t{4096};
-  }();
-  return page;
-}
-
 size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
 }  // namespace
 
 void* AllocateLargeBuffer(size_t bytes) noexcept {
-  if (!MapLargeBuffers || bytes < LargeBufferBytes) return std::malloc(bytes != 0 ? bytes : 1);
-  const size_t mapped = RoundUp(bytes, PageBytes());
+  if (!MapLargeBuffers || bytes < LargeBufferBytes) return ::operator new(bytes != 0 ? bytes : 1, std::nothrow);
+  const size_t mapped = RoundUp(bytes, LargeBufferBytes);
   if (mapped > SIZE_MAX - LargeBufferBytes) return nullptr;
-  // Mapped with a huge page's slack, then cut to start on a huge-page boundary: only whole
-  // aligned huge pages inside the mapping can be huge.
+  // Whole huge pages: the last one partly unused costs less than the faults of its small
+  // pages would. Mapped with a huge page's slack, then cut to start on a huge-page
+  // boundary, for only aligned huge pages inside a mapping can be huge.
   void* area = ::mmap(nullptr, mapped + LargeBufferBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) return nullptr;
   const uintptr_t at = reinterpret_cast<uintptr_t>(area);
@@ -55,8 +47,8 @@ void* AllocateLargeBuffer(size_t bytes) noexcept {
 void FreeLargeBuffer(void* buffer, size_t bytes) noexcept {
   if (buffer == nullptr) return;
   if (!MapLargeBuffers || bytes < LargeBufferBytes) {
-    std::free(buffer);
+    ::operator delete(buffer);
     return;
   }
-  ::munmap(buffer, RoundUp(bytes, PageBytes()));
+  ::munmap(buffer, RoundUp(bytes, LargeBufferBytes));
 }

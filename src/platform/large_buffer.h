@@ -1,9 +1,9 @@
 #pragma once
 // Memory for buffers of megabytes that are filled once from the start (a whole font file,
-// a font's glyph images): handed out unset, and from 2 MiB on laid on huge pages where the
+// a font's glyph images): handed out unset, and from 2 MiB on as whole huge pages where the
 // system offers them. A fresh page costs a fault that takes longer than writing the page,
-// and a huge page takes one fault for 512 of them; pages of the buffer never written are
-// never taken, except in the huge page that holds the last byte written.
+// and a huge page takes one fault for 512 of them; the price is at most one huge page
+// more than the buffer needs. Smaller buffers come from operator new.
 #include <cstddef>
 #include <cstdint>
 #include <new>
