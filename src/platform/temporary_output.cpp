@@ -110,11 +110,11 @@ std::string ShownDirectory(const std::string& prefix) {
 
 }  // namespace
 
-bool FollowLinkChain(const std::string& path, std::string& end) {
+bool LookAtLinkChainEnd(const std::string& path, std::string& end, struct stat& st, bool& exists) {
   end = path;
   for (int hops = 0;; ++hops) {
-    struct stat st;
-    if (::lstat(end.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    exists = ::lstat(end.c_str(), &st) == 0;
+    if (!exists || !S_ISLNK(st.st_mode)) return true;
     if (hops == MaxLinkHops) {
       errno = ELOOP;
       return false;
@@ -129,6 +129,12 @@ bool FollowLinkChain(const std::string& path, std::string& end) {
     // A relative link is read from the directory the link is in.
     end = (link[0] == '/' ? std::string() : DirectoryPrefix(end)) + std::string(link, static_cast<size_t>(n));
   }
+}
+
+bool FollowLinkChain(const std::string& path, std::string& end) {
+  struct stat st;
+  bool exists = false;
+  return LookAtLinkChainEnd(path, end, st, exists);
 }
 
 TemporaryOutput::TemporaryOutput(const std::string& target) : target_(target) {}
@@ -146,12 +152,14 @@ int TemporaryOutput::Create(mode_t newFilePermission) {
     errno = EBUSY;
     return -1;
   }
-  if (!FollowLinkChain(target_, replaced_)) return -1;
+  struct stat st;
+  bool exists = false;
+  if (!LookAtLinkChainEnd(target_, replaced_, st, exists)) return -1;
+  const int lookError = errno;
   prefix_ = DirectoryPrefix(replaced_);
   directory_ = ShownDirectory(prefix_);
-
-  struct stat st;
-  if (::lstat(replaced_.c_str(), &st) != 0) {
+  if (!exists) {
+    errno = lookError;
     return errno == ENOENT ? CreateTemporary(newFilePermission & ~CurrentUmask()) : -1;
   }
   if (S_ISREG(st.st_mode)) return CreateTemporary(st.st_mode & 0777);

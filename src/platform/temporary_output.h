@@ -4,6 +4,7 @@
 // A symbolic link stays a link: the file at the end of its chain is the one replaced.
 // A target that exists but is not a regular file (a FIFO, a device) is written in place.
 // SIGINT, SIGTERM and SIGHUP remove the live temporary files before the process ends.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -49,3 +50,6 @@ class TemporaryOutput {
 // The file at the end of path's chain of symbolic links, which need not exist; false with
 // errno set when the chain cannot be followed (a loop, an unreadable link).
 bool FollowLinkChain(const std::string& path, std::string& end);
+// The same, with what lstat says of the end: exists is false when it failed (errno says
+// why), else st holds the end's status, which is no link.
+bool LookAtLinkChainEnd(const std::string& path, std::string& end, struct stat& st, bool& exists);
