@@ -75,7 +75,7 @@ std::vector<uint8_t> Bytes(const fs::path& path) {
 // Every PCF of the directory, in name order.
 std::vector<std::vector<uint8_t>> Outputs(const std::string& dir, const std::vector<std::string>& fonts) {
   std::vector<std::vector<uint8_t>> all;
-  for (const std::string& font : fonts) all.push_back(Bytes(fs::path(dir) / (font.substr(0, font.find('.')) + ".pcf")));
+  for (const std::string& font : fonts) all.push_back(Bytes(fs::path(dir) / fs::path(font).replace_extension(".pcf")));
   return all;
 }
 

@@ -24,6 +24,7 @@ done
 if [ "$mode" = --bdf ]; then
   for bdf in "$work"/*.bdf; do
     out="$work/out.txt"
+    rm -f "$out"  # an existing BDF is not replaced without --force, which older builds lack
     if "$build"/fonttool-convert --to=bdf -o "$out" "$bdf" 2>/dev/null; then
       digest=$(sha256sum "$out" | cut -d' ' -f1)
     else

@@ -1,23 +1,49 @@
 #!/usr/bin/env bash
-# Draws docs/dialog.png (the dialog in a directory of fonts) and docs/preview.png (the
-# preview window of Unifont) on Qt's offscreen platform: no display or X server needed.
-#   scripts/screenshots.sh [BUILD_DIR]     (default: build)
+# Draws dialog.png (the dialog made larger over a folder of fonts in every form, after a
+# Convert) and preview.png (the preview window of Unifont, gzip-compressed) into DIR, on
+# Qt's offscreen platform: no display or X server needed. The README's pictures are
+# refreshed only when DIR is docs.
+#   scripts/screenshots.sh [DIR]     (default: build/screenshots)
+# The programs come from BUILD_DIR (default: build).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+build=$(cd "${BUILD_DIR:-$root/build}" && pwd)
+out=${1:-$build/screenshots}
 hex=/usr/share/unifont/unifont.hex
 [ -r "$hex" ] || { echo "screenshots.sh: $hex is missing (Debian package unifont)" >&2; exit 1; }
 
-cmake --build "$build" --target dialog-screenshots hex2bdf -j4 >/dev/null
+# The tests run it over a build already made (NORVANE_SCREENSHOTS_BUILT=1).
+if [ -z "${NORVANE_SCREENSHOTS_BUILT:-}" ]; then
+  cmake --build "$build" --target dialog-screenshots hex2bdf fonttool-convert -j4 >/dev/null
+fi
 
-fonts="$build/screenshots/fonts"
-rm -rf "$build/screenshots"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fonts=$scratch/fonts
 mkdir -p "$fonts/misc" "$fonts/75dpi"
+# The forms a distribution's folder holds: BDF, PCF, both compressed.
 cp "$root"/examples/*.bdf "$fonts/"
+for bdf in "$fonts"/*.bdf; do
+  base=${bdf%.bdf}
+  "$build/fonttool-convert" -o "$base.pcf" "$bdf"
+  "$build/fonttool-convert" --gzip -o "$base-gz.pcf.gz" "$bdf"
+  gzip -n -c "$bdf" >"$base-packed.bdf.gz"
+done
+# Long names, as DejaVu's bitmap renderings carry them, when otf2bdf is there.
+dejavu=/usr/share/fonts/truetype/dejavu
+if command -v otf2bdf >/dev/null && [ -r "$dejavu/DejaVuSansMono.ttf" ]; then
+  for face in DejaVuSansMono DejaVuSansMono-Bold DejaVuSansMono-Oblique; do
+    [ -r "$dejavu/$face.ttf" ] || continue
+    otf2bdf -p 10 -r 75 -l "32_126" "$dejavu/$face.ttf" -o "$fonts/$face-10.bdf" 2>/dev/null || true
+    [ -s "$fonts/$face-10.bdf" ] && "$build/fonttool-convert" --gzip -o "$fonts/$face-10.pcf.gz" "$fonts/$face-10.bdf"
+    rm -f "$fonts/$face-10.bdf"
+  done
+fi
 "$build/hex2bdf" "$hex" "$fonts/unifont.bdf"
+gzip -n "$fonts/unifont.bdf"
 
-mkdir -p "$root/docs"
+mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen "$build/dialog-screenshots" \
-  "$fonts" "$root/docs/dialog.png" "$fonts/unifont.bdf" "$root/docs/preview.png"
-echo "Wrote docs/dialog.png and docs/preview.png"
+  "$fonts" "$out/dialog.png" "$fonts/unifont.bdf.gz" "$out/preview.png"
+echo "Wrote $out/dialog.png and $out/preview.png"

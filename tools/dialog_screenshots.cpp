@@ -1,14 +1,18 @@
-// dialog-screenshots: draws the main dialog, opened in a directory, and the preview
-// window of a font into PNG files, on Qt's offscreen platform (no display needed).
+// dialog-screenshots: draws the main dialog, opened in a directory, made larger and with
+// every font listed and converted, and the preview window of a font into PNG files, on
+// Qt's offscreen platform (no display needed).
 //   dialog-screenshots DIRECTORY DIALOG.png FONT PREVIEW.png
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/directory.h"
 #include "platform/recording_services.h"
+#include "dialog/file_lists.h"
 #include "dialog/qt/main_dialog.h"
 #include "dialog/qt/qt_preview_window.h"
 
@@ -22,6 +26,15 @@ bool Save(QWidget& widget, const QString& path) {
 }
 
 QString Absolute(const char* path) { return QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath(); }
+
+// The dialog as a user makes it over a font folder: larger, all fonts listed, converted.
+void ShowInUse(MainDialog& dialog) {
+  dialog.resize(dialog.minimumSize() * 3 / 2);
+  auto* patterns = dialog.ControlAs<QComboBox>(ControlFileNameEdit);
+  patterns->setCurrentIndex(patterns->findText(QString::fromLatin1(AllFontsPattern)));
+  dialog.RefreshFileLists();
+  dialog.ConvertSelectedFonts();
+}
 
 }  // namespace
 
@@ -45,6 +58,7 @@ int main(int argc, char** argv) {
   }
   MainDialog dialog;
   dialog.show();
+  ShowInUse(dialog);
   bool saved = Save(dialog, dialogPng);
 
   PreviewWindow* preview = OpenPreviewWindow(fontPath.toLocal8Bit().toStdString(), &dialog);

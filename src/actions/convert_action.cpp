@@ -6,6 +6,8 @@
 #include <new>
 
 #include "actions/font_formats.h"
+#include "actions/foreign_formats.h"
+#include "font/glyph_scale.h"
 #include "platform/failure.h"
 #include "platform/gzip_whole_output.h"
 #include "platform/temporary_output.h"
@@ -44,6 +46,22 @@ ConvertResult OutOfMemory(ConvertDetail* detail, ConvertResult result) {
   return Fail(detail, result, "out of memory");
 }
 
+// The format of an open input's content: a row of the table, or BDF text when none takes
+// it (its reader then says what it found), or a refusal that names another font format.
+ConvertResult RecogniseInput(FontStream& stream, const FontFormat*& format, ConvertDetail* detail) {
+  format = RecogniseFontFormat(stream);
+  if (format != nullptr && format->read != nullptr) return ConvertOk;
+  if (const char* other = RecogniseForeignFont(stream)) {
+    try {
+      return Fail(detail, ConvertReadFailed, ForeignFontReason(other));
+    } catch (const std::bad_alloc&) {
+      return OutOfMemory(detail, ConvertReadFailed);
+    }
+  }
+  format = &FallbackInputFormat();
+  return ConvertOk;
+}
+
 // The input stream, and the format its content (after decompression) is in; opened, when
 // given, gets the status of the file opened (st_ino 0 when it is unknown).
 ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
@@ -60,9 +78,7 @@ ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
       return OutOfMemory(detail, ConvertOpenInputFailed);
     }
   }
-  format = RecogniseFontFormat(*stream);
-  if (format == nullptr || format->read == nullptr) format = &FallbackInputFormat();
-  return ConvertOk;
+  return RecogniseInput(*stream, format, detail);
 }
 
 ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
@@ -97,12 +113,19 @@ ConvertResult ReadOpenedFont(FontStreamPtr stream, const FontFormat& input, cons
   }
 }
 
-// Writes and closes the stream: the file is complete only when the close, which writes out
-// the last block, succeeds as well.
-ConvertResult WriteOutputFont(const Font& font, FontStreamPtr stream, const OutputForm& form,
+// Enlarges the font as the form asks, writes it and closes the stream: the file is complete
+// only when the close, which writes out the last block, succeeds as well.
+ConvertResult WriteOutputFont(Font& font, FontStreamPtr stream, const OutputForm& form,
                               ConvertDetail* detail) {
   Failure failure;
-  const StatusCode status = OutputFormat(form).write(font, *stream, &failure);
+  if (!ScaleFont(font, form.scale, &failure.reason)) {
+    CloseFontFile(std::move(stream));
+    return Fail(detail, ConvertWriteFailed, failure.reason);
+  }
+  FontWriteOptions options;
+  options.psfGlyphs = form.psfGlyphs;
+  options.notes = detail != nullptr ? &detail->notes : nullptr;
+  const StatusCode status = OutputFormat(form).write(font, *stream, options, &failure);
   if (status != StatusSuccess) {
     CloseFontFile(std::move(stream));
     return Fail(detail, ConvertWriteFailed, failure.reason.empty() ? "write failed" : failure.reason);
@@ -166,6 +189,15 @@ ConvertResult ReadFontFile(const std::string& input, const GlyphFormat& layout, 
   ConvertResult result = OpenInputFont(input, stream, format, detail);
   if (result != ConvertOk) return result;
   return ReadOpenedFont(std::move(stream), *format, layout, font, detail);
+}
+
+ConvertResult ReadFontStream(FontStreamPtr stream, const GlyphFormat& layout, Font& font,
+                             ConvertDetail* detail, const FontFormat** format) {
+  const FontFormat* found = nullptr;
+  ConvertResult result = RecogniseInput(*stream, found, detail);
+  if (format != nullptr) *format = found;
+  if (result != ConvertOk) return result;
+  return ReadOpenedFont(std::move(stream), *found, layout, font, detail);
 }
 
 FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {

@@ -3,6 +3,8 @@
 // reads, into a file of any format it writes.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "actions/font_formats.h"
 #include "font/glyph_format.h"
@@ -24,6 +26,8 @@ struct ConvertDetail : Failure {
   // What the reason is about when that is neither the input nor the output, such as the
   // directory that could not take the temporary file; empty otherwise.
   std::string path;
+  // Warnings and notes of a conversion, also of one that succeeded ("warning: ...").
+  std::vector<std::string> notes;
 };
 
 // The fixed message of a failed conversion, with the input or output name in it;
@@ -32,10 +36,12 @@ std::string ConvertResultMessage(ConvertResult result, const std::string& inputN
                                  const std::string& outputName);
 
 // What a conversion writes: a format of the table (PCF in the requested layout when none is
-// named), as it is or compressed with gzip.
+// named), as it is or compressed with gzip, enlarged scale times first.
 struct OutputForm {
   const FontFormat* format = nullptr;
   bool gzip = false;
+  int scale = 1;
+  const PsfGlyphOptions* psfGlyphs = nullptr;  // the caller's; none: the console font's own choice
 };
 
 inline const FontFormat& OutputFormat(const OutputForm& form) {
@@ -46,16 +52,28 @@ inline const FontFormat& OutputFormat(const OutputForm& form) {
 // so. None when memory ran out (the handle is then closed).
 FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form);
 
-// The name up to its first '.' (the whole name when it has none), then ".pcf".
+// The output name of a file: the whole name without a trailing ".gz" or ".Z" and then
+// without a font suffix of the format table (".bdf", ".pcf", in any case), then the
+// suffix of the form's format (".pcf" when none is named) and ".gz" when compressed. A
+// name that ends in the output's own suffix keeps it as it is spelt. So
+// "7x14-JISX0201.1976-0.bdf" gives "7x14-JISX0201.1976-0.pcf".
 std::string MakeOutputName(const std::string& inputName);
-// The same with the suffix of the form's format (".pcf", ".bdf"), then ".gz" when compressed.
 std::string MakeOutputName(const std::string& inputName, const OutputForm& form);
+
+// The compression suffix the name ends in (".gz" or ".Z", with something before it);
+// empty when none.
+std::string_view CompressionEnding(std::string_view name);
 
 // Reads a font file, in the format its content shows (after any decompression; text that no
 // format recognises is read as BDF, whose reader says what is wrong), with its images in the
 // given layout: ConvertOk, ConvertOpenInputFailed or ConvertReadFailed.
 ConvertResult ReadFontFile(const std::string& input, const GlyphFormat& layout, Font& font,
                            ConvertDetail* detail);
+
+// ReadFontFile over an open input stream, which is closed here; format, when given, is
+// set to the row the content was read as (none when it was refused as another format).
+ConvertResult ReadFontStream(FontStreamPtr stream, const GlyphFormat& layout, Font& font,
+                             ConvertDetail* detail, const FontFormat** format = nullptr);
 
 // Reads the font input, BDF or PCF as its content shows (after any decompression), and
 // writes it to output in the form asked for, PCF images in the given layout. An existing

@@ -16,15 +16,20 @@ class WaitCursorScope {
 
 }  // namespace
 
-int ConvertFontFiles(const std::vector<std::string>& names, const GlyphFormat& format) {
+int ConvertFontFiles(const std::vector<std::string>& names, const GlyphFormat& format,
+                     ConvertRunCounts* counts) {
+  ConvertRunCounts run;
+  if (counts != nullptr) *counts = run;
   if (names.empty()) return 0;
   int converted = 0;
+  int tried = 0;
   bool stopped = false;
   {
     WaitCursorScope waitCursor;
     for (const std::string& name : names) {
       const std::string output = MakeOutputName(name);
       const ConvertResult result = ConvertFontFile(name, output, format);
+      ++tried;
       if (result == ConvertOk) {
         ++converted;
       } else {
@@ -36,8 +41,20 @@ int ConvertFontFiles(const std::vector<std::string>& names, const GlyphFormat& f
       if (stopped) break;
     }
   }
+  if (counts != nullptr) {
+    counts->written = converted;
+    counts->failed = tried - converted;
+    counts->notTried = static_cast<int>(names.size()) - tried;
+  }
   if (!stopped) ShowPlatformMessage("Compilation complete", "Font Compilation", MessageStylePlain);
   return converted;
+}
+
+std::string ConvertRunSummary(const ConvertRunCounts& counts) {
+  std::string text = "Convert: " + std::to_string(counts.written) + (counts.written == 1 ? " file" : " files") +
+                     " written, " + std::to_string(counts.failed) + " failed";
+  if (counts.notTried > 0) text += ", " + std::to_string(counts.notTried) + " not converted";
+  return text;
 }
 
 void ShowConvertOutOfMemory() {

@@ -6,6 +6,7 @@
 #include "pcf/pcf_format.h"
 #include "pcf/pcf_writer.h"
 #include "platform/stream_peek.h"
+#include "psf/psf_writer.h"
 
 namespace {
 
@@ -17,11 +18,27 @@ StatusCode ReadPcf(Font& font, FontStream& stream, const GlyphFormat& f, Failure
   return ReadPcfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
 }
 
+StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions&, Failure* failure) {
+  return WritePcfFont(font, stream, failure);
+}
+
+StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions&, Failure* failure) {
+  return WriteBdfFont(font, stream, failure);
+}
+
+StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options, Failure* failure) {
+  static const PsfGlyphOptions AutomaticGlyphs;
+  return WritePsfFont(font, stream, options.psfGlyphs != nullptr ? *options.psfGlyphs : AutomaticGlyphs,
+                      failure, options.notes);
+}
+
 constexpr FontFormat Formats[] = {
-    {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcfFont, true, false, "not a valid PCF font",
+    {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcf, true, false, "not a valid PCF font",
      "write PCF in the layout above (default)"},
-    {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdfFont, false, true, "not a valid BDF font",
+    {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdf, false, true, "not a valid BDF font",
      "write BDF 2.1 text"},
+    {"psf", ".psf", nullptr, nullptr, WritePsf, false, false, "PSF fonts are only written",
+     "write a PSF2 console font"},
 };
 
 }  // namespace
@@ -47,4 +64,10 @@ const FontFormat* RecogniseFontFormat(FontStream& stream) {
     if (format.recognise != nullptr && format.recognise(head, n)) return &format;
   }
   return nullptr;
+}
+
+std::string FontFormatTitle(const FontFormat& format) {
+  std::string title = format.name;
+  for (char& c : title) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return title;
 }

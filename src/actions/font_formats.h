@@ -6,11 +6,20 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "font/font_model.h"
 #include "font/glyph_format.h"
 #include "platform/failure.h"
 #include "platform/font_stream.h"
+#include "psf/psf_glyph_choice.h"
+
+// What a writer may be told besides the font: the glyphs a console font takes (none: its
+// own choice), and where the warnings of a write that succeeds go (none: dropped).
+struct FontWriteOptions {
+  const PsfGlyphOptions* psfGlyphs = nullptr;
+  std::vector<std::string>* notes = nullptr;
+};
 
 struct FontFormat {
   const char* name;    // as --to takes it: "pcf"
@@ -22,7 +31,8 @@ struct FontFormat {
   // failure filled (nothing left in the font); none for a format that is only written.
   StatusCode (*read)(Font& font, FontStream& stream, const GlyphFormat& layout, Failure* failure);
   // Writes the font: 85, or a failure status with failure filled.
-  StatusCode (*write)(const Font& font, FontStream& stream, Failure* failure);
+  StatusCode (*write)(const Font& font, FontStream& stream, const FontWriteOptions& options,
+                      Failure* failure);
   // Whether a file may be re-laid over itself: its reader takes all of it in before the
   // output replaces it, and the file is not a source someone edits.
   bool relaysInPlace;
@@ -49,3 +59,6 @@ const FontFormat* RecogniseFontFormat(FontStream& stream);
 
 // The output format of a conversion when none is asked for.
 const FontFormat& DefaultOutputFormat();
+
+// The format's name as messages write it: "PCF".
+std::string FontFormatTitle(const FontFormat& format);

@@ -3,38 +3,48 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "actions/convert_action.h"
+#include "cli/convert_failure_line.h"
 #include "cli/convert_options.h"
 #include "cli/file_uses.h"
+#include "cli/font_info_command.h"
+#include "cli/output_plan.h"
 #include "cli/parallel_tasks.h"
+#include "cli/progress_line.h"
 #include "cli/written_outputs.h"
 
 namespace {
 
-// The output beside FILE: its directory, and its base name up to the first '.'.
-std::string DefaultOutput(const std::string& file, const OutputForm& form) {
-  size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return MakeOutputName(file, form);
-  return file.substr(0, slash + 1) + MakeOutputName(file.substr(slash + 1), form);
-}
-
 // '-' reads standard input, decoded like any other file.
 std::string InputPath(const std::string& file) { return file == "-" ? "/dev/stdin" : file; }
 
-std::string FailureText(ConvertResult result, const std::string& input, const std::string& output,
-                        const ConvertDetail& detail) {
-  std::string text = ConvertResultMessage(result, input, output) + "\n";
-  std::string where = detail.path;
-  if (where.empty()) {
-    where = result == ConvertOpenInputFailed || result == ConvertReadFailed ? input : output;
+// Whether the name leads to an existing regular file that is not the input itself (whose
+// replacement the action refuses on its own grounds).
+bool IsOtherRegularFile(const std::string& output, const std::string& input) {
+  struct stat out, in;
+  if (::stat(output.c_str(), &out) != 0 || !S_ISREG(out.st_mode)) return false;
+  return ::stat(input.c_str(), &in) != 0 || in.st_dev != out.st_dev || in.st_ino != out.st_ino;
+}
+
+// "PCF, glyph pad 1, scan unit 1, bit order msb, byte order msb": what -v says was written.
+std::string WrittenForm(const OutputForm& form, const GlyphFormat& layout) {
+  const FontFormat& format = OutputFormat(form);
+  std::string text = FontFormatTitle(format);
+  if (form.gzip) text += " (gzip)";
+  // The layout options are those of the default format, PCF.
+  if (&format == &DefaultOutputFormat()) {
+    text += ", glyph pad " + std::to_string(layout.glyphPad) + ", scan unit " +
+            std::to_string(layout.scanUnit) + ", bit order " +
+            (layout.bitOrder == HighBitFirst ? "msb" : "lsb") + ", byte order " +
+            (layout.byteOrder == HighByteFirst ? "msb" : "lsb");
   }
-  text += std::string(ConvertProgramName) + ": " + where + ":";
-  if (result == ConvertReadFailed && detail.line > 0) text += std::to_string(detail.line) + ":";
-  return text + " " + detail.reason + "\n";
+  return text;
 }
 
 // One FILE of the run, with the names its messages use.
@@ -43,12 +53,15 @@ struct FileTask {
   std::string input;   // as messages name it
   std::string output;  // the path written, or "standard output"
   bool toStandardOutput = false;
+  OutputForm form;
+  std::string note;  // said once the file is written
   FileIdentity outputFile;  // what output is, looked at before the run
 };
 
 struct Conversion {
   GlyphFormat format;
-  OutputForm form;
+  bool force = false;
+  Verbosity verbosity = Verbosity::Normal;
   std::vector<FileTask> tasks;
   WrittenOutputs written;
 
@@ -60,26 +73,60 @@ struct Conversion {
     ConvertDetail detail;
     detail.reason = "already written from '" + earlier + "' in this run";
     report.ok = false;
-    report.messages = FailureText(ConvertOpenOutputFailed, t.input, t.output, detail);
+    report.messages = ConvertFailureLine(ConvertOpenOutputFailed, t.input, t.output, detail);
     return true;
+  }
+
+  // Why the output may not be written at all; empty when it may.
+  std::string Refusal(const FileTask& t) const {
+    if (t.toStandardOutput) {
+      const FontFormat& output = OutputFormat(t.form);
+      if ((t.form.gzip || !output.text) && ::isatty(STDOUT_FILENO) == 1) {
+        return (t.form.gzip ? std::string("gzip") : FontFormatTitle(output)) +
+               " data is not written to a terminal";
+      }
+      return {};
+    }
+    // A BDF is the file people edit: it is replaced only when asked.
+    if (OutputFormat(t.form).text && !force && IsOtherRegularFile(t.output, InputPath(t.file))) {
+      return "exists; --force replaces it";
+    }
+    return {};
   }
 
   TaskReport Run(size_t i) const {
     const FileTask& t = tasks[i];
     ConvertDetail detail;
     ConvertResult result;
-    if (t.toStandardOutput) {
+    if (std::string why = Refusal(t); !why.empty()) {
+      result = ConvertOpenOutputFailed;
+      detail.reason = std::move(why);
+    } else if (t.toStandardOutput) {
       std::fflush(stdout);
       int fd = ::dup(STDOUT_FILENO);
       FontStreamPtr stream;
-      if (fd >= 0) stream = CreateOutputStreamOnHandle(fd, form);
-      result = ConvertFontToStream(InputPath(t.file), std::move(stream), format, &detail, form);
+      if (fd >= 0) stream = CreateOutputStreamOnHandle(fd, t.form);
+      result = ConvertFontToStream(InputPath(t.file), std::move(stream), format, &detail, t.form);
     } else {
-      result = ConvertFontFile(InputPath(t.file), t.output, format, &detail, form);
+      result = ConvertFontFile(InputPath(t.file), t.output, format, &detail, t.form);
     }
     TaskReport report;
     report.ok = result == ConvertOk;
-    if (!report.ok) report.messages = FailureText(result, t.input, t.output, detail);
+    // Warnings of the conversion (clipped or missing glyphs) come first; a quiet run
+    // shows failures alone.
+    if (verbosity != Verbosity::Quiet) {
+      for (const std::string& note : detail.notes) {
+        report.messages += std::string(ConvertProgramName) + ": " + t.input + ": " + note + "\n";
+      }
+    }
+    if (!report.ok) {
+      report.messages += ConvertFailureLine(result, t.input, t.output, detail);
+    } else if (verbosity == Verbosity::Verbose) {
+      report.messages += t.input + " -> " + t.output + ": " + WrittenForm(t.form, format) + "\n";
+    }
+    if (report.ok && !t.note.empty() && verbosity != Verbosity::Quiet) {
+      report.messages += std::string(ConvertProgramName) + ": " + t.note + "\n";
+    }
     return report;
   }
 
@@ -110,36 +157,68 @@ struct Conversion {
   }
 };
 
+// -d names a directory that must be there; false (and said why) when it is not.
+bool CheckOutputDirectory(const std::string& dir) {
+  struct stat st;
+  errno = 0;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const char* why = errno != 0 ? std::strerror(errno) : std::strerror(ENOTDIR);
+    std::fprintf(stderr, "%s: %s: cannot write into it: %s\n", ConvertProgramName, dir.c_str(), why);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunConvertCommand(int argc, char** argv) {
   const ConvertCommand command = ParseConvertCommand(argc, argv);
   if (command.exitStatus >= 0) return command.exitStatus;
   const ConvertOptions& o = command.options;
+  if (o.info) return RunFontInfo(o.files);
+  if (o.hasOutputDir && !CheckOutputDirectory(o.outputDir)) return 1;
   Conversion run;
   run.format = o.layout;
-  run.form = o.form;
+  run.force = o.force;
+  run.verbosity = o.verbosity;
+  OutputForm form = o.form;
+  form.psfGlyphs = &o.glyphs;
   for (const std::string& file : o.files) {
     FileTask t;
     t.file = file;
+    t.form = form;
     const bool fromStandardInput = file == "-";
     t.input = fromStandardInput ? "standard input" : file;  // as messages say
     t.toStandardOutput = o.hasOutput ? o.output == "-" : fromStandardInput;
     t.output = "standard output";
-    if (!t.toStandardOutput) {
-      t.output = o.hasOutput ? o.output : DefaultOutput(file, run.form);
+    if (o.hasOutput && !t.toStandardOutput) {
+      t.output = o.output;
+    } else if (!t.toStandardOutput) {
+      PlannedOutput planned = PlanOutput(file, form, o.hasOutputDir ? &o.outputDir : nullptr);
+      t.output = std::move(planned.path);
+      t.form = planned.form;
+      t.note = std::move(planned.note);
     }
     run.tasks.push_back(std::move(t));
   }
 
   int jobs = o.jobs == 0 ? AvailableProcessors() : o.jobs;
   if (static_cast<size_t>(jobs) > o.files.size()) jobs = static_cast<int>(o.files.size());
+  ProgressLine progress(STDERR_FILENO, run.tasks.size(),
+                        o.verbosity != Verbosity::Quiet && ::isatty(STDERR_FILENO) == 1);
   ParallelTaskOps ops;
-  ops.settle = [&](size_t i, TaskReport& report) { return run.Settle(i, report); };
+  ops.settle = [&](size_t i, TaskReport& report) {
+    progress.Started(i, run.tasks[i].input);
+    return run.Settle(i, report);
+  };
   ops.run = [&](size_t i) { return run.Run(i); };
-  ops.ended = [&](size_t i, const TaskReport& report) { run.Ended(i, report); };
+  ops.ended = [&](size_t i, const TaskReport& report) {
+    progress.Ended(i);
+    run.Ended(i, report);
+  };
+  ops.reported = [&] { progress.Redraw(); };
   ops.lost = [&](size_t i, const std::string& why) {
-    return std::string(ConvertProgramName) + ": " + run.tasks[i].input + ": " + why + "\n";
+    return std::string(ConvertProgramName) + ": " + run.tasks[i].input + ": not converted: " + why + "\n";
   };
   return RunParallelTasks(run.Plan(), jobs, ops) ? 0 : 1;
 }

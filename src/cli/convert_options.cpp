@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "actions/font_formats.h"
 #include "cli/program_version.h"
+#include "font/glyph_scale.h"
+#include "psf/glyph_set.h"
 
 namespace {
 
@@ -21,8 +25,11 @@ enum LongOnly : int {
   ByteOrderOpt,
   ToOpt,
   GzipOpt,
+  ScaleOpt,
+  GlyphsOpt,
   HelpOpt,
   VersionOpt,
+  InfoOpt,
 };
 
 int UsageError(const std::string& message) {
@@ -76,6 +83,27 @@ std::string WritableFormatNames() {
   return names;
 }
 
+// The set of --glyphs: "console", or a file of code points and ranges.
+bool ParseGlyphsOption(const char* text, PsfGlyphOptions& options, std::string& why) {
+  if (std::strcmp(text, "console") == 0) {
+    options.choice = PsfGlyphOptions::Choice::Console;
+    return true;
+  }
+  errno = 0;
+  std::ifstream in(text, std::ios::binary);
+  std::ostringstream content;
+  if (!in || !(content << in.rdbuf())) {
+    why = std::string(text) + ": " + (errno != 0 ? std::strerror(errno) : "cannot read");
+    return false;
+  }
+  options.choice = PsfGlyphOptions::Choice::Set;
+  if (!ParseGlyphSet(content.str(), options.set, why)) {
+    why = std::string(text) + ": " + why;
+    return false;
+  }
+  return true;
+}
+
 ConvertCommand& Exit(ConvertCommand& command, int status) {
   command.exitStatus = status;
   return command;
@@ -87,6 +115,7 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
   ConvertCommand command;
   ConvertOptions& o = command.options;
   GlyphFormat& format = o.layout;
+  bool glyphsGiven = false;
 
   static const option options[] = {
       {"glyph-pad", required_argument, nullptr, GlyphPadOpt},
@@ -95,8 +124,15 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       {"byte-order", required_argument, nullptr, ByteOrderOpt},
       {"to", required_argument, nullptr, ToOpt},
       {"gzip", no_argument, nullptr, GzipOpt},
+      {"scale", required_argument, nullptr, ScaleOpt},
+      {"glyphs", required_argument, nullptr, GlyphsOpt},
       {"jobs", required_argument, nullptr, 'j'},
       {"output", required_argument, nullptr, 'o'},
+      {"output-dir", required_argument, nullptr, 'd'},
+      {"force", no_argument, nullptr, 'f'},
+      {"info", no_argument, nullptr, InfoOpt},
+      {"verbose", no_argument, nullptr, 'v'},
+      {"quiet", no_argument, nullptr, 'q'},
       {"help", no_argument, nullptr, HelpOpt},
       {"version", no_argument, nullptr, VersionOpt},
       {nullptr, 0, nullptr, 0},
@@ -106,7 +142,7 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
   if (argc > 0) argv[0] = program;
   optind = 0;  // a fresh scan of this command line, whatever was parsed before
   int opt;
-  while ((opt = getopt_long(argc, argv, "j:o:", options, nullptr)) != -1) {
+  while ((opt = getopt_long(argc, argv, "j:o:d:fvq", options, nullptr)) != -1) {
     switch (opt) {
       case GlyphPadOpt:
         if (!ParseChoice(optarg, {1, 2, 4, 8}, format.glyphPad)) {
@@ -139,6 +175,21 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       case GzipOpt:
         o.form.gzip = true;
         break;
+      case ScaleOpt: {
+        uint8_t scale = 1;
+        if (!ParseChoice(optarg, {1, 2, 3, 4, 5, 6, 7, 8}, scale)) {
+          return Exit(command, UsageError("invalid scale '" + std::string(optarg) +
+                                          "' (use a whole number from 1 to " + std::to_string(MaxFontScale) + ")"));
+        }
+        o.form.scale = scale;
+        break;
+      }
+      case GlyphsOpt: {
+        std::string why;
+        if (!ParseGlyphsOption(optarg, o.glyphs, why)) return Exit(command, UsageError("invalid glyph set " + why));
+        glyphsGiven = true;
+        break;
+      }
       case 'j':
         if (!ParseJobs(optarg, o.jobs)) {
           return Exit(command, UsageError("invalid job count '" + std::string(optarg) +
@@ -148,6 +199,22 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       case 'o':
         o.output = optarg;
         o.hasOutput = true;
+        break;
+      case 'd':
+        o.outputDir = optarg;
+        o.hasOutputDir = true;
+        break;
+      case 'f':
+        o.force = true;
+        break;
+      case InfoOpt:
+        o.info = true;
+        break;
+      case 'v':
+        o.verbosity = Verbosity::Verbose;
+        break;
+      case 'q':
+        o.verbosity = Verbosity::Quiet;
         break;
       case HelpOpt:
         PrintConvertUsage(stdout);
@@ -159,8 +226,12 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
         return Exit(command, UsageError(""));
     }
   }
+  if (glyphsGiven && o.form.format != FindFontFormat("psf")) {
+    return Exit(command, UsageError("--glyphs chooses the glyphs of --to=psf only"));
+  }
   o.files.assign(argv + optind, argv + argc);
   if (o.files.empty()) return Exit(command, UsageError("missing file operand"));
+  if (o.hasOutput && o.hasOutputDir) return Exit(command, UsageError("-o and -d cannot be used together"));
   if (o.hasOutput && o.files.size() > 1) {
     return Exit(command, UsageError("-o names the output of a single FILE, but " +
                       std::to_string(o.files.size()) + " were given"));

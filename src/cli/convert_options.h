@@ -6,15 +6,25 @@
 
 #include "actions/convert_action.h"
 #include "font/glyph_format.h"
+#include "psf/psf_glyph_choice.h"
 
 constexpr const char* ConvertProgramName = "fonttool-convert";
 
+// What a run prints besides its failures: -q nothing, -v a line per file written.
+enum class Verbosity { Quiet, Normal, Verbose };
+
 struct ConvertOptions {
   GlyphFormat layout;  // glyph pad 1, scan unit 1, high bit and high byte first
-  OutputForm form;     // PCF unless --to names another format
+  OutputForm form;     // PCF unless --to names another format; form.psfGlyphs left unset
+  PsfGlyphOptions glyphs;  // --glyphs
   int jobs = 0;        // 0: the processors available
   bool hasOutput = false;
   std::string output;  // -o; "-" for standard output
+  bool hasOutputDir = false;
+  std::string outputDir;  // -d
+  bool force = false;     // -f: an existing BDF may be replaced
+  bool info = false;      // --info: describe each FILE instead of converting it
+  Verbosity verbosity = Verbosity::Normal;
   std::vector<std::string> files;
 };
 

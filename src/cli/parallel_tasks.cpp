@@ -270,6 +270,7 @@ class Run {
       std::string().swap(messages);
       ++nextToReport_;
     }
+    if (ops_.reported) ops_.reported();
   }
 
   const std::vector<ParallelTask>& tasks_;

@@ -31,6 +31,8 @@ struct ParallelTaskOps {
   std::function<TaskReport(size_t task)> run;
   // In this process once the task has ended, before any task that waits for it starts.
   std::function<void(size_t task, const TaskReport& report)> ended;
+  // In this process after a task's end, once the reports that could go out have gone.
+  std::function<void()> reported;
   // The message line for a task whose worker could not start or ended without reporting
   // (killed by a signal, for example); why says what happened.
   std::function<std::string(size_t task, const std::string& why)> lost;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/directory.h"
@@ -23,6 +24,37 @@ bool IsRootDirectory() {
   return GetWorkingDirectory(path, sizeof path) != nullptr && std::strcmp(path, "/") == 0;
 }
 
+// The files (not directories) that one pattern of the working directory matches.
+void AppendMatchingFiles(const std::string& pattern, std::vector<std::string>& names) {
+  DirectoryListingPtr listing = OpenDirectoryListing(pattern.c_str());
+  if (listing == nullptr) return;  // nothing matches
+  const bool showHidden = pattern[0] == '.';
+  while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) {
+    const std::string& name = entry->name;
+    if (name.empty() || (name[0] == '.' && !showHidden)) continue;
+    if (KindOf(name) != EntryKind::File) continue;
+    names.push_back(name);
+  }
+}
+
+PatternListing ListAlternatives(const std::string& pattern) {
+  PatternListing result;
+  result.listed = true;
+  result.filePattern = pattern;
+  std::vector<std::string> names;
+  for (size_t start = 0; start <= pattern.size();) {
+    size_t end = pattern.find(';', start);
+    if (end == std::string::npos) end = pattern.size();
+    const std::string one = pattern.substr(start, end - start);
+    if (!one.empty() && one.find('/') == std::string::npos) AppendMatchingFiles(one, names);
+    start = end + 1;
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (std::string& name : names) result.files.push_back({name, name});
+  return result;
+}
+
 }  // namespace
 
 std::vector<FileListItem> ListSubdirectories() {
@@ -39,6 +71,7 @@ std::vector<FileListItem> ListSubdirectories() {
 }
 
 PatternListing ListPatternFiles(const std::string& pattern) {
+  if (pattern.find(';') != std::string::npos) return ListAlternatives(pattern);
   PatternListing result;
   std::string filePattern = pattern;
   const size_t slash = pattern.find_last_of('/');
@@ -54,15 +87,8 @@ PatternListing ListPatternFiles(const std::string& pattern) {
   }
   result.listed = true;
   result.filePattern = filePattern.empty() ? "*" : filePattern;
-
-  DirectoryListingPtr listing = OpenDirectoryListing(result.filePattern.c_str());
-  if (listing == nullptr) return result;  // nothing matches
-  const bool showHidden = result.filePattern[0] == '.';
-  while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) {
-    const std::string& name = entry->name;
-    if (name.empty() || (name[0] == '.' && !showHidden)) continue;
-    if (KindOf(name) != EntryKind::File) continue;
-    result.files.push_back({name, name});
-  }
+  std::vector<std::string> names;
+  AppendMatchingFiles(result.filePattern, names);
+  for (std::string& name : names) result.files.push_back({name, name});
   return result;
 }

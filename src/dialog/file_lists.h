@@ -13,6 +13,11 @@ struct FileListItem {
 // parent first (none at the root); hidden ones (a leading '.') are left out.
 std::vector<FileListItem> ListSubdirectories();
 
+// The patterns the dialog's pattern box offers, the first the one it starts with; the
+// last lists every font form the converter and the preview read.
+inline constexpr const char* AllFontsPattern = "*.bdf;*.bdf.gz;*.bdf.Z;*.pcf;*.pcf.gz;*.pcf.Z";
+inline constexpr const char* DialogFilePatterns[] = {"*.bdf", "*.bdf.gz", "*.pcf", "*.pcf.gz", AllFontsPattern};
+
 struct PatternListing {
   bool listed = false;       // false: the directory part could not be entered
   std::string filePattern;   // the pattern without the directory part it had
@@ -23,5 +28,6 @@ struct PatternListing {
 // '?' as wildcards; hidden files only when the pattern itself starts with '.'. A
 // directory part ("../fonts/*.bdf") is entered first and becomes the working directory;
 // a pattern that names a directory enters it and lists all its files; an empty pattern
-// lists all files.
+// lists all files. Patterns joined by ';' ("*.pcf;*.pcf.gz") list the files any of them
+// matches, in sorted order; there a directory part counts for nothing.
 PatternListing ListPatternFiles(const std::string& pattern);

@@ -3,6 +3,8 @@
 // of its fonts.scale, written as a count line and one "file font" line per entry.
 #include <string>
 
+#include "fontdir/directory_build_notes.h"
+
 
 enum DirectoryBuildResult : int {
   DirBuildOk = 0,            // written, or nothing to write (an old fonts.dir stays)
@@ -13,5 +15,8 @@ enum DirectoryBuildResult : int {
 };
 
 // The font file types must be registered (RegisterBuiltinFontFileTypes). An existing
-// fonts.dir is replaced only by a complete new one.
-DirectoryBuildResult BuildFontDirectory(const std::string& directory);
+// fonts.dir is replaced only by a complete new one; with no entries it becomes the index
+// of none ("0" CR LF), so that it lists no font that is gone, while a directory without
+// one gets none. notes, when given, gets what the build has to tell (a failed file with
+// its reason, the files left out, why fonts.dir could not be written).
+DirectoryBuildResult BuildFontDirectory(const std::string& directory, DirectoryBuildNotes* notes = nullptr);

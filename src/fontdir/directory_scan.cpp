@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -37,12 +39,15 @@ std::string LowerAscii(std::string_view name) {
   return lower;
 }
 
-void CollectFile(BaseNameBucketArray& buckets, const std::string& name) {
-  if (!FitsOnFontsDirLine(name)) return;
+void CollectFile(BaseNameBucketArray& buckets, const std::string& name, DirectoryBuildNotes* notes) {
   // Only recognition and the base names go by the lower-cased name; the file keeps its own.
   const std::string lower = LowerAscii(name);
   const FontFileType* type = FindFontFileType(lower);
   if (type == nullptr) return;
+  if (!FitsOnFontsDirLine(name)) {
+    if (notes != nullptr) notes->push_back({DirectoryNoteKind::FileSkipped, name, WhiteSpaceNameReason});
+    return;
+  }
   std::string_view baseName(lower);
   baseName.remove_suffix(static_cast<size_t>(type->suffixLength));
   std::vector<BaseNameNode>& bucket = buckets[static_cast<size_t>(HashBaseName(baseName))];
@@ -70,48 +75,76 @@ int HashBaseName(std::string_view baseName) {
   return static_cast<int>(h);
 }
 
-bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName) {
-  FontInfo info;
-  if (ReadFontInformationOfType(info, path.c_str(), type) != StatusSuccess) return false;
-  const char* text = StringFontProperty(info, "FONT");
-  if (text == nullptr) return false;
-  std::string name = text;
-  if (name.empty() || name.size() > MaxFontNameLength || name.find('\n') != std::string::npos) {
+bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName,
+                 std::string* reason) {
+  auto fail = [reason](std::string why) {
+    if (reason != nullptr) *reason = std::move(why);
     return false;
+  };
+  FontInfo info;
+  Failure failure;
+  if (ReadFontInformationOfType(info, path.c_str(), type, reason != nullptr ? &failure : nullptr) != StatusSuccess) {
+    return fail(std::move(failure.reason));
   }
+  const char* text = StringFontProperty(info, "FONT");
+  if (text == nullptr) return fail("no FONT property");
+  std::string name = text;
+  if (name.empty()) return fail("the FONT property is empty");
+  if (name.size() > MaxFontNameLength) {
+    return fail("the FONT property is longer than " + std::to_string(MaxFontNameLength) + " characters");
+  }
+  if (name.find('\n') != std::string::npos) return fail("the FONT property holds a line feed");
   fontName = std::move(name);
   return true;
 }
 
 bool ProcessFontFile(const std::string& directory, const std::string& fileName,
-                     const FontFileType& type, FontNameTable& table) {
+                     const FontFileType& type, FontNameTable& table, DirectoryBuildNote* note) {
+  auto fail = [note, &fileName](DirectoryNoteKind kind, std::string reason) {
+    if (note != nullptr) *note = DirectoryBuildNote{kind, fileName, std::move(reason)};
+    return false;
+  };
   std::string fontName;
-  if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName)) return false;
+  std::string reason;
+  if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName, note != nullptr ? &reason : nullptr)) {
+    return fail(DirectoryNoteKind::FileFailed, std::move(reason));
+  }
   CopyLowerLatin1(fontName.data(), fontName.data(), fontName.size());
   bool outOfMemory = false;
   if (const std::string* earlier = FindFontFile(table, fontName.c_str(), &outOfMemory)) {
     PrintToStream(StandardError(), "Duplicate font names %s\n", fontName);
     PrintToStream(StandardError(), "\t%s %s\n", *earlier, fileName);
-    return false;
+    return fail(DirectoryNoteKind::DuplicateFont, "the font " + fontName + " is in " + *earlier + " already");
   }
   // A lookup that could not be made must not pass a duplicate as new.
-  if (outOfMemory) return false;
-  return AddFontFileEntry(table, fontName.c_str(), fileName);
+  if (outOfMemory || !AddFontFileEntry(table, fontName.c_str(), fileName)) {
+    return fail(DirectoryNoteKind::FileFailed, "out of memory");
+  }
+  return true;
 }
 
-bool ScanFontDirectory(const std::string& directory, FontNameTable& table) {
+bool ScanFontDirectory(const std::string& directory, FontNameTable& table, DirectoryBuildNotes* notes) {
   try {
     // Listing "dir/." lists the directory itself even when its name holds '*' or '?'.
+    errno = 0;
     DirectoryListingPtr listing = OpenDirectoryListing(JoinDirectoryPath(directory, ".").c_str());
-    if (listing == nullptr) return false;
+    if (listing == nullptr) {
+      const char* why = errno != 0 ? std::strerror(errno) : "cannot list it";
+      if (notes != nullptr) notes->push_back({DirectoryNoteKind::DirectoryUnlisted, {}, why});
+      return false;
+    }
     auto buckets = std::make_unique<BaseNameBucketArray>();
-    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) CollectFile(*buckets, entry->name);
+    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) CollectFile(*buckets, entry->name, notes);
     listing.reset();
 
     // Once a file has failed no other is read.
+    DirectoryBuildNote failed;
     for (const std::vector<BaseNameNode>& bucket : *buckets) {
       for (const BaseNameNode& node : bucket) {
-        if (!ProcessFontFile(directory, node.fileName, *node.type, table)) return false;
+        if (!ProcessFontFile(directory, node.fileName, *node.type, table, notes != nullptr ? &failed : nullptr)) {
+          if (notes != nullptr) notes->push_back(std::move(failed));
+          return false;
+        }
         YieldToPlatform();
       }
     }

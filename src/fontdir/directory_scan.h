@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "fontdir/directory_build_notes.h"
 #include "fontdir/font_file_types.h"
 #include "fontdir/font_name_table.h"
 
@@ -19,15 +20,19 @@ int HashBaseName(std::string_view baseName);
 // the most preferred type, then adds the font of each kept file to the table. False when
 // the directory cannot be listed, a font cannot be read or has no FONT name, two fonts
 // share a name (reported on the error stream), or memory ran out; no file is read after
-// the first failure.
-bool ScanFontDirectory(const std::string& directory, FontNameTable& table);
+// the first failure. notes, when given, gets the failed file with its reason, and every
+// font file left out because its name holds white space (a fonts.dir line could not hold
+// it), in the listing's order.
+bool ScanFontDirectory(const std::string& directory, FontNameTable& table,
+                       DirectoryBuildNotes* notes = nullptr);
 
 // Reads one file (named as it is in the directory) and adds its font, unless the table
-// holds its lower-cased name already.
+// holds its lower-cased name already. On failure note (when given) says why.
 bool ProcessFontFile(const std::string& directory, const std::string& fileName,
-                     const FontFileType& type, FontNameTable& table);
+                     const FontFileType& type, FontNameTable& table, DirectoryBuildNote* note = nullptr);
 
 // The value of the font's first FONT property that is a string; false when the file cannot
 // be read, has none, or its value is empty, longer than MaxFontNameLength or holds a line
-// feed (it could not stand on a line of fonts.dir).
-bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName);
+// feed (it could not stand on a line of fonts.dir). reason, when given, then says which.
+bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName,
+                 std::string* reason = nullptr);

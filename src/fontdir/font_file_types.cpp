@@ -1,5 +1,6 @@
 #include "fontdir/font_file_types.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -10,15 +11,49 @@
 
 namespace {
 
-StatusCode ReadBdfInformation(FontInfo& info, FontStream& stream) { return ReadBdfFontInfo(info, stream); }
+StatusCode ReadBdfInformation(FontInfo& info, FontStream& stream, Failure* failure) {
+  return ReadBdfFontInfo(info, stream, failure);
+}
+StatusCode ReadPcfInformation(FontInfo& info, FontStream& stream, Failure*) {
+  return ReadPcfFontInformation(info, stream);
+}
+StatusCode ReadSnfInformation(FontInfo& info, FontStream& stream, Failure*) {
+  return ReadSnfFontInformation(info, stream);
+}
+
+constexpr const char* NotPcf = "not a PCF font";
+constexpr const char* NotSnf = "not an SNF font";
+constexpr const char* NotBdf = "not a BDF font";
 
 // The compressed forms go through the same readers: the font stream decodes by content.
 FontFileType builtinTypes[] = {
-    {".pcf", 4, ReadPcfFontInformation},   {".pcf.Z", 6, ReadPcfFontInformation},
-    {".snf", 4, ReadSnfFontInformation},   {".snf.Z", 6, ReadSnfFontInformation},
-    {".bdf", 4, ReadBdfInformation},       {".bdf.Z", 6, ReadBdfInformation},
-    {".pcf.gz", 7, ReadPcfFontInformation}, {".bdf.gz", 7, ReadBdfInformation},
+    {".pcf", 4, ReadPcfInformation, NotPcf},    {".pcf.Z", 6, ReadPcfInformation, NotPcf},
+    {".snf", 4, ReadSnfInformation, NotSnf},    {".snf.Z", 6, ReadSnfInformation, NotSnf},
+    {".bdf", 4, ReadBdfInformation, NotBdf},    {".bdf.Z", 6, ReadBdfInformation, NotBdf},
+    {".pcf.gz", 7, ReadPcfInformation, NotPcf}, {".bdf.gz", 7, ReadBdfInformation, NotBdf},
 };
+
+// Why the read of an opened file failed. Data that broke off (a read error, damaged gzip
+// data) is the cause whatever the reader made of what came before; a reader that stopped
+// with its data used up met the end of the file.
+std::string ReadFailureReason(FontStream& stream, const FontFileType& type, const Failure& read) {
+  if (const char* broken = FontStreamFailureText(stream)) return broken;
+  if (!read.reason.empty()) {
+    return read.line > 0 ? "line " + std::to_string(read.line) + ": " + read.reason : read.reason;
+  }
+  if (FontStreamGetByte(stream) < 0) {
+    if (const char* broken = FontStreamFailureText(stream)) return broken;
+    return "unexpected end of file";
+  }
+  return type.invalidText;
+}
+
+void SetReason(Failure* failure, StatusCode status, std::string reason) {
+  if (failure == nullptr) return;
+  failure->code = status;
+  failure->reason = std::move(reason);
+  failure->line = 0;
+}
 
 // Program-wide, only grows.
 std::vector<FontFileType*>& RegisteredTypes() {
@@ -64,10 +99,17 @@ StatusCode ReadFontInformation(FontInfo& info, const char* fileName) {
   return ReadFontInformationOfType(info, fileName, *type);
 }
 
-StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const FontFileType& type) {
+StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const FontFileType& type,
+                                     Failure* failure) {
+  errno = 0;
   FontStreamPtr stream = OpenFontFile(fileName);
-  if (stream == nullptr) return StatusBadFile;
-  const StatusCode status = type.readInformation(info, *stream);
+  if (stream == nullptr) {
+    SetReason(failure, StatusBadFile, errno != 0 ? std::strerror(errno) : "cannot open it");
+    return StatusBadFile;
+  }
+  Failure read;
+  const StatusCode status = type.readInformation(info, *stream, failure != nullptr ? &read : nullptr);
+  if (status != StatusSuccess && failure != nullptr) SetReason(failure, status, ReadFailureReason(*stream, type, read));
   CloseFontFile(std::move(stream));
   return status;
 }

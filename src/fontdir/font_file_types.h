@@ -6,14 +6,18 @@
 #include <string_view>
 
 #include "font/font_model.h"
+#include "platform/failure.h"
 #include "platform/font_stream.h"
 
-using FontInformationReader = StatusCode (*)(FontInfo& info, FontStream& stream);
+// A reader that can say why it failed fills failure's reason (and line); others leave it.
+using FontInformationReader = StatusCode (*)(FontInfo& info, FontStream& stream, Failure* failure);
 
 struct FontFileType {
   const char* suffix;        // the name's ending, from its first '.'
   int32_t suffixLength;
   FontInformationReader readInformation;
+  // What a failed read is called when neither the reader nor the data's end says more.
+  const char* invalidText = "not a font of its kind";
   int32_t preference = -1;   // set by registration: the types registered before it
 };
 
@@ -31,5 +35,9 @@ const FontFileType* FindFontFileType(std::string_view fileName);
 // when no type matches the name or the file cannot be opened.
 StatusCode ReadFontInformation(FontInfo& info, const char* fileName);
 // As ReadFontInformation, with the type already known (the name's own case may differ
-// from the suffix).
-StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const FontFileType& type);
+// from the suffix). On failure, failure (when given) says why: the system's reason for an
+// open, damaged compressed data, "unexpected end of file", the reader's own reason
+// ("line 3: expected SIZE") or the type's invalidText. Only what the reader needs is
+// read: data past the font information (a gzip trailer) is not looked at.
+StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const FontFileType& type,
+                                     Failure* failure = nullptr);

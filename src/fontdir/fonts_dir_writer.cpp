@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "fontdir/directory_path.h"
@@ -43,12 +45,13 @@ bool WriteEntries(TemporaryOutput& temporary, const FontNameTable& table) {
 
 }  // namespace
 
-bool WriteFontsDir(const std::string& directory, const FontNameTable& table) {
+bool WriteFontsDir(const std::string& directory, const FontNameTable& table, std::string* reason) {
   try {
     const std::string path = JoinDirectoryPath(directory, "fonts.dir");
     TemporaryOutput temporary(path);
+    errno = 0;
     if (MayWriteExisting(path) && WriteEntries(temporary, table) && temporary.RenameToTarget()) return true;
-    PrintToStream(StandardError(), "zaverirur: can't create directory %s\n", path);
+    if (reason != nullptr) *reason = errno != 0 ? std::strerror(errno) : "write failed";
     return false;
   } catch (const std::bad_alloc&) {
     return false;

@@ -5,6 +5,6 @@
 
 #include "fontdir/font_name_table.h"
 
-// Writes fonts.dir from the table through a temporary file renamed into place; false,
-// with a line on the error stream, when that failed.
-bool WriteFontsDir(const std::string& directory, const FontNameTable& table);
+// Writes fonts.dir from the table through a temporary file renamed into place; false when
+// that failed, with the system's reason in reason when given ("Permission denied").
+bool WriteFontsDir(const std::string& directory, const FontNameTable& table, std::string* reason = nullptr);

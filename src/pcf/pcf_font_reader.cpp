@@ -9,6 +9,7 @@
 #include "font/font_metrics.h"
 #include "pcf/pcf_glyph_tables.h"
 #include "pcf/pcf_info_tables.h"
+#include "pcf/pcf_file_layout.h"
 #include "pcf/pcf_toc_reader.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
@@ -16,45 +17,6 @@
 namespace {
 
 constexpr size_t ReadPiece = 64 * 1024;
-
-const char* TableName(uint32_t type) {
-  switch (type) {
-    case PcfProperties: return "properties";
-    case PcfAccelerators: return "accelerators";
-    case PcfMetrics: return "metrics";
-    case PcfBitmaps: return "bitmaps";
-    case PcfInkMetrics: return "ink metrics";
-    case PcfBdfEncodings: return "encodings";
-    case PcfSwidths: return "scalable widths";
-    case PcfGlyphNames: return "glyph names";
-    case PcfBdfAccelerators: return "BDF accelerators";
-    default: return "unknown";
-  }
-}
-
-// The stream's bytes up to its end; the buffer grows only as data arrives.
-bool ReadWholeStream(FontStream& stream, ByteBuffer& bytes, std::string& why) {
-  bytes.clear();
-  for (;;) {
-    const size_t at = bytes.size();
-    if (at >= MaxPcfFileBytes) {
-      why = "the file is larger than " + std::to_string(MaxPcfFileBytes >> 20) + " MiB";
-      return false;
-    }
-    bytes.resize(at + ReadPiece);
-    const long n = FontStreamRead(stream, bytes.data() + at, static_cast<long>(ReadPiece));
-    bytes.resize(at + static_cast<size_t>(n > 0 ? n : 0));
-    if (n < static_cast<long>(ReadPiece)) {
-      // A read error, damaged gzip data or a decoder without memory ends the data early:
-      // what came before it is not the whole file.
-      if (const char* failure = FontStreamFailureText(stream)) {
-        why = failure;
-        return false;
-      }
-      return true;
-    }
-  }
-}
 
 // The header and table of contents, and every entry inside the file and behind the
 // table of contents. A declared size may run past the end of the file: the last table
@@ -69,7 +31,7 @@ bool ReadTableOfContents(PcfFontSource& source, uint64_t fileSize) {
   }
   const uint64_t tocEnd = c.position;
   for (const PcfTocEntry& e : source.toc) {
-    const std::string table = std::string("the ") + TableName(e.type) + " table (type " +
+    const std::string table = std::string("the ") + PcfTableName(e.type) + " table (type " +
                               std::to_string(e.type) + ", offset " + std::to_string(e.offset) + ")";
     if (e.offset < tocEnd) return RefusePcf(source, table + " overlaps the table of contents");
     if (e.offset >= fileSize) {
@@ -81,7 +43,7 @@ bool ReadTableOfContents(PcfFontSource& source, uint64_t fileSize) {
 
 const PcfTocEntry* RequiredTable(PcfFontSource& source, uint32_t type) {
   const PcfTocEntry* entry = FindPcfTable(source.toc, type);
-  if (entry == nullptr) RefusePcf(source, std::string("the file has no ") + TableName(type) + " table");
+  if (entry == nullptr) RefusePcf(source, std::string("the file has no ") + PcfTableName(type) + " table");
   return entry;
 }
 
@@ -102,7 +64,7 @@ bool ReadProperties(PcfFontSource& source, FontInfo& info) {
 
 bool ReadAccelerators(PcfFontSource& source, const PcfTocEntry& entry, FontInfo& info) {
   PcfFormat format = 0;
-  const char* name = TableName(entry.type);
+  const char* name = PcfTableName(entry.type);
   if (!EnterPcfTable(source, entry, name, format, PcfDefaultFormat, PcfAccelWithInkBounds)) return false;
   if (!ReadPcfAccelerators(source.cursor, entry, info)) {
     return RefusePcf(source, std::string("the ") + name + " table runs past its end");
@@ -230,6 +192,29 @@ StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_
   return Finish(font, ok, source.why, error);
 }
 
+bool ReadWholePcfStream(FontStream& stream, ByteBuffer& bytes, std::string& why) {
+  bytes.clear();
+  for (;;) {
+    const size_t at = bytes.size();
+    if (at >= MaxPcfFileBytes) {
+      why = "the file is larger than " + std::to_string(MaxPcfFileBytes >> 20) + " MiB";
+      return false;
+    }
+    bytes.resize(at + ReadPiece);
+    const long n = FontStreamRead(stream, bytes.data() + at, static_cast<long>(ReadPiece));
+    bytes.resize(at + static_cast<size_t>(n > 0 ? n : 0));
+    if (n < static_cast<long>(ReadPiece)) {
+      // A read error, damaged gzip data or a decoder without memory ends the data early:
+      // what came before it is not the whole file.
+      if (const char* failure = FontStreamFailureText(stream)) {
+        why = failure;
+        return false;
+      }
+      return true;
+    }
+  }
+}
+
 StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t byteOrder,
                        uint8_t glyphPad, uint8_t scanUnit, PcfReadError* error) {
   ByteBuffer bytes;
@@ -238,7 +223,7 @@ StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t
   try {
     // A whole decoded file or a regular file is taken in one piece.
     ok = TakeOwnedBytes(stream, bytes) || TakeRestOfRegularFile(stream, bytes, MaxPcfFileBytes) ||
-         ReadWholeStream(stream, bytes, why);
+         ReadWholePcfStream(stream, bytes, why);
     // Data that ended early (damaged gzip data, a read error, the limit on decoded bytes)
     // is no whole font, whatever its first part holds.
     if (ok && stream.failure != 0) {

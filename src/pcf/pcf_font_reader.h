@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "font/font_model.h"
 #include "platform/failure.h"
 #include "platform/font_stream.h"
+#include "platform/large_buffer.h"
 
 // Why a read failed, for callers that show it.
 // Why a read failed: the reason, for example "the bitmaps table holds 12 glyphs, the
@@ -16,6 +18,11 @@ using PcfReadError = Failure;
 
 // The largest file the reader takes in (after decompression).
 constexpr uint64_t MaxPcfFileBytes = uint64_t{1} << 30;
+
+// The stream's bytes up to its end, the buffer growing only as data arrives: false with
+// why when the data holds more than MaxPcfFileBytes or ended early (a read error, damaged
+// gzip data, the limit on decoded bytes).
+bool ReadWholePcfStream(FontStream& stream, ByteBuffer& bytes, std::string& why);
 
 // Reads the stream to its end (compress and gzip content is already decoded by
 // OpenFontFile) and then the font from those bytes. 85 on success, the font complete

@@ -14,11 +14,20 @@ void RewindFirstBlock(FontStream& stream) {
 
 }  // namespace
 
-FontStreamPtr OpenFontStreamOnHandle(FileHandle handle) {
+FontStreamPtr OpenFontStreamOnHandle(FileHandle handle, FontFileCompression* compression) {
   FontStreamPtr file = MakeFileInputStream(handle);
   if (!file) return nullptr;
-  for (auto probe : {OpenLzwStream, OpenWholeGzipStream}) {
-    if (FontStreamPtr decoded = probe(file)) return decoded;
+  if (compression != nullptr) *compression = FontFileCompression::None;
+  struct Probe {
+    FontStreamPtr (*open)(FontStreamPtr&);
+    FontFileCompression kind;
+  };
+  for (Probe probe : {Probe{OpenLzwStream, FontFileCompression::Compress},
+                      Probe{OpenWholeGzipStream, FontFileCompression::Gzip}}) {
+    if (FontStreamPtr decoded = probe.open(file)) {
+      if (compression != nullptr) *compression = probe.kind;
+      return decoded;
+    }
     RewindFirstBlock(*file);
     // After a read error no other probe looks: the stream keeps the failure, and the reader
     // meets it after the bytes read so far, never a plain end of the file.
@@ -28,7 +37,13 @@ FontStreamPtr OpenFontStreamOnHandle(FileHandle handle) {
 }
 
 FontStreamPtr OpenFontFile(const char* name) {
+  FontFileCompression unused;
+  return OpenFontFile(name, unused);
+}
+
+FontStreamPtr OpenFontFile(const char* name, FontFileCompression& compression) {
+  compression = FontFileCompression::None;
   FileHandle handle = OpenFileHandle(name, OpenFontRead, 0);
   if (handle < 0) return nullptr;
-  return OpenFontStreamOnHandle(handle);
+  return OpenFontStreamOnHandle(handle, &compression);
 }

@@ -43,13 +43,18 @@ const std::vector<uint8_t> OldOutput = {'o', 'l', 'd', ' ', 'p', 'c', 'f'};
 
 }  // namespace
 
-TEST(ConvertNames, OutputNameStopsAtTheFirstDot) {
+// The whole name is kept: X font names hold dots ("7x14-JISX0201.1976-0").
+TEST(ConvertNames, OutputNameKeepsTheWholeBaseName) {
   struct Case {
     const char* input;
     const char* output;
   };
-  for (Case c : {Case{"font.bdf", "font.pcf"}, Case{"a.b.bdf", "a.pcf"}, Case{"noext", "noext.pcf"},
-                 Case{"FONT.BDF.Z", "FONT.pcf"}, Case{".hidden", ".pcf"}}) {
+  for (Case c : {Case{"font.bdf", "font.pcf"}, Case{"a.b.bdf", "a.b.pcf"}, Case{"noext", "noext.pcf"},
+                 Case{"7x14-JISX0201.1976-0.bdf", "7x14-JISX0201.1976-0.pcf"},
+                 Case{"foo.iso8859-1.bdf.gz", "foo.iso8859-1.pcf"}, Case{"FONT.BDF.Z", "FONT.pcf"},
+                 Case{"x.pcf.gz", "x.pcf"}, Case{"x.PCF", "x.PCF"}, Case{"a.txt", "a.txt.pcf"},
+                 Case{"x.gz.bdf", "x.gz.pcf"}, Case{".hidden", ".hidden.pcf"}, Case{".bdf", ".bdf.pcf"},
+                 Case{".gz", ".gz.pcf"}, Case{"x.z", "x.z.pcf"}}) {
     EXPECT_EQ(MakeOutputName(c.input), c.output) << c.input;
   }
 }

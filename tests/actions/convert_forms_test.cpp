@@ -39,9 +39,12 @@ TEST(ConvertForms, OutputNamesTakeTheSuffixOfTheForm) {
     OutputForm form;
     const char* output;
   };
-  for (Case c : {Case{{PcfRow(), false}, "a.pcf"}, Case{{BdfRow(), false}, "a.bdf"},
-                 Case{{PcfRow(), true}, "a.pcf.gz"}, Case{{BdfRow(), true}, "a.bdf.gz"}}) {
-    EXPECT_EQ(MakeOutputName("a.pcf.gz", c.form), c.output);
+  for (Case c : {Case{{PcfRow(), false}, "a.b.pcf"}, Case{{BdfRow(), false}, "a.b.bdf"},
+                 Case{{PcfRow(), true}, "a.b.pcf.gz"}, Case{{BdfRow(), true}, "a.b.bdf.gz"}}) {
+    EXPECT_EQ(MakeOutputName("a.b.pcf.gz", c.form), c.output);
+    EXPECT_EQ(MakeOutputName("a.b.Pcf.Z", c.form), c.form.format == PcfRow()
+                                                    ? std::string("a.b.Pcf") + (c.form.gzip ? ".gz" : "")
+                                                    : c.output);
   }
 }
 

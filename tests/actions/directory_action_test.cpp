@@ -87,6 +87,48 @@ TEST_F(DirectoryActionIn, DirectoryWithoutFontsIsComplete) {
   EXPECT_FALSE(FileExists(dir.File("fonts.dir")));
 }
 
+TEST(DirectoryAction, NoteLinesNameThePathAsGiven) {
+  struct Case {
+    DirectoryBuildNote note;
+    const char* directory;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{DirectoryNoteKind::FileFailed, "cut.pcf", "unexpected end of file"}, "fonts",
+       "fonts/cut.pcf: unexpected end of file"},
+      {{DirectoryNoteKind::DuplicateFont, "b.bdf", "the font -x is in a.bdf already"}, "/f/",
+       "/f/b.bdf: the font -x is in a.bdf already"},
+      {{DirectoryNoteKind::FileSkipped, "my font.pcf", WhiteSpaceNameReason}, "misc",
+       "misc/my font.pcf: skipped: a fonts.dir line cannot hold white space in a file name"},
+      {{DirectoryNoteKind::DirectoryUnlisted, "", "Permission denied"}, "locked",
+       "cannot list locked: Permission denied"},
+      {{DirectoryNoteKind::FontsDirNotCreated, "fonts.dir", "Read-only file system"}, "/usr/x",
+       "cannot create /usr/x/fonts.dir: Read-only file system"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DirectoryNoteText(c.note, c.directory), c.line);
+}
+
+// From the dialog the notes stand below the box's fixed text, the path made whole.
+TEST_F(DirectoryActionIn, TheBoxShowsTheNotesBelowItsText) {
+  fontdirtest::WriteBdf(dir.File("a.bdf"), "-Test-A");
+  fontdirtest::WriteBdf(dir.File("my font.bdf"), "-test-skipped");
+  EXPECT_EQ(MakeFontDirectoryAction(false), DirBuildOk);
+  const std::string cwd = CurrentDirectory();
+  ASSERT_EQ(services.messages.size(), 1u);
+  EXPECT_EQ(services.messages[0].text, "Directory complete\n\n" + cwd +
+                                           "/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name");
+  EXPECT_EQ(services.messages[0].caption, std::optional<std::string>("Font Directory"));
+
+  WriteWholeFile(dir.File("b.bdf"), std::string("STARTFONT 2.1\nFONT -test-b\n"));
+  EXPECT_EQ(MakeFontDirectoryAction(false), DirBuildScanFailed);
+  ASSERT_EQ(services.messages.size(), 2u);
+  EXPECT_EQ(services.messages[1].text, "Could not load directory\n\n" + cwd +
+                                           "/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name\n" +
+                                           cwd + "/b.bdf: line 2: unexpected end of file");
+  EXPECT_EQ(services.messages[1].style, MessageStyleExclamation);
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts.dir")), "1\r\na.bdf -test-a\r\n");
+}
+
 using BatchMode = InScratchDirectory;
 
 TEST_F(BatchMode, EachDirectoryInTurnFromTheStartingDirectory) {
@@ -99,17 +141,19 @@ TEST_F(BatchMode, EachDirectoryInTurnFromTheStartingDirectory) {
   // Relative names are all taken from the starting directory.
   EXPECT_FALSE(RunBatchMode({"one", "missing", "bad", "file", "empty", dir.File("two")}, "fonttool"));
   EXPECT_EQ(CurrentDirectory(), dir.path());
-  ASSERT_EQ(services.messages.size(), 3u);
+  ASSERT_EQ(services.messages.size(), 4u);
   EXPECT_EQ(services.messages[0].text, "fonttool: missing: No such file or directory");
-  EXPECT_EQ(services.messages[1].text, "fonttool: bad: Could not load directory");
-  EXPECT_EQ(services.messages[2].text, "fonttool: file: Not a directory");
+  // The file that failed comes first, under the name the directory was given.
+  EXPECT_EQ(services.messages[1].text, "fonttool: bad/a.bdf: line 1: expected STARTFONT 2.1");
+  EXPECT_EQ(services.messages[2].text, "fonttool: bad: Could not load directory");
+  EXPECT_EQ(services.messages[3].text, "fonttool: file: Not a directory");
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("one/fonts.dir")), "1\r\na.bdf -one\r\n");
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("two/fonts.dir")), "1\r\na.bdf -two\r\n");
   EXPECT_FALSE(FileExists(dir.File("fonts.dir")));  // nothing built where the skipped ones were
   EXPECT_FALSE(FileExists(dir.File("bad/fonts.dir")));
 
   EXPECT_TRUE(RunBatchMode({"one", "empty"}, "fonttool"));
-  EXPECT_EQ(services.messages.size(), 3u);
+  EXPECT_EQ(services.messages.size(), 4u);
 }
 
 }  // namespace

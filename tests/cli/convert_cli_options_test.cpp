@@ -71,19 +71,21 @@ TEST(ConvertCliOptions, PcfIsReLaidInPlaceButNoSourceIsLost) {
   const std::vector<uint8_t> relaid = ReadWholeFile(dir.File("cell.pcf"));
   struct Case {
     const char* args;
+    const char* input;
     const char* output;
   };
   const Case refused[] = {
-      {"--to=bdf cell.bdf", "cell.bdf"},
-      {"-o cell.bdf cell.bdf", "cell.bdf"},
-      {"--to=bdf -o cell.pcf cell.pcf", "cell.pcf"},
+      {"--to=bdf cell.bdf", "cell.bdf", "cell.bdf"},
+      {"--to=bdf --force cell.bdf", "cell.bdf", "cell.bdf"},
+      {"-o cell.bdf cell.bdf", "cell.bdf", "cell.bdf"},
+      {"--to=bdf -o cell.pcf cell.pcf", "cell.pcf", "cell.pcf"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.args);
     CliRun run = RunIn(dir, c.args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string("Could not open output file '") + c.output +
-                           "'\nfonttool-convert: " + c.output + ": is the input file itself\n");
+    EXPECT_EQ(run.err, std::string("fonttool-convert: ") + c.input + ": cannot write " + c.output +
+                           ": is the input file itself\n");
   }
   EXPECT_EQ(ReadWholeFile(dir.File("cell.bdf")), source);
   EXPECT_EQ(ReadWholeFile(dir.File("cell.pcf")), relaid);
@@ -121,14 +123,12 @@ TEST(ConvertCliOptions, JobsGiveTheBytesAndMessagesOfOneByOne) {
     CliRun run = RunIn(dir, std::string(jobs) + " " + files);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "Could not read input file 'broken.bdf'\n"
-              "fonttool-convert: broken.bdf:20: expected ENCODING\n"
-              "Could not open output file 'cell.pcf'\n"
-              "fonttool-convert: cell.pcf: already written from 'cell.bdf' in this run\n"
-              "Could not open input file 'missing.bdf'\n"
-              "fonttool-convert: missing.bdf: No such file or directory\n"
-              "Could not open output file 'made.pcf'\n"
-              "fonttool-convert: made.pcf: already written from 'made.bdf' in this run\n");
+              "fonttool-convert: broken.bdf:20: cannot read: expected ENCODING\n"
+              "fonttool-convert: cell.bdf.gz: cannot write cell.pcf: already written from "
+              "'cell.bdf' in this run\n"
+              "fonttool-convert: missing.bdf: cannot open: No such file or directory\n"
+              "fonttool-convert: made.pcf: cannot write made.pcf: already written from 'made.bdf' "
+              "in this run\n");
     std::vector<std::vector<uint8_t>> written;
     for (const std::string& output : outputs) {
       written.push_back(ReadWholeFile(dir.File(output)));

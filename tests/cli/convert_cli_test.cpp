@@ -35,7 +35,7 @@ TEST(ConvertCli, EachFileBecomesAPcfBesideIt) {
   CliRun run = RunIn(dir, "fonts.d/sub/cell.v2.bdf sans");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ReadWholeFile(dir.File("fonts.d/sub/cell.pcf")),
+  EXPECT_EQ(ReadWholeFile(dir.File("fonts.d/sub/cell.v2.pcf")),
             Expected("norvane6x12.bdf", shelltest::DefaultLayout));
   EXPECT_EQ(ReadWholeFile(dir.File("sans.pcf")),
             Expected("norvane-sans-18.bdf", shelltest::DefaultLayout));
@@ -85,10 +85,8 @@ TEST(ConvertCli, FailedFilesAreReportedAndTheRestConverted) {
   CliRun run = RunIn(dir, "broken.bdf missing.bdf cell.bdf");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "Could not read input file 'broken.bdf'\n"
-            "fonttool-convert: broken.bdf:20: expected ENCODING\n"
-            "Could not open input file 'missing.bdf'\n"
-            "fonttool-convert: missing.bdf: No such file or directory\n");
+            "fonttool-convert: broken.bdf:20: cannot read: expected ENCODING\n"
+            "fonttool-convert: missing.bdf: cannot open: No such file or directory\n");
   EXPECT_FALSE(FileExists(dir.File("broken.pcf")));
   EXPECT_TRUE(FileExists(dir.File("cell.pcf")));
 }
@@ -100,11 +98,7 @@ TEST(ConvertCli, WriteFailureKeepsTheOldOutput) {
   // Files may not grow past one block, and the signal of that limit is ignored.
   CliRun run = RunIn(dir, "cell.bdf", "trap '' XFSZ; ulimit -f 1; ");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind("Could not write output file 'cell.pcf'\n"
-                          "fonttool-convert: cell.pcf: write failed",
-                          0),
-            0u)
-      << run.err;
+  EXPECT_EQ(run.err, "fonttool-convert: cell.bdf: cannot write cell.pcf: File too large\n");
   std::vector<uint8_t> old = ReadWholeFile(dir.File("cell.pcf"));
   EXPECT_EQ(std::string(old.begin(), old.end()), "old");
   CliRun listing;
@@ -127,9 +121,8 @@ TEST(ConvertCli, FontWithTooManyGlyphsIsRefused) {
   CliRun run = RunIn(dir, "big.bdf");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "Could not write output file 'big.pcf'\n"
-            "fonttool-convert: big.pcf: font has 65536 glyphs; PCF glyph indices allow at most "
-            "65535\n");
+            "fonttool-convert: big.bdf: cannot write big.pcf: font has 65536 glyphs; PCF glyph "
+            "indices allow at most 65535\n");
   std::vector<uint8_t> old = ReadWholeFile(dir.File("big.pcf"));
   EXPECT_EQ(std::string(old.begin(), old.end()), "old");
   std::string listing;
@@ -168,8 +161,7 @@ TEST(ConvertCli, OutputThatIsNotARegularFileIsWrittenInPlace) {
   CliRun full = RunIn(dir, "-o /dev/full cell.bdf");
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err,
-            "Could not write output file '/dev/full'\n"
-            "fonttool-convert: /dev/full: write failed: No space left on device\n");
+            "fonttool-convert: cell.bdf: cannot write /dev/full: No space left on device\n");
   for (const char* device : {"/dev/null", "/dev/full"}) {
     ASSERT_EQ(::lstat(device, &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << device;
@@ -186,14 +178,12 @@ TEST(ConvertCli, OutputProblemsNameTheirCause) {
   };
   const Case cases[] = {
       {"-o nodir/cell.pcf same.bdf",
-       "Could not open output file 'nodir/cell.pcf'\n"
-       "fonttool-convert: nodir: cannot create a temporary file: No such file or directory\n"},
+       "fonttool-convert: same.bdf: cannot write nodir/cell.pcf: cannot create a temporary file: "
+       "No such file or directory\n"},
       {"-o same.bdf same.bdf",
-       "Could not open output file 'same.bdf'\n"
-       "fonttool-convert: same.bdf: is the input file itself\n"},
+       "fonttool-convert: same.bdf: cannot write same.bdf: is the input file itself\n"},
       {"-o ./same.bdf - < same.bdf",
-       "Could not open output file './same.bdf'\n"
-       "fonttool-convert: ./same.bdf: is the input file itself\n"},
+       "fonttool-convert: standard input: cannot write ./same.bdf: is the input file itself\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -212,18 +202,18 @@ TEST(ConvertCli, LaterInputWithAnEarlierOutputFails) {
   CopyExample(dir, "norvane6x12.bdf", "f.bdf");
   CopyExample(dir, "norvane-sans-18.bdf", "sans.bdf");
   ASSERT_EQ(RunCommand("cd '" + dir.path() + "' && gzip -c sans.bdf > f.bdf.gz && " +
-                       "cp f.bdf a.x.bdf && cp sans.bdf a.y.bdf"),
+                       "cp f.bdf a.x.bdf && cp sans.bdf a.x.BDF"),
             0);
   const std::vector<uint8_t> cell = Expected("norvane6x12.bdf", shelltest::DefaultLayout);
-  CliRun run = RunIn(dir, "f.bdf f.bdf.gz a.x.bdf a.y.bdf sans.bdf");
+  CliRun run = RunIn(dir, "f.bdf f.bdf.gz a.x.bdf a.x.BDF sans.bdf");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "Could not open output file 'f.pcf'\n"
-            "fonttool-convert: f.pcf: already written from 'f.bdf' in this run\n"
-            "Could not open output file 'a.pcf'\n"
-            "fonttool-convert: a.pcf: already written from 'a.x.bdf' in this run\n");
+            "fonttool-convert: f.bdf.gz: cannot write f.pcf: already written from 'f.bdf' in this "
+            "run\n"
+            "fonttool-convert: a.x.BDF: cannot write a.x.pcf: already written from 'a.x.bdf' in "
+            "this run\n");
   EXPECT_EQ(ReadWholeFile(dir.File("f.pcf")), cell);
-  EXPECT_EQ(ReadWholeFile(dir.File("a.pcf")), cell);
+  EXPECT_EQ(ReadWholeFile(dir.File("a.x.pcf")), cell);
   EXPECT_EQ(ReadWholeFile(dir.File("sans.pcf")),
             Expected("norvane-sans-18.bdf", shelltest::DefaultLayout));
 
@@ -231,9 +221,8 @@ TEST(ConvertCli, LaterInputWithAnEarlierOutputFails) {
   CliRun twice = RunIn(dir, "- - < f.bdf");
   EXPECT_EQ(twice.status, 1);
   EXPECT_EQ(twice.err,
-            "Could not open output file 'standard output'\n"
-            "fonttool-convert: standard output: already written from 'standard input' in this "
-            "run\n");
+            "fonttool-convert: standard input: cannot write standard output: already written from "
+            "'standard input' in this run\n");
   EXPECT_EQ(std::vector<uint8_t>(twice.out.begin(), twice.out.end()), cell);
 }
 
@@ -260,7 +249,7 @@ TEST(ConvertCli, DashReadsStandardInput) {
   }
   CliRun empty = RunIn(dir, "- < /dev/null");
   EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(empty.err.rfind("Could not read input file 'standard input'\n", 0), 0u) << empty.err;
+  EXPECT_EQ(empty.err.rfind("fonttool-convert: standard input:1: cannot read: ", 0), 0u) << empty.err;
   EXPECT_EQ(empty.out, "");
 }
 
@@ -286,7 +275,7 @@ TEST(ConvertCli, UsageErrorsExitWithTwo) {
        "fonttool-convert: invalid job count 'many' (use a whole number from 1)"},
       {"-j 99999999999 cell.bdf",
        "fonttool-convert: invalid job count '99999999999' (use a whole number from 1)"},
-      {"--to=ttf cell.bdf", "fonttool-convert: invalid output format 'ttf' (use pcf or bdf)"},
+      {"--to=ttf cell.bdf", "fonttool-convert: invalid output format 'ttf' (use pcf, bdf or psf)"},
       {"--gzip=yes cell.bdf", "fonttool-convert: option '--gzip' doesn't allow an argument"},
   };
   for (const Case& c : cases) {

@@ -65,7 +65,7 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongAndExitWithTwo) {
       {{"--glyph-pad=3", "a"}, "fonttool-convert: invalid glyph pad '3' (use 1, 2, 4 or 8)\n"},
       {{"--scan-unit=8", "a"}, "fonttool-convert: invalid scan unit '8' (use 1, 2 or 4)\n"},
       {{"--bit-order=big", "a"}, "fonttool-convert: invalid bit order 'big' (use msb or lsb)\n"},
-      {{"--to=ttf", "a"}, "fonttool-convert: invalid output format 'ttf' (use pcf or bdf)\n"},
+      {{"--to=ttf", "a"}, "fonttool-convert: invalid output format 'ttf' (use pcf, bdf or psf)\n"},
       {{"-j", "0", "a"}, "fonttool-convert: invalid job count '0' (use a whole number from 1)\n"},
       {{}, "fonttool-convert: missing file operand\n"},
       {{"-o", "x", "a", "b"}, "fonttool-convert: -o names the output of a single FILE, but 2 were given\n"},
@@ -76,4 +76,28 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongAndExitWithTwo) {
     EXPECT_EQ(command.exitStatus, 2) << c.message;
     EXPECT_EQ(err, std::string(c.message) + "Try 'fonttool-convert --help' for more information.\n");
   }
+}
+
+TEST(ConvertOptions, OutputDirectoryForceInfoAndVerbosity) {
+  const ConvertCommand c = Parse({"-d", "out", "-f", "-v", "a.bdf", "b.bdf"});
+  ASSERT_EQ(c.exitStatus, -1);
+  EXPECT_TRUE(c.options.hasOutputDir);
+  EXPECT_EQ(c.options.outputDir, "out");
+  EXPECT_TRUE(c.options.force);
+  EXPECT_FALSE(c.options.info);
+  EXPECT_EQ(c.options.verbosity, Verbosity::Verbose);
+  const ConvertCommand l = Parse({"--output-dir=o", "--force", "--info", "--verbose", "--quiet", "a"});
+  ASSERT_EQ(l.exitStatus, -1);
+  EXPECT_EQ(l.options.outputDir, "o");
+  EXPECT_TRUE(l.options.force);
+  EXPECT_TRUE(l.options.info);
+  EXPECT_EQ(l.options.verbosity, Verbosity::Quiet);  // the last of -v and -q counts
+  const ConvertCommand plain = Parse({"a"});
+  EXPECT_FALSE(plain.options.hasOutputDir);
+  EXPECT_FALSE(plain.options.force);
+  EXPECT_EQ(plain.options.verbosity, Verbosity::Normal);
+  std::string err;
+  EXPECT_EQ(Parse({"-d", "o", "-o", "x", "a"}, &err).exitStatus, 2);
+  EXPECT_EQ(err, "fonttool-convert: -o and -d cannot be used together\n"
+                 "Try 'fonttool-convert --help' for more information.\n");
 }

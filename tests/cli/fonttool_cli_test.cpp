@@ -58,6 +58,59 @@ TEST(FonttoolCli, FailuresAreReportedAndTheRestStillBuilt) {
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("good/fonts.dir")), "1\r\na.bdf -good\r\n");
 }
 
+// What the build has to tell stands on standard error under the directory's name as
+// given: the file it failed on with the reason before the line of the directory, and
+// each font file left out for white space in its name, which fails nothing.
+TEST(FonttoolCli, NamesTheFailedFileAndTheSkippedOnes) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkdir(dir.File("fonts").c_str(), 0755), 0);
+  fontdirtest::WriteBdf(dir.File("fonts/good.bdf"), "-good");
+  fontdirtest::WriteBdf(dir.File("fonts/my font.bdf"), "-blank");
+  testsupport::WriteWholeFile(dir.File("fonts/cut.bdf"), std::string("STARTFONT 2.1\nFONT -cut\nSIZE 8"));
+  const std::string old = "1\r\nold.bdf -old\r\n";
+  testsupport::WriteWholeFile(dir.File("fonts/fonts.dir"), old);
+  const std::string skipped = "fonttool: fonts/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name\n";
+  ToolRun failed = RunIn(dir, "fonts");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, skipped +
+                            "fonttool: fonts/cut.bdf: line 3: unexpected end of file\n"
+                            "fonttool: fonts: Could not load directory\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), old);
+
+  ASSERT_EQ(::unlink(dir.File("fonts/cut.bdf").c_str()), 0);
+  ToolRun built = RunIn(dir, "fonts/");
+  EXPECT_EQ(built.status, 0);
+  EXPECT_EQ(built.err, "fonttool: fonts/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), "1\r\ngood.bdf -good\r\n");
+
+  // Every font gone: the old index is emptied, silently, and the run succeeds.
+  ASSERT_EQ(::unlink(dir.File("fonts/good.bdf").c_str()), 0);
+  ASSERT_EQ(::unlink(dir.File("fonts/my font.bdf").c_str()), 0);
+  ToolRun emptied = RunIn(dir, "fonts");
+  EXPECT_EQ(emptied.status, 0);
+  EXPECT_EQ(emptied.err, "");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), "0\r\n");
+}
+
+// A directory the user may not write: the reason the fonts.dir could not be created, then
+// the line of today. Run as an unprivileged user, as root may write anything.
+TEST(FonttoolCli, AFontsDirThatCannotBeCreatedSaysWhy) {
+  ScratchDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
+  fontdirtest::WriteBdf(dir.File("ro/a.bdf"), "-a");
+  ASSERT_EQ(::chmod(dir.File("ro").c_str(), 0555), 0);
+  const std::string prefix = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (!prefix.empty() && !testsupport::HaveProgram("setpriv")) GTEST_SKIP() << "setpriv is missing";
+  ToolRun run = RunIn(dir, "ro", prefix);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "fonttool: cannot create ro/fonts.dir: Permission denied\n"
+            "fonttool: ro: Could not write font directory\n");
+  EXPECT_FALSE(FileExists(dir.File("ro/fonts.dir")));
+  ASSERT_EQ(::chmod(dir.File("ro").c_str(), 0755), 0);
+}
+
 TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   ScratchDir dir;
   ToolRun help = RunIn(dir, "--help");
@@ -83,6 +136,30 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   ToolRun dashed = RunIn(dir, "-- --help");
   EXPECT_EQ(dashed.status, 0) << dashed.err;
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("--help/fonts.dir")), "1\r\na.bdf -dashed\r\n");
+}
+
+// A display that is set but cannot be reached (a stale DISPLAY after ssh) ends as a missing
+// one does: one line naming it and status 1, not Qt's abort. No X server is installed, so
+// these displays name none.
+TEST(FonttoolCli, AnUnreachableDisplayIsOneLineAndStatusOne) {
+  struct Case {
+    const char* environment;
+    const char* display;
+  };
+  const Case cases[] = {
+      {"env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:99 ", ":99"},
+      {"env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb DISPLAY=localhost:97.0 ", "localhost:97.0"},
+      {"env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-nowhere ", "wayland-nowhere"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    ASSERT_FALSE(FileExists("/tmp/.X11-unix/X99")) << "a display :99 is there";
+    ToolRun run = RunIn(dir, "", c.environment);
+    EXPECT_EQ(run.status, 1) << c.environment << run.err;
+    EXPECT_EQ(run.err, "fonttool: cannot open the display '" + std::string(c.display) +
+                           "'; to build fonts.dir without it: fonttool DIRECTORY...\n");
+    EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>{}) << "no core file";
+  }
 }
 
 // The dynamic linker's log of the files it loads shows that no Qt library comes in.

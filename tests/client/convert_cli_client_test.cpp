@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, ConvertCliClientTest, ::testing::ValuesIn(AllFon
                          [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
 
 // A real font's PCF cut short or damaged by hand: the converter refuses it, prints the
-// reason after the fixed message, and writes nothing.
+// reason, and writes nothing.
 class DamagedPcfTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -150,8 +150,7 @@ class DamagedPcfTest : public ::testing::Test {
     CliRun run = Convert(scratch_.path(), std::string("-o out.pcf ") + name);
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(FileExists(scratch_.File("out.pcf")));
-    const std::string head = std::string("Could not read input file '") + name +
-                             "'\nfonttool-convert: " + name + ": ";
+    const std::string head = std::string("fonttool-convert: ") + name + ": cannot read: ";
     EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
     if (run.err.rfind(head, 0) != 0 || run.err.back() != '\n') return {};
     return run.err.substr(head.size(), run.err.size() - head.size() - 1);

@@ -63,45 +63,42 @@ std::map<std::string, std::string> ParseFontsDir(const std::string& text, size_t
   return entries;
 }
 
-TEST(FontDirectoryOfRealFonts, ListsEachFontUnderItsFreeTypeName) {
-  ASSERT_TRUE(testsupport::HaveProgram("compress"));
-  ASSERT_TRUE(testsupport::HaveProgram("gzip"));
-  testsupport::ScratchDir scratch;
-  const std::string fonts = scratch.File("fonts");
-  ASSERT_EQ(::mkdir(fonts.c_str(), 0755), 0);
+enum class StoredForm { Plain, Compress, Gzip };
 
-  // Each font in one of the three forms; a compress file is found under a plain .pcf
-  // name, as the ".Z" suffix (lower-cased to ".z") is recognised by no type.
-  std::vector<std::string> listed;
-  int form = 0;
+// The real fonts converted to PCF into fonts, each stored in the form form(i) gives; the
+// names of the files made. A compress file goes under a plain .pcf name, as the ".Z"
+// suffix (lower-cased to ".z") is recognised by no type.
+std::vector<std::string> MakePcfFolder(const testsupport::ScratchDir& scratch, const std::string& fonts,
+                                       StoredForm (*form)(int index)) {
+  std::vector<std::string> made;
+  int index = 0;
   for (const auto& font : ClientFonts()) {
     if (font.source != FontSource::TrueType) continue;  // Unifont is slow to convert
     std::string bdf, error;
-    ASSERT_TRUE(BuildClientBdf(font, scratch.path(), bdf, &error)) << error;
+    EXPECT_TRUE(BuildClientBdf(font, scratch.path(), bdf, &error)) << error;
     const std::string pcf = fonts + "/" + font.name + ".pcf";
-    ASSERT_EQ(RunCommand("'" FONTTOOL_CONVERT_PATH "' -o '" + pcf + "' '" + bdf + "'"), 0) << font.name;
-    switch (form++ % 3) {
-      case 0:
-        listed.push_back(font.name + ".pcf");
+    EXPECT_EQ(RunCommand("'" FONTTOOL_CONVERT_PATH "' -o '" + pcf + "' '" + bdf + "'"), 0) << font.name;
+    switch (form(index++)) {
+      case StoredForm::Plain:
+        made.push_back(font.name + ".pcf");
         break;
-      case 1:
-        ASSERT_EQ(RunCommand("compress -f '" + pcf + "' && mv '" + pcf + ".Z' '" + fonts + "/" +
-                             font.name + "-lzw.pcf'"),
+      case StoredForm::Compress:
+        EXPECT_EQ(RunCommand("compress -f '" + pcf + "' && mv '" + pcf + ".Z' '" + fonts + "/" + font.name +
+                             "-lzw.pcf'"),
                   0);
-        listed.push_back(font.name + "-lzw.pcf");
+        made.push_back(font.name + "-lzw.pcf");
         break;
-      case 2:
-        ASSERT_EQ(RunCommand("gzip -n '" + pcf + "'"), 0);
-        listed.push_back(font.name + ".pcf.gz");
+      case StoredForm::Gzip:
+        EXPECT_EQ(RunCommand("gzip -n '" + pcf + "'"), 0);
+        made.push_back(font.name + ".pcf.gz");
         break;
     }
   }
-  ASSERT_GE(listed.size(), 6u);
-  // A second copy under ".Z" is not read: were it, its name would be a duplicate.
-  ASSERT_EQ(RunCommand("cp '" + fonts + "/" + listed[1] + "' '" + fonts + "/copy.pcf.Z'"), 0);
+  return made;
+}
 
-  RegisterBuiltinFontFileTypes();
-  ASSERT_EQ(BuildFontDirectory(fonts), DirBuildOk);
+// Every file listed is in fonts.dir under the name FreeType reads from it, and nothing else is.
+void ExpectListedUnderFreeTypeNames(const std::string& fonts, const std::vector<std::string>& listed) {
   size_t count = 0;
   std::vector<uint8_t> bytes = testsupport::ReadWholeFile(fonts + "/fonts.dir");
   std::map<std::string, std::string> entries = ParseFontsDir(std::string(bytes.begin(), bytes.end()), count);
@@ -118,6 +115,67 @@ TEST(FontDirectoryOfRealFonts, ListsEachFontUnderItsFreeTypeName) {
     EXPECT_EQ(found->second, expected) << file;
   }
   FT_Done_FreeType(library);
+}
+
+TEST(FontDirectoryOfRealFonts, ListsEachFontUnderItsFreeTypeName) {
+  ASSERT_TRUE(testsupport::HaveProgram("compress"));
+  ASSERT_TRUE(testsupport::HaveProgram("gzip"));
+  testsupport::ScratchDir scratch;
+  const std::string fonts = scratch.File("fonts");
+  ASSERT_EQ(::mkdir(fonts.c_str(), 0755), 0);
+
+  // Each font in one of the three forms.
+  const std::vector<std::string> listed =
+      MakePcfFolder(scratch, fonts, [](int i) { return static_cast<StoredForm>(i % 3); });
+  ASSERT_GE(listed.size(), 6u);
+  // A second copy under ".Z" is not read: were it, its name would be a duplicate.
+  ASSERT_EQ(RunCommand("cp '" + fonts + "/" + listed[1] + "' '" + fonts + "/copy.pcf.Z'"), 0);
+
+  RegisterBuiltinFontFileTypes();
+  ASSERT_EQ(BuildFontDirectory(fonts), DirBuildOk);
+  ExpectListedUnderFreeTypeNames(fonts, listed);
+}
+
+// A distribution's folder: every font a gzip-compressed PCF. One truncated font among
+// them fails the build, which names it with its reason and leaves the old fonts.dir as it
+// was to the byte; without it every font is listed.
+TEST(FontDirectoryOfRealFonts, ATruncatedFontIsNamedAndTheOldIndexKept) {
+  ASSERT_TRUE(testsupport::HaveProgram("gzip"));
+  testsupport::ScratchDir scratch;
+  const std::string fonts = scratch.File("misc");
+  ASSERT_EQ(::mkdir(fonts.c_str(), 0755), 0);
+  const std::vector<std::string> listed = MakePcfFolder(scratch, fonts, [](int) { return StoredForm::Gzip; });
+  ASSERT_GE(listed.size(), 6u);
+  const std::string tool = "'" FONTTOOL_PATH "' ";
+  ASSERT_EQ(RunCommand("cd '" + scratch.path() + "' && " + tool + "misc"), 0);
+  const std::vector<uint8_t> old = testsupport::ReadWholeFile(fonts + "/fonts.dir");
+
+  // Half of a font's compressed bytes, as a copy cut short leaves it; half of its PCF
+  // compressed whole, as a font cut short before it was compressed.
+  const std::string source = "'" + fonts + "/" + listed[2] + "'";
+  const std::string cut = "'" + fonts + "/cut-short.pcf.gz'";
+  struct Case {
+    std::string make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"head -c $(($(stat -c %s " + source + ") / 2)) " + source + " > " + cut, "damaged gzip data"},
+      {"gzip -dc " + source + " | head -c 3000 | gzip -n > " + cut, "unexpected end of file"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunCommand(c.make), 0) << c.make;
+    const testsupport::ProgramRun failed = testsupport::RunProgramIn(scratch.path(), FONTTOOL_PATH, "misc");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "fonttool: misc/cut-short.pcf.gz: " + std::string(c.reason) +
+                              "\nfonttool: misc: Could not load directory\n");
+    EXPECT_EQ(testsupport::ReadWholeFile(fonts + "/fonts.dir"), old);
+  }
+
+  ASSERT_EQ(::unlink((fonts + "/cut-short.pcf.gz").c_str()), 0);
+  const testsupport::ProgramRun built = testsupport::RunProgramIn(scratch.path(), FONTTOOL_PATH, "misc");
+  EXPECT_EQ(built.status, 0);
+  EXPECT_EQ(built.err, "");
+  ExpectListedUnderFreeTypeNames(fonts, listed);
 }
 
 }  // namespace

@@ -67,12 +67,6 @@ class SmallFileSystem : public ::testing::Test {
 const std::string OldText = "old contents\n";
 const std::vector<uint8_t> OldBytes(OldText.begin(), OldText.end());
 
-// Collects what is written to the error stream.
-std::string errorText;
-void CollectErrors(int stream, const char* text, size_t length) {
-  if (stream == 2) errorText.append(text, length);
-}
-
 }  // namespace
 
 TEST_F(SmallFileSystem, PcfFileThatDoesNotFitLeavesTheOldOne) {
@@ -107,11 +101,11 @@ TEST_F(SmallFileSystem, FontsDirThatDoesNotFitLeavesTheOldOne) {
     SCOPED_TRACE(std::to_string(freePages) + " pages free");
     WriteWholeFile(File("fonts.dir"), OldBytes);
     FillLeaving(freePages);
-    errorText.clear();
-    DiagnosticSink previous = SetDiagnosticSink(CollectErrors);
-    EXPECT_EQ(BuildFontDirectory(path_), DirBuildWriteFailed);
-    SetDiagnosticSink(previous);
-    EXPECT_EQ(errorText, "zaverirur: can't create directory " + File("fonts.dir") + "\n");
+    DirectoryBuildNotes notes;
+    EXPECT_EQ(BuildFontDirectory(path_, &notes), DirBuildWriteFailed);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].kind, DirectoryNoteKind::FontsDirNotCreated);
+    EXPECT_EQ(notes[0].reason, "No space left on device");
     EXPECT_EQ(ReadWholeFile(File("fonts.dir")), OldBytes);
     EXPECT_EQ(DirectoryEntries(path_), (std::vector<std::string>{"filler", "fonts.dir", "fonts.scale"}));
     ::unlink(File("filler").c_str());

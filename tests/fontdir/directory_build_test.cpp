@@ -108,14 +108,33 @@ TEST_F(DirectoryBuild, FontsScaleVariants) {
   }
 }
 
-TEST_F(DirectoryBuild, NothingToListWritesNothing) {
+// Nothing to list and no fonts.dir: none is made. An old fonts.dir would go on listing
+// fonts that are gone, so it becomes the index of none, through the same safe replace.
+TEST_F(DirectoryBuild, NothingToListEmptiesAnOldFontsDir) {
   EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildOk);
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>{});
   WriteWholeFile(dir.File("fonts.dir"), std::string("1\r\nold.pcf -old\r\n"));
+  ::chmod(dir.File("fonts.dir").c_str(), 0600);
   WriteWholeFile(dir.File("fonts.scale"), std::string("0\n"));
   WriteWholeFile(dir.File("readme.txt"), std::string("no fonts here\n"));
-  EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildOk);
-  EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")), "1\r\nold.pcf -old\r\n");
+  DirectoryBuildNotes notes;
+  EXPECT_EQ(BuildFontDirectory(dir.path(), &notes), DirBuildOk);
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")), "0\r\n");
+  struct stat info;
+  ASSERT_EQ(::stat(dir.File("fonts.dir").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()),
+            (std::vector<std::string>{"fonts.dir", "fonts.scale", "readme.txt"}));
+
+  // One that cannot be replaced fails the build as any write does, and stays.
+  ASSERT_EQ(::unlink(dir.File("fonts.dir").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.File("fonts.dir").c_str(), 0755), 0);
+  WriteWholeFile(dir.File("fonts.dir/keep"), std::string("x"));
+  EXPECT_EQ(BuildFontDirectory(dir.path(), &notes), DirBuildWriteFailed);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, DirectoryNoteKind::FontsDirNotCreated);
+  EXPECT_EQ(ReadTextFile(dir.File("fonts.dir/keep")), "x");
 }
 
 // Runs the build in a child whose files may not grow beyond limit bytes.
@@ -187,8 +206,13 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
   ASSERT_EQ(::mkdir(dir.File("fonts.dir").c_str(), 0755), 0);
   WriteWholeFile(dir.File("fonts.dir/keep"), std::string("x"));
   fontdirtest::ErrorStreamCapture errors;
-  EXPECT_EQ(BuildFontDirectory(dir.path()), DirBuildWriteFailed);
-  EXPECT_EQ(errors.Text(), "zaverirur: can't create directory " + dir.File("fonts.dir") + "\n");
+  DirectoryBuildNotes notes;
+  EXPECT_EQ(BuildFontDirectory(dir.path(), &notes), DirBuildWriteFailed);
+  EXPECT_EQ(errors.Text(), "");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, DirectoryNoteKind::FontsDirNotCreated);
+  EXPECT_EQ(notes[0].file, "fonts.dir");
+  EXPECT_EQ(notes[0].reason, "Is a directory");
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 }
 
@@ -200,13 +224,14 @@ TEST_F(DirectoryBuild, ReadOnlyFontsDirIsNotReplaced) {
   WriteWholeFile(dir.File("fonts.dir"), old);
   ASSERT_EQ(::chmod(dir.File("fonts.dir").c_str(), 0444), 0);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-  const std::string expected = "zaverirur: can't create directory " + dir.File("fonts.dir") + "\n";
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
-    fontdirtest::ErrorStreamCapture errors;
-    const int result = BuildFontDirectory(dir.path());
-    ::_exit(errors.Text() == expected ? result : 100);
+    DirectoryBuildNotes notes;
+    const int result = BuildFontDirectory(dir.path(), &notes);
+    const bool said = notes.size() == 1 && notes[0].kind == DirectoryNoteKind::FontsDirNotCreated &&
+                      notes[0].reason == "Permission denied";
+    ::_exit(said ? result : 100);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -44,4 +44,11 @@ desktop="$prefix/share/applications/norvane-fonttool.desktop"
 [ -f "$desktop" ] || fail "no desktop entry"
 grep -qx "Exec=fonttool" "$desktop" || fail "the desktop entry does not run fonttool"
 grep -qx "Type=Application" "$desktop" || fail "the desktop entry is no application"
+# One main category, and nothing else the validator would warn of or hint at.
+if command -v desktop-file-validate >/dev/null; then
+  said=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $said"
+  [ -z "$said" ] || fail "desktop-file-validate: $said"
+else
+  echo "desktop-file-validate is missing: the desktop entry is not validated" >&2
+fi
 echo "installed programs, dialog module, manual pages and desktop entry are in place"

@@ -1,5 +1,6 @@
 #include "dialog/qt/main_dialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
@@ -80,8 +81,9 @@ Button* MakeButton(const DialogControlTemplate& t, QWidget* parent) {
 
 MainDialog::MainDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromLatin1(FntToolDlgCaption));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  // It may be made larger, never smaller than the template.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   CreateControls();
 
   // The initial choices: Glyph Padding 1, Scanline Unit 1, MSBit First, MSByte First.
@@ -95,7 +97,8 @@ MainDialog::MainDialog(QWidget* parent) : QDialog(parent) {
 void MainDialog::CreateControls() {
   const DialogBaseUnits units = DialogBaseUnitsOf(font());
   const QRect frame = DialogUnitsToPixels(units, FntToolDlgRect);
-  setFixedSize(frame.size());
+  setMinimumSize(frame.size());
+  resize(frame.size());
   move(frame.topLeft());
 
   QButtonGroup* group = nullptr;
@@ -119,9 +122,16 @@ void MainDialog::CreateControls() {
       case DialogControlKind::ComboBox:
         widget = new QComboBox(this);
         break;
-      case DialogControlKind::Edit:
-        widget = new QLineEdit(this);
+      case DialogControlKind::PatternBox: {
+        auto* box = new QComboBox(this);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);  // Enter adds nothing and does nothing
+        box->setCompleter(nullptr);                 // what is typed stays as typed
+        for (const char* pattern : DialogFilePatterns) box->addItem(QString::fromLatin1(pattern));
+        box->setItemData(box->count() - 1, QStringLiteral("All fonts"), Qt::ToolTipRole);
+        widget = box;
         break;
+      }
       case DialogControlKind::PushButton: {
         auto* button = MakeButton<QPushButton>(t, this);
         button->setAutoDefault(false);  // the dialog has no default button: Enter does nothing
@@ -143,6 +153,7 @@ void MainDialog::CreateControls() {
     QRect geometry = place;
     if (t.kind == DialogControlKind::ComboBox) geometry.setHeight(widget->sizeHint().height());
     widget->setGeometry(geometry);
+    templatePlaces_[widget] = {t.id, geometry};
     if (t.kind != DialogControlKind::Text && t.kind != DialogControlKind::GroupBox) {
       widget->setFocusPolicy(t.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     }
@@ -153,11 +164,27 @@ void MainDialog::CreateControls() {
   pathText_ = ControlAs<QLabel>(ControlPathText);
   directoryList_ = ControlAs<QListWidget>(ControlDirectoryList);
   driveBox_ = ControlAs<QComboBox>(ControlDriveBox);
-  fileNameEdit_ = ControlAs<QLineEdit>(ControlFileNameEdit);
+  patternBox_ = ControlAs<QComboBox>(ControlFileNameEdit);
+  fileNameEdit_ = patternBox_->lineEdit();
   fileList_ = ControlAs<QListWidget>(ControlFileList);
   fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   driveBox_->setMaxVisibleItems(6);
+  patternBox_->installEventFilter(this);
   fileNameEdit_->installEventFilter(this);
+  // A pattern chosen from the box's list is applied at once.
+  connect(patternBox_, &QComboBox::activated, this, [this] { RefreshFileLists(); });
+
+  // The status line, in a font small enough for the room below the buttons.
+  statusLine_ = new QLabel(this);
+  QFont small = font();
+  const QRect statusPlace = DialogUnitsToPixels(units, StatusLineRect);
+  while (QFontMetrics(small).height() > statusPlace.height() && small.pointSizeF() > 4) {
+    small.setPointSizeF(small.pointSizeF() - 0.5);
+  }
+  statusLine_->setFont(small);
+  statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  statusLine_->setGeometry(statusPlace);
+  templatePlaces_[statusLine_] = {StatusLineId, statusPlace};
 
   connect(directoryList_, &QListWidget::itemDoubleClicked, this, &MainDialog::EnterDirectory);
   connect(driveBox_, &QComboBox::activated, this, &MainDialog::ChooseDrive);
@@ -175,13 +202,31 @@ QWidget* MainDialog::Control(int id) const {
 }
 
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
-  // The pattern takes effect when the edit loses the focus, not on Enter.
-  if (watched == fileNameEdit_ && event->type() == QEvent::FocusOut &&
+  // The pattern takes effect when the box loses the focus, not on Enter; its own list
+  // taking the focus is no leaving.
+  if ((watched == patternBox_ || watched == fileNameEdit_) && event->type() == QEvent::FocusOut &&
       static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-    RefreshFileLists();
+    QWidget* next = QApplication::focusWidget();
+    if (next != patternBox_ && next != fileNameEdit_) RefreshFileLists();
   }
   return QDialog::eventFilter(watched, event);
 }
+
+void MainDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const QSize extra = size() - minimumSize();
+  for (const auto& [widget, place] : templatePlaces_) {
+    widget->setGeometry(StretchedControlPlace(place.first, place.second, extra));
+  }
+  ShowPathText();
+}
+
+void MainDialog::ShowPathText() {
+  const QString shown = pathText_->toolTip();
+  pathText_->setText(pathText_->fontMetrics().elidedText(shown, Qt::ElideLeft, pathText_->width()));
+}
+
+QString MainDialog::StatusText() const { return statusLine_->text(); }
 
 void MainDialog::RefreshFileLists() {
   fileList_->clear();
@@ -197,9 +242,8 @@ void MainDialog::RefreshFileLists() {
   const std::string directory = WorkingDirectory();
   if (directory.empty()) return;
   FillList(directoryList_, ListSubdirectories());
-  const QString shown = FromFileName(directory);
-  pathText_->setToolTip(shown);
-  pathText_->setText(pathText_->fontMetrics().elidedText(shown, Qt::ElideLeft, pathText_->width()));
+  pathText_->setToolTip(FromFileName(directory));
+  ShowPathText();
 
   FillDriveBox();
   FillList(fileList_, listing.files);
@@ -255,7 +299,13 @@ void MainDialog::ConvertSelectedFonts() {
     ShowConvertOutOfMemory();
     return;
   }
-  ConvertFontFiles(names, format);
+  if (names.empty()) {
+    statusLine_->setText(QStringLiteral("Convert: no file selected"));
+    return;
+  }
+  ConvertRunCounts counts;
+  ConvertFontFiles(names, format, &counts);
+  statusLine_->setText(QString::fromStdString(ConvertRunSummary(counts)));
 }
 
 void MainDialog::MakeFontDirectory() { MakeFontDirectoryAction(false); }

@@ -37,11 +37,14 @@ class MainDialog : public QDialog {
   void ConvertSelectedFonts();
   // The Make Font Directory button, for the working directory.
   void MakeFontDirectory();
+  // The line along the dialog's foot that says what the last Convert did.
+  QString StatusText() const;
   // Quit, Escape and the window's close button.
   void reject() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateControls();
@@ -49,13 +52,17 @@ class MainDialog : public QDialog {
   void ChooseDrive(int index);
   void FillDriveBox();
   void ShowPreview(QListWidgetItem* item);
+  void ShowPathText();
 
   std::map<int, QWidget*> controls_;
+  std::map<QWidget*, std::pair<int, QRect>> templatePlaces_;  // id and place at the template's size
   QLabel* pathText_ = nullptr;
   QListWidget* directoryList_ = nullptr;
   QComboBox* driveBox_ = nullptr;
-  QLineEdit* fileNameEdit_ = nullptr;
+  QComboBox* patternBox_ = nullptr;
+  QLineEdit* fileNameEdit_ = nullptr;  // the pattern box's edit
   QListWidget* fileList_ = nullptr;
+  QLabel* statusLine_ = nullptr;
 };
 
 // Runs the dialog until the user quits; 0 then. Without a display to show it on (no

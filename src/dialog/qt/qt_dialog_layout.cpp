@@ -12,7 +12,7 @@ const std::array<DialogControlTemplate, 26> FntToolDlgControls = {{
     {ControlDrivesLabel, K::Text, "Drives:", 5, 102, 22, 8, false},
     {ControlDriveBox, K::ComboBox, "", 5, 110, 96, 59, true},
     {ControlFileNameLabel, K::Text, "File Name:", 112, 5, 45, 8, false},
-    {ControlFileNameEdit, K::Edit, "", 112, 21, 96, 12, true},
+    {ControlFileNameEdit, K::PatternBox, "", 112, 21, 96, 12, true},
     {ControlFileList, K::ListBox, "", 112, 42, 96, 84, false},
     {ControlConvert, K::PushButton, "Convert", 16, 128, 40, 14, true},
     {ControlQuit, K::PushButton, "Quit", 163, 128, 40, 14, true},
@@ -46,4 +46,68 @@ QRect DialogUnitsToPixels(const DialogBaseUnits& units, const QRect& rect) {
   auto across = [&units](int v) { return (v * units.x + 2) / 4; };
   auto down = [&units](int v) { return (v * units.y + 4) / 8; };
   return QRect(across(rect.x()), down(rect.y()), across(rect.width()), down(rect.height()));
+}
+
+namespace {
+
+// How a control follows the extra size, each way: not at all, by the first half of the
+// extra (the left column's share), by the rest of it (the right column's), or by all.
+enum Share : uint8_t { None, FirstHalf, SecondHalf, Whole };
+
+struct Anchor {
+  Share moveX = None, growX = None, moveY = None, growY = None;
+};
+
+int Part(Share share, int extra) {
+  switch (share) {
+    case None:
+      return 0;
+    case FirstHalf:
+      return extra / 2;
+    case SecondHalf:
+      return extra - extra / 2;
+    case Whole:
+      return extra;
+  }
+  return 0;
+}
+
+Anchor AnchorOf(int id) {
+  switch (id) {
+    case ControlPathText:
+      return {None, FirstHalf, None, None};
+    case ControlDirectoryList:
+      return {None, FirstHalf, None, Whole};
+    case ControlDrivesLabel:
+      return {None, None, Whole, None};
+    case ControlDriveBox:
+      return {None, FirstHalf, Whole, None};
+    case ControlFileNameLabel:
+      return {FirstHalf, None, None, None};
+    case ControlFileNameEdit:
+      return {FirstHalf, SecondHalf, None, None};
+    case ControlFileList:
+      return {FirstHalf, SecondHalf, None, Whole};
+    case ControlConvert:
+    case ControlMakeFontDirectory:
+      return {None, None, Whole, None};
+    case ControlQuit:
+      return {FirstHalf, None, Whole, None};
+    case StatusLineId:
+      return {None, Whole, Whole, None};
+    case ControlDirectoriesLabel:
+      return {};
+    default:
+      return {Whole, None, None, None};  // the layout groups and their radio buttons
+  }
+}
+
+}  // namespace
+
+QRect StretchedControlPlace(int id, const QRect& place, const QSize& extra) {
+  const int dw = extra.width() > 0 ? extra.width() : 0;
+  const int dh = extra.height() > 0 ? extra.height() : 0;
+  const Anchor a = AnchorOf(id);
+  return QRect(place.x() + Part(a.moveX, dw), place.y() + Part(a.moveY, dh), place.width() + Part(a.growX, dw),
+               place.height() + Part(a.growY, dh));
 }

@@ -35,7 +35,8 @@ enum FntToolDlgControl : int {
   ControlMakeFontDirectory = 125,
 };
 
-enum class DialogControlKind { Text, ListBox, ComboBox, Edit, PushButton, GroupBox, RadioButton };
+// The file-name control is a pattern box: an edit with a list of patterns to choose from.
+enum class DialogControlKind { Text, ListBox, ComboBox, PatternBox, PushButton, GroupBox, RadioButton };
 
 struct DialogControlTemplate {
   int id;
@@ -60,3 +61,13 @@ struct DialogBaseUnits {
 
 DialogBaseUnits DialogBaseUnitsOf(const QFont& font);
 QRect DialogUnitsToPixels(const DialogBaseUnits& units, const QRect& rect);
+
+// The status line along the dialog's foot, below the buttons: not a control of the template.
+inline constexpr QRect StatusLineRect{5, 142, 210, 7};  // dialog units
+inline constexpr int StatusLineId = 0;
+
+// Where a control goes in a dialog larger than the template by extra pixels: the two
+// lists share the extra width and take all the extra height, the layout groups keep
+// their place beside them at the right, and the buttons and the status line stay below
+// the lists. place is the control's place at the template's size.
+QRect StretchedControlPlace(int id, const QRect& place, const QSize& extra);

@@ -3,6 +3,7 @@
 
 #include "dialog/dialog_display.h"
 #include "dialog/qt/main_dialog.h"
+#include "dialog/qt/qt_application_start.h"
 #include "dialog/qt/qt_platform_services.h"
 
 int RunMainDialog(int argc, char** argv) {
@@ -12,7 +13,7 @@ int RunMainDialog(int argc, char** argv) {
   }
   // A program that already has its application (a test) keeps it.
   std::optional<QApplication> application;
-  if (QCoreApplication::instance() == nullptr) application.emplace(argc, argv);
+  if (QCoreApplication::instance() == nullptr) StartDialogApplication(application, argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Norvane Font Tool"));
   QtPlatformServices services;
   ScopedPlatformServices installed(services);

@@ -1,5 +1,4 @@
 // The Convert button: the run over the selected files, its boxes, and the layout chosen.
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "dialog/qt/dialog_fixture.h"
@@ -18,10 +17,10 @@ uint32_t Little32(const std::vector<uint8_t>& b, size_t at) {
 class ConvertButtonTest : public DialogTest {
  protected:
   void SetUp() override {
-    // Listed in this order, the second not a valid BDF font.
+    // Listed in this order, the second not a valid BDF font; the third's name holds dots.
     Add("first.bdf", TinyBdf("first"));
     Add("second.bdf", "STARTFONT 2.1\nthis is no font\n");
-    Add("third.bdf", TinyBdf("third"));
+    Add("third.iso8859-1.bdf", TinyBdf("third"));
   }
 };
 
@@ -37,11 +36,12 @@ TEST_F(ConvertButtonTest, OkAfterAFailureGoesOnAndCompletes) {
   EXPECT_EQ(services_.messages[1].caption, "Font Compilation");
   EXPECT_EQ(services_.messages[1].style, MessageStylePlain);
   EXPECT_TRUE(FileExists(File("first.pcf")));
-  EXPECT_TRUE(FileExists(File("third.pcf")));
+  EXPECT_TRUE(FileExists(File("third.iso8859-1.pcf")));
   EXPECT_FALSE(FileExists(File("second.pcf")));
   EXPECT_EQ(services_.yieldCount, 3);
   EXPECT_EQ(services_.waitCursorOnCount, 1);
   EXPECT_FALSE(services_.waitCursorShown);
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 2 files written, 1 failed"));
 }
 
 TEST_F(ConvertButtonTest, CancelStopsAfterTheFailedFile) {
@@ -52,9 +52,10 @@ TEST_F(ConvertButtonTest, CancelStopsAfterTheFailedFile) {
   EXPECT_EQ(services_.messages[0].text, "Could not read input file 'second.bdf'");
   EXPECT_TRUE(FileExists(File("first.pcf")));
   EXPECT_FALSE(FileExists(File("second.pcf")));
-  EXPECT_FALSE(FileExists(File("third.pcf"))) << "the file after the Cancel is not converted";
+  EXPECT_FALSE(FileExists(File("third.iso8859-1.pcf"))) << "the file after the Cancel is not converted";
   EXPECT_EQ(services_.yieldCount, 2);
   EXPECT_FALSE(services_.waitCursorShown);
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written, 1 failed, 1 not converted"));
 }
 
 TEST_F(ConvertButtonTest, NothingSelectedDoesNothing) {
@@ -64,18 +65,20 @@ TEST_F(ConvertButtonTest, NothingSelectedDoesNothing) {
   EXPECT_TRUE(services_.messages.empty());
   EXPECT_EQ(services_.waitCursorOnCount, 0);
   EXPECT_FALSE(FileExists(File("first.pcf")));
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: no file selected"));
 }
 
 TEST_F(ConvertButtonTest, OnlyTheSelectedFilesAreConverted) {
   Open();
   auto* files = Control<QListWidget>(ControlFileList);
   files->clearSelection();
-  files->findItems(QStringLiteral("third.bdf"), Qt::MatchExactly).front()->setSelected(true);
+  files->findItems(QStringLiteral("third.iso8859-1.bdf"), Qt::MatchExactly).front()->setSelected(true);
   Click(ControlConvert);
   ASSERT_EQ(services_.messages.size(), 1u);
   EXPECT_EQ(services_.messages[0].text, "Compilation complete");
-  EXPECT_TRUE(FileExists(File("third.pcf")));
+  EXPECT_TRUE(FileExists(File("third.iso8859-1.pcf")));
   EXPECT_FALSE(FileExists(File("first.pcf")));
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written, 0 failed"));
 }
 
 // Every table of the file carries the layout in its format word: bits 0-1 the glyph pad

@@ -44,7 +44,7 @@ class MainDialogTest : public DialogTest {
 TEST_F(MainDialogTest, StartsInTheWorkingDirectoryWithEveryBdfFileSelected) {
   Open();
   EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Norvane Font Tool"));
-  EXPECT_EQ(Control<QLineEdit>(ControlFileNameEdit)->text(), QStringLiteral("*.bdf"));
+  EXPECT_EQ(Control<QComboBox>(ControlFileNameEdit)->currentText(), QStringLiteral("*.bdf"));
   EXPECT_EQ(Control<QLabel>(ControlPathText)->toolTip().toStdString(), Root());
   EXPECT_EQ(ItemTexts(Control<QListWidget>(ControlDirectoryList)), Texts({"[..]", "[dir.bdf]", "[fonts]", "[misc]"}));
   auto* files = Control<QListWidget>(ControlFileList);
@@ -162,7 +162,7 @@ TEST_F(MainDialogTest, ChoosingADriveEntersItsRoot) {
 
 TEST_F(MainDialogTest, NewPatternRelistsWhenTheEditLosesTheFocus) {
   Open();
-  auto* edit = Control<QLineEdit>(ControlFileNameEdit);
+  auto* edit = Control<QComboBox>(ControlFileNameEdit)->lineEdit();
   auto* files = Control<QListWidget>(ControlFileList);
   edit->setFocus();
   edit->selectAll();
@@ -194,7 +194,7 @@ TEST_F(MainDialogTest, NewPatternRelistsWhenTheEditLosesTheFocus) {
 
 TEST_F(MainDialogTest, PatternWithADirectoryPartEntersIt) {
   Open();
-  auto* edit = Control<QLineEdit>(ControlFileNameEdit);
+  auto* edit = Control<QComboBox>(ControlFileNameEdit)->lineEdit();
   edit->setFocus();
   edit->setText(QStringLiteral("fonts/f?.bdf"));
   Control<QPushButton>(ControlQuit)->setFocus();

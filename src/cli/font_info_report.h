@@ -1,0 +1,20 @@
+#pragma once
+// What --info says of a font file: one "key: value" line each, for people and scripts.
+#include <string>
+
+#include "actions/font_formats.h"
+#include "font/font_model.h"
+#include "pcf/pcf_file_layout.h"
+#include "platform/font_file_open.h"
+
+struct FontFileFacts {
+  std::string file;  // as given
+  const FontFormat* format = nullptr;
+  FontFileCompression compression = FontFileCompression::None;
+  const PcfFileLayout* pcf = nullptr;  // for a PCF file
+};
+
+// The lines for a font read from a file: format, compression, a PCF file's layout and
+// tables, the FONT name, glyph and code counts, the code range, pixel size, resolution,
+// charset, font bounding box and, for a cell font, the cell size.
+std::string FontInfoReport(const FontFileFacts& facts, const Font& font);

@@ -1,0 +1,66 @@
+#include "cli/progress_line.h"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+
+#include "platform/file_handle.h"
+
+namespace {
+
+constexpr auto ShowAfter = std::chrono::seconds(1);
+
+// The terminal's width; a line as long wraps, and a wrapped line cannot be taken away.
+size_t TerminalColumns(int handle) {
+  winsize size{};
+  if (::ioctl(handle, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
+  return 80;
+}
+
+}  // namespace
+
+ProgressLine::ProgressLine(int handle, size_t files, bool enabled)
+    : handle_(handle), files_(files), enabled_(enabled && files > 1),
+      start_(std::chrono::steady_clock::now()) {}
+
+ProgressLine::~ProgressLine() { Clear(); }
+
+void ProgressLine::Started(size_t task, const std::string& file) {
+  if (!enabled_) return;
+  running_.emplace_back(task, file);
+  Draw();
+}
+
+void ProgressLine::Ended(size_t task) {
+  if (!enabled_) return;
+  ++done_;
+  std::erase_if(running_, [task](const auto& r) { return r.first == task; });
+  Clear();
+}
+
+void ProgressLine::Redraw() {
+  if (enabled_ && done_ < files_) Draw();
+}
+
+void ProgressLine::Clear() {
+  if (shownLength_ == 0) return;
+  std::string blank(shownLength_ + 2, ' ');
+  blank.front() = '\r';
+  blank.back() = '\r';
+  WriteFileHandle(handle_, blank.data(), static_cast<unsigned>(blank.size()));
+  shownLength_ = 0;
+}
+
+void ProgressLine::Draw() {
+  if (std::chrono::steady_clock::now() - start_ < ShowAfter) return;
+  std::string line = "fonttool-convert: " + std::to_string(done_) + " of " +
+                     std::to_string(files_) + " files done";
+  if (!running_.empty()) line += "; " + running_.back().second;
+  const size_t columns = TerminalColumns(handle_) - 1;
+  if (line.size() > columns) line.resize(columns);
+  std::string text(1, '\r');
+  text += line;
+  if (line.size() < shownLength_) text.append(shownLength_ - line.size(), ' ');
+  WriteFileHandle(handle_, text.data(), static_cast<unsigned>(text.size()));
+  shownLength_ = std::max(line.size(), shownLength_);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Which glyphs of a font go into a console font, under which code points, and in which cell.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "font/font_model.h"
+#include "psf/glyph_set.h"
+
+struct PsfGlyphOptions {
+  enum class Choice : uint8_t {
+    Automatic,  // the whole font when it fits, else the console set with a note
+    Console,    // the built-in console set
+    Set,        // the set below
+  };
+  Choice choice = Choice::Automatic;
+  GlyphSet set;
+};
+
+struct PsfGlyph {
+  int32_t glyphIndex = 0;                // in the font's glyph array
+  std::vector<uint32_t> codePoints;      // ascending; empty when the glyph has none
+};
+
+struct PsfPlan {
+  std::vector<PsfGlyph> glyphs;  // glyph 0 is the default character when the font has one
+  int32_t width = 0;             // the cell: the glyphs' one advance
+  int32_t height = 0;            //   and FONT_ASCENT + FONT_DESCENT
+  int32_t ascent = 0;            // rows above the baseline
+  std::vector<std::string> notes;  // whole lines: "warning: ..." or "note: ..."
+};
+
+// Chooses the glyphs and the cell. A font of at most 512 glyphs is taken whole unless a set
+// is asked for; a larger one takes the console set. Glyphs twice the common advance (the
+// wide half of a dual-width font) are left out with a warning. False with the reason for a
+// proportional font, a cell that is empty or over 64 x 128, more than 512 glyphs chosen,
+// or none. Throws std::bad_alloc.
+bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& plan, std::string& why);
+
+// "U+00AD": the code point as it is written in messages.
+std::string CodePointText(uint32_t codePoint);

@@ -1,0 +1,87 @@
+// Font codes to Unicode by charset: the direct charsets, charsets through iconv, and the
+// charset taken from the FONT name when the font lacks the two properties.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "font/unicode_map.h"
+
+namespace {
+
+struct MapCase {
+  const char* registry;
+  const char* encoding;
+  uint32_t code;
+  uint32_t expected;  // NoCodePoint: no character
+};
+
+TEST(UnicodeMap, MapsCodesOfEachCharset) {
+  const MapCase cases[] = {
+      {"ISO10646", "1", 0x263A, 0x263A},
+      {"ISO10646", "1", 0xD800, NoCodePoint},  // a surrogate is no character
+      {"ISO10646", "1", 0xFFFF, NoCodePoint},
+      {"ISO8859", "1", 0xE9, 0xE9},
+      {"ISO8859", "1", 0x141, NoCodePoint},  // beyond the single byte
+      {"ISO8859", "5", 0xB0, 0x0410},
+      {"iso8859", "2", 0xA3, 0x0141},  // registry case does not matter
+      {"ISO8859", "15", 0xA4, 0x20AC},
+      {"KOI8", "R", 0xC1, 0x0430},
+      {"KOI8", "U", 0xA4, 0x0454},
+      {"MICROSOFT", "CP1251", 0xC0, 0x0410},
+      {"JISX0201.1976", "0", 0xB1, 0xFF71},
+      {"JISX0201.1976", "0", 0x5C, 0x00A5},
+      {"JISX0201.1976", "0", 0x81, NoCodePoint},  // a lead byte alone is no character
+      {"JISX0208.1983", "0", 0x2422, 0x3042},
+      {"JISX0208.1983", "0", 0x0041, NoCodePoint},  // outside the 94 x 94 set
+      {"KSC5601.1987", "0", 0x3021, 0xAC00},
+      {"ADOBE", "FONTSPECIFIC", 0x41, NoCodePoint},
+      {"", "", 0x41, NoCodePoint},
+  };
+  for (const MapCase& c : cases) {
+    SCOPED_TRACE(std::string(c.registry) + "-" + c.encoding + " code " + std::to_string(c.code));
+    const UnicodeMap map = UnicodeMapFor(c.registry, c.encoding);
+    uint32_t codePoint = 0;
+    const bool mapped = MapCodeToUnicode(map, c.code, codePoint);
+    EXPECT_EQ(mapped, c.expected != NoCodePoint);
+    if (mapped) {
+      EXPECT_EQ(codePoint, c.expected);
+    }
+  }
+}
+
+TEST(UnicodeMap, UnknownCharsetHasNoMapAndTablesAreMadeOnce) {
+  EXPECT_EQ(UnicodeMapFor("ADOBE", "FONTSPECIFIC").kind, UnicodeMap::Kind::None);
+  EXPECT_EQ(UnicodeMapFor("NO-SUCH", "CHARSET").kind, UnicodeMap::Kind::None);
+  const UnicodeMap first = UnicodeMapFor("KOI8", "R");
+  const UnicodeMap again = UnicodeMapFor("koi8", "r");
+  ASSERT_EQ(first.kind, UnicodeMap::Kind::Table);
+  EXPECT_EQ(first.table, again.table);
+  EXPECT_EQ(first.tableSize, 256u);
+}
+
+FontInfo InfoWithStrings(std::initializer_list<std::pair<const char*, const char*>> strings) {
+  FontInfo info;
+  for (const auto& [name, value] : strings) {
+    info.properties.push_back({InternString(name), static_cast<int32_t>(InternString(value))});
+    info.propertyIsString.push_back(1);
+  }
+  info.propertyCount = static_cast<int32_t>(info.properties.size());
+  return info;
+}
+
+TEST(UnicodeMap, FontCharsetFromPropertiesElseFromItsName) {
+  uint32_t codePoint = 0;
+  // The properties win over the name.
+  FontInfo both = InfoWithStrings({{"FONT", "-x-y-medium-r-normal--8-80-75-75-c-80-iso8859-1"},
+                                   {"CHARSET_REGISTRY", "KOI8"},
+                                   {"CHARSET_ENCODING", "R"}});
+  ASSERT_TRUE(MapCodeToUnicode(UnicodeMapForFont(both), 0xC1, codePoint));
+  EXPECT_EQ(codePoint, 0x0430u);
+  FontInfo nameOnly = InfoWithStrings({{"FONT", "-x-y-medium-r-normal--8-80-75-75-c-80-ISO8859-5"}});
+  ASSERT_TRUE(MapCodeToUnicode(UnicodeMapForFont(nameOnly), 0xB0, codePoint));
+  EXPECT_EQ(codePoint, 0x0410u);
+  FontInfo noXlfd = InfoWithStrings({{"FONT", "fixed"}});
+  EXPECT_EQ(UnicodeMapForFont(noXlfd).kind, UnicodeMap::Kind::None);
+}
+
+}  // namespace
