@@ -29,15 +29,14 @@ std::string SystemError(const char* fallback) {
   return errno != 0 ? std::string(std::strerror(errno)) : std::string(fallback);
 }
 
-// Whether both names lead to one file, so that writing the one replaces the other; then
+// Whether the name leads to the open input, so that writing it replaces the input; then
 // regular says whether that file is a regular one.
-bool IsSameFile(const std::string& a, const std::string& b, bool& regular) {
-  struct stat first, second;
-  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0 ||
-      first.st_dev != second.st_dev || first.st_ino != second.st_ino) {
+bool IsInputFile(const struct stat& input, const std::string& name, bool& regular) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0 || st.st_dev != input.st_dev || st.st_ino != input.st_ino) {
     return false;
   }
-  regular = S_ISREG(second.st_mode);
+  regular = S_ISREG(st.st_mode);
   return true;
 }
 
@@ -63,11 +62,15 @@ ConvertResult RecogniseInput(FontStream& stream, const FontFormat*& format, Conv
   return ConvertOk;
 }
 
-// The input stream, and the format its content (after decompression) is in.
+// The input stream, and the format its content (after decompression) is in; opened, when
+// given, gets the status of the file opened (st_ino 0 when it is unknown).
 ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
-                            const FontFormat*& format, ConvertDetail* detail) {
+                            const FontFormat*& format, ConvertDetail* detail,
+                            struct stat* opened = nullptr) {
   errno = 0;
-  stream = OpenFontFile(input.c_str());
+  const FileHandle handle = OpenFileHandle(input.c_str(), OpenFontRead, 0);
+  if (handle >= 0 && opened != nullptr && ::fstat(handle, opened) != 0) *opened = {};
+  stream = handle >= 0 ? OpenFontStreamOnHandle(handle) : nullptr;
   if (stream == nullptr) {
     try {
       return Fail(detail, ConvertOpenInputFailed, SystemError("cannot open"));
@@ -151,14 +154,15 @@ ConvertResult ReadInput(const std::string& input, const std::string& output, con
                         const OutputForm& form, Font& font, ConvertDetail* detail) {
   FontStreamPtr in;
   const FontFormat* inputFormat = nullptr;
-  ConvertResult result = OpenInputFont(input, in, inputFormat, detail);
+  struct stat opened {};
+  ConvertResult result = OpenInputFont(input, in, inputFormat, detail, &opened);
   if (result != ConvertOk) return result;
   // Re-laying a file over itself keeps its font only where the format allows it (PCF: it
   // is read whole before the temporary file replaces it). Any other output over the input
   // would lose what the input held.
   const FontFormat& outputFormat = OutputFormat(form);
   bool regular = false;
-  if (IsSameFile(input, output, regular) &&
+  if (opened.st_ino != 0 && IsInputFile(opened, output, regular) &&
       !(inputFormat == &outputFormat && outputFormat.relaysInPlace && regular)) {
     return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
   }

@@ -55,6 +55,7 @@ struct FileTask {
   bool toStandardOutput = false;
   OutputForm form;
   std::string note;  // said once the file is written
+  FileIdentity outputFile;  // what output is, looked at before the run
   std::vector<std::string> sizes;  // further FILEs, sizes of the same one output
 };
 
@@ -68,8 +69,7 @@ struct Conversion {
   // An output an earlier FILE wrote fails this one without converting it.
   bool Settle(size_t i, TaskReport& report) const {
     const FileTask& t = tasks[i];
-    const std::string earlier = t.toStandardOutput ? written.EarlierInputOnHandle(STDOUT_FILENO)
-                                                   : written.EarlierInput(t.output);
+    const std::string earlier = written.EarlierInput(t.outputFile);
     if (earlier.empty()) return false;
     ConvertDetail detail;
     detail.reason = "already written from '" + earlier + "' in this run";
@@ -144,21 +144,16 @@ struct Conversion {
   }
 
   void Ended(size_t i, const TaskReport& report) {
-    if (!report.ok) return;
-    const FileTask& t = tasks[i];
-    if (t.toStandardOutput) {
-      written.AddOnHandle(STDOUT_FILENO, t.input);
-    } else {
-      written.Add(t.output, t.input);
-    }
+    if (report.ok) written.Add(tasks[i].outputFile, tasks[i].input);
   }
 
-  // What each FILE reads and writes, and its size, for running several at once.
-  std::vector<ParallelTask> Plan() const {
+  // What each FILE reads and writes, and its size, for running several at once; the
+  // outputs' identities stay for Settle and Ended.
+  std::vector<ParallelTask> Plan() {
     std::vector<std::vector<FileUse>> uses;
     std::vector<ParallelTask> plan(tasks.size());
     for (size_t i = 0; i < tasks.size(); ++i) {
-      const FileTask& t = tasks[i];
+      FileTask& t = tasks[i];
       std::vector<FileUse> use;
       std::vector<std::string> inputs{t.file};
       inputs.insert(inputs.end(), t.sizes.begin(), t.sizes.end());
@@ -166,13 +161,13 @@ struct Conversion {
         if (file == "-") {
           use.push_back({StandardInputIdentity(), true});
         } else {
-          use.push_back({IdentifyFile(file), false});
-          struct stat st;
-          if (::stat(file.c_str(), &st) == 0) plan[i].size += static_cast<uint64_t>(st.st_size);
+          uint64_t size = 0;
+          use.push_back({IdentifyFile(file, &size), false});
+          plan[i].size += size;
         }
       }
-      use.push_back({t.toStandardOutput ? IdentifyHandle(STDOUT_FILENO) : IdentifyFile(t.output),
-                     true});
+      t.outputFile = t.toStandardOutput ? IdentifyHandle(STDOUT_FILENO) : IdentifyFile(t.output);
+      use.push_back({t.outputFile, true});
       uses.push_back(std::move(use));
     }
     std::vector<std::vector<size_t>> waits = OrderFileUses(uses);

@@ -14,11 +14,20 @@ FileIdentity OfStat(const struct stat& st) { return {st.st_dev, st.st_ino, {}}; 
 
 }  // namespace
 
-FileIdentity IdentifyFile(const std::string& path) {
+FileIdentity IdentifyFile(const std::string& path, uint64_t* size) {
   std::string end;
-  if (!FollowLinkChain(path, end)) end = path;
   struct stat st;
-  if (::stat(end.c_str(), &st) == 0) return OfStat(st);
+  bool exists = false;
+  // The end of the chain, as lstat saw it, is the file itself; a chain that cannot be
+  // followed leaves the name to stat.
+  if (!LookAtLinkChainEnd(path, end, st, exists)) {
+    end = path;
+    exists = ::stat(end.c_str(), &st) == 0;
+  }
+  if (exists) {
+    if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
+    return OfStat(st);
+  }
   const size_t slash = end.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : end.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? end : end.substr(slash + 1);

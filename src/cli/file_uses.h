@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <compare>
+#include <cstdint>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
-// The file a name leads to, symbolic links followed.
-FileIdentity IdentifyFile(const std::string& path);
+// The file a name leads to, symbolic links followed; size, when given, gets its size
+// when it exists.
+FileIdentity IdentifyFile(const std::string& path, uint64_t* size = nullptr);
 // The file an open handle is on; standard input and output as such when that is unknown.
 FileIdentity IdentifyHandle(int handle);
 // Standard input: read once, so each reading of it takes it whole, as a write does.

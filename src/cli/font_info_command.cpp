@@ -28,7 +28,7 @@ bool DescribeFile(const std::string& file, std::string& report, ConvertResult& r
     return false;
   }
   // Read once into memory: standard input cannot be read again for a PCF file's layout.
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
   if (!ReadWholePcfStream(*stream, bytes, detail.reason)) {
     result = ConvertReadFailed;
     return false;

@@ -42,4 +42,17 @@ uint8_t* AllocateGlyphImage(GlyphImageStore& store, size_t bytes) {
   return block;
 }
 
+bool ReserveGlyphImages(GlyphImageStore& store, size_t bytes) {
+  if (bytes <= store.left) return true;
+  if (!store.reserved.empty()) return false;  // one such block per store
+  try {
+    store.reserved.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  store.next = store.reserved.data();
+  store.left = bytes;
+  return true;
+}
+
 void ReleaseGlyphImages(GlyphImageStore& store) { store = GlyphImageStore{}; }

@@ -7,8 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/large_buffer.h"
+
 struct GlyphImageStore {
   std::vector<std::unique_ptr<uint8_t[]>> blocks;
+  ByteBuffer reserved;  // a block sized to what it is to hold
   uint8_t* next = nullptr;  // free space of the last block
   size_t left = 0;
   size_t nextBlockBytes = 0;  // 0 until the first block
@@ -17,6 +20,11 @@ struct GlyphImageStore {
 // Room for an image of bytes (more than 0), its contents undefined; null when memory ran
 // out. It stays valid until the store is released.
 uint8_t* AllocateGlyphImage(GlyphImageStore& store, size_t bytes);
+
+// Makes room for images of bytes in all in one block, so that the next images up to that
+// total take no further memory: for a reader that knows what the images will take. False
+// when memory ran out, or when the store already has such a block.
+bool ReserveGlyphImages(GlyphImageStore& store, size_t bytes);
 
 // Frees every image at once.
 void ReleaseGlyphImages(GlyphImageStore& store);

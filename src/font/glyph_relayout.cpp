@@ -1,6 +1,8 @@
 #include "font/glyph_relayout.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "font/glyph_transforms.h"
 
@@ -29,6 +31,44 @@ inline int64_t StoredIndex(const UnitOrder& order, int64_t i) {
   return i - within + (order.unit - 1 - within);
 }
 
+// Rows of D data bytes into rows of T bytes (T a whole pad's multiple, at most 8): each
+// row goes through a register-sized scratch of constant size, so the copy, the trim and
+// the zeroed pad are a few moves, not calls.
+template <bool Reverse, size_t D, size_t T>
+void CopyShortRows(const uint8_t* in, size_t fromRow, uint8_t* out, int64_t rows, uint8_t lastMask) {
+  for (int64_t r = 0; r < rows; ++r, in += fromRow, out += T) {
+    uint8_t row[T] = {};
+    std::memcpy(row, in, D);
+    if constexpr (Reverse) {
+      for (size_t i = 0; i < D; ++i) row[i] = BitReversalTable[row[i]];
+    }
+    row[D - 1] &= lastMask;
+    std::memcpy(out, row, T);
+  }
+}
+
+using ShortRowCopy = void (*)(const uint8_t*, size_t, uint8_t*, int64_t, uint8_t);
+
+constexpr size_t ShortRowBytes = 8;
+
+template <bool Reverse, size_t D, size_t Pad>
+constexpr ShortRowCopy ShortRowCopyFor() {
+  return CopyShortRows<Reverse, D, (D + Pad - 1) / Pad * Pad>;
+}
+
+// The copies by bit reversal, data bytes less one and the target's pad.
+template <bool Reverse, size_t... I>
+constexpr std::array<std::array<ShortRowCopy, 4>, ShortRowBytes> ShortRowCopies(std::index_sequence<I...>) {
+  return {{{ShortRowCopyFor<Reverse, I + 1, 1>(), ShortRowCopyFor<Reverse, I + 1, 2>(),
+            ShortRowCopyFor<Reverse, I + 1, 4>(), ShortRowCopyFor<Reverse, I + 1, 8>()}...}};
+}
+
+constexpr std::array<std::array<std::array<ShortRowCopy, 4>, ShortRowBytes>, 2> ShortRowCopyTable{
+    ShortRowCopies<false>(std::make_index_sequence<ShortRowBytes>()),
+    ShortRowCopies<true>(std::make_index_sequence<ShortRowBytes>())};
+
+constexpr size_t PadIndex(uint8_t glyphPad) { return glyphPad == 1 ? 0 : glyphPad == 2 ? 1 : glyphPad == 4 ? 2 : 3; }
+
 }  // namespace
 
 void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t* target,
@@ -44,8 +84,16 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
   const UnitOrder fromOrder = UnitOrderOf(from, fromRow * rows);
   const UnitOrder toOrder = UnitOrderOf(to, toRow * rows);
 
-  // The same bit order and no reordering of units on either side: each row is its data
-  // bytes as they are, the last one trimmed, then zeros to the pad; every byte written once.
+  // No reordering of units on either side: each row is its data bytes, bit-reversed when
+  // the bit orders differ, the last one trimmed, then zeros to the pad; every byte written
+  // once. The trim is in the target's bit order.
+  if (fromOrder.unit == 1 && toOrder.unit == 1 && dataBytes > 0 &&
+      dataBytes <= static_cast<int64_t>(ShortRowBytes)) {
+    const uint8_t lastMask = toLow ? BitReversalTable[trim] : trim;
+    ShortRowCopyTable[fromLow != toLow][static_cast<size_t>(dataBytes - 1)][PadIndex(to.glyphPad)](
+        source, static_cast<size_t>(fromRow), target, rows, lastMask);
+    return;
+  }
   if (fromLow == toLow && fromOrder.unit == 1 && toOrder.unit == 1 && dataBytes > 0) {
     const uint8_t lastMask = toLow ? BitReversalTable[trim] : trim;
     const size_t data = static_cast<size_t>(dataBytes), pad = static_cast<size_t>(toRow - dataBytes);

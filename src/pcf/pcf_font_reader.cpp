@@ -136,18 +136,16 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
   if (!ReadProperties(source, info) || !ReadBothAccelerators(source, info, extra.allGlyphInfo)) return false;
 
   const PcfTocEntry* metrics = RequiredTable(source, PcfMetrics);
-  std::vector<CharMetrics> glyphMetrics;
-  if (metrics == nullptr || !ReadPcfMetricsTable(source, *metrics, "metrics", glyphMetrics)) return false;
-  bitmapFont.glyphCount = static_cast<int32_t>(glyphMetrics.size());
-  bitmapFont.glyphs.resize(glyphMetrics.size());
-  for (size_t i = 0; i < glyphMetrics.size(); ++i) bitmapFont.glyphs[i].glyphMetrics = glyphMetrics[i];
+  if (metrics == nullptr || !ReadPcfGlyphMetrics(source, *metrics, bitmapFont.glyphs)) return false;
+  const size_t glyphCount = bitmapFont.glyphs.size();
+  bitmapFont.glyphCount = static_cast<int32_t>(glyphCount);
   if (!CheckBoxes(source, bitmapFont)) return false;
 
   if (const PcfTocEntry* ink = FindPcfTable(source.toc, PcfInkMetrics)) {
     if (!ReadPcfMetricsTable(source, *ink, "ink metrics", bitmapFont.glyphInk)) return false;
-    if (bitmapFont.glyphInk.size() != glyphMetrics.size()) {
+    if (bitmapFont.glyphInk.size() != glyphCount) {
       return RefusePcf(source, "the ink metrics table holds " + std::to_string(bitmapFont.glyphInk.size()) +
-                                   " glyphs, the metrics table " + std::to_string(glyphMetrics.size()));
+                                   " glyphs, the metrics table " + std::to_string(glyphCount));
     }
   }
   const PcfTocEntry* bitmaps = RequiredTable(source, PcfBitmaps);
@@ -164,7 +162,7 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
     if (!ReadPcfGlyphNames(source, *names, bitmapFont.glyphCount, extra.names)) return false;
   } else {
     // Glyphs without names keep the empty name.
-    for (size_t i = 0; i < glyphMetrics.size(); ++i) AddGlyphName(extra.names, {});
+    for (size_t i = 0; i < glyphCount; ++i) AddGlyphName(extra.names, {});
   }
   DeriveFontWideFigures(font);
 
@@ -205,7 +203,7 @@ StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_
   return Finish(font, ok, source.why, error);
 }
 
-bool ReadWholePcfStream(FontStream& stream, std::vector<uint8_t>& bytes, std::string& why) {
+bool ReadWholePcfStream(FontStream& stream, ByteBuffer& bytes, std::string& why) {
   bytes.clear();
   for (;;) {
     const size_t at = bytes.size();
@@ -230,7 +228,7 @@ bool ReadWholePcfStream(FontStream& stream, std::vector<uint8_t>& bytes, std::st
 
 StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t byteOrder,
                        uint8_t glyphPad, uint8_t scanUnit, PcfReadError* error) {
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
   std::string why;
   bool ok = false;
   try {

@@ -9,6 +9,7 @@
 #include "font/font_model.h"
 #include "platform/failure.h"
 #include "platform/font_stream.h"
+#include "platform/large_buffer.h"
 
 // Why a read failed, for callers that show it.
 // Why a read failed: the reason, for example "the bitmaps table holds 12 glyphs, the
@@ -21,7 +22,7 @@ constexpr uint64_t MaxPcfFileBytes = uint64_t{1} << 30;
 // The stream's bytes up to its end, the buffer growing only as data arrives: false with
 // why when the data holds more than MaxPcfFileBytes or ended early (a read error, damaged
 // gzip data, the limit on decoded bytes).
-bool ReadWholePcfStream(FontStream& stream, std::vector<uint8_t>& bytes, std::string& why);
+bool ReadWholePcfStream(FontStream& stream, ByteBuffer& bytes, std::string& why);
 
 // Reads the stream to its end (compress and gzip content is already decoded by
 // OpenFontFile) and then the font from those bytes. 85 on success, the font complete

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "font/atom_table.h"
 #include "font/glyph_relayout.h"
@@ -41,22 +42,11 @@ bool LayoutOf(PcfFormat format, GlyphFormat& layout) {
   return true;
 }
 
-}  // namespace
-
-bool EnterPcfTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name, PcfFormat& format,
-                   PcfFormat kind, PcfFormat otherKind) {
-  if (!OpenPcfTable(source.cursor, entry, format)) {
-    return RefusePcf(source, std::string("the ") + name + " table ends before its format word");
-  }
-  const PcfFormat found = format & PcfFormatKindMask;
-  if (found != kind && found != otherKind) {
-    return RefusePcf(source, std::string("the ") + name + " table has the unknown format " + Hex(format));
-  }
-  return true;
-}
-
-bool ReadPcfMetricsTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name,
-                         std::vector<CharMetrics>& metrics) {
+// The records of a metrics table into out, which gets one element a glyph; metricsOf
+// gives an element's metrics.
+template <typename Element, typename MetricsOf>
+bool ReadMetricsRecords(PcfFontSource& source, const PcfTocEntry& entry, const char* name,
+                        std::vector<Element>& out, MetricsOf metricsOf) {
   PcfCursor& c = source.cursor;
   PcfFormat format = 0;
   if (!EnterPcfTable(source, entry, name, format, PcfDefaultFormat, PcfCompressedMetrics)) return false;
@@ -74,8 +64,9 @@ bool ReadPcfMetricsTable(PcfFontSource& source, const PcfTocEntry& entry, const 
                "its " + std::to_string(count) + " records")) {
     return false;
   }
-  metrics.resize(count);
-  for (CharMetrics& m : metrics) {
+  out.resize(count);
+  for (Element& e : out) {
+    CharMetrics& m = metricsOf(e);
     if (compressed) {
       PcfGetCompressedMetrics(c, m);  // the room was checked above
     } else {
@@ -83,6 +74,29 @@ bool ReadPcfMetricsTable(PcfFontSource& source, const PcfTocEntry& entry, const 
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool EnterPcfTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name, PcfFormat& format,
+                   PcfFormat kind, PcfFormat otherKind) {
+  if (!OpenPcfTable(source.cursor, entry, format)) {
+    return RefusePcf(source, std::string("the ") + name + " table ends before its format word");
+  }
+  const PcfFormat found = format & PcfFormatKindMask;
+  if (found != kind && found != otherKind) {
+    return RefusePcf(source, std::string("the ") + name + " table has the unknown format " + Hex(format));
+  }
+  return true;
+}
+
+bool ReadPcfMetricsTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name,
+                         std::vector<CharMetrics>& metrics) {
+  return ReadMetricsRecords(source, entry, name, metrics, [](CharMetrics& m) -> CharMetrics& { return m; });
+}
+
+bool ReadPcfGlyphMetrics(PcfFontSource& source, const PcfTocEntry& entry, std::vector<Glyph>& glyphs) {
+  return ReadMetricsRecords(source, entry, "metrics", glyphs, [](Glyph& g) -> CharMetrics& { return g.glyphMetrics; });
 }
 
 bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const GlyphFormat& target,
@@ -98,8 +112,9 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   if (!PcfGet32(c, count)) return RefusePcf(source, "the bitmaps table ends before its glyph count");
   if (!SameGlyphCount(source, "bitmaps", count, bitmapFont.glyphCount)) return false;
   if (!RoomFor(source, count, 4, "bitmaps", "its image offsets")) return false;
-  std::vector<uint32_t> offsets(count);
-  for (uint32_t& offset : offsets) PcfGet32(c, offset);
+  // The offsets are taken where they lie when the images are re-laid.
+  PcfCursor offsets = c;
+  c.position += uint64_t{count} * 4;
   uint32_t sizes[4];
   for (uint32_t& size : sizes) {
     if (!PcfGet32(c, size)) return RefusePcf(source, "the bitmaps table ends before its image sizes");
@@ -118,13 +133,22 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
     return RefusePcf(source, "the glyph images take " + std::to_string(totals[format & PcfGlyphPadMask]) +
                                  " bytes, more than the bitmap data of " + std::to_string(dataBytes));
   }
+  // The images take what their metrics say in the target's pad: one block of that, for a
+  // font that may hold it.
+  const int64_t targetTotal = totals[LayoutChoiceIndex(GlyphPadChoices, target.glyphPad)];
+  if (targetTotal <= std::numeric_limits<int32_t>::max() &&
+      !ReserveGlyphImages(bitmapFont.images, static_cast<size_t>(targetTotal))) {
+    throw std::bad_alloc();
+  }
   for (uint32_t i = 0; i < count; ++i) {
     Glyph& glyph = bitmapFont.glyphs[i];
     const CharMetrics& m = glyph.glyphMetrics;
     const uint64_t bytes = static_cast<uint64_t>(GlyphImageBytes(m, layout.glyphPad));
-    if (offsets[i] > dataBytes || bytes > dataBytes - offsets[i]) {
+    uint32_t offset = 0;
+    PcfGet32(offsets, offset);  // the room was checked above
+    if (offset > dataBytes || bytes > dataBytes - offset) {
       return RefusePcf(source, "the image of glyph " + std::to_string(i) + " (offset " +
-                                   std::to_string(offsets[i]) + ", " + std::to_string(bytes) +
+                                   std::to_string(offset) + ", " + std::to_string(bytes) +
                                    " bytes) lies outside the bitmap data of " +
                                    std::to_string(dataBytes) + " bytes");
     }
@@ -132,7 +156,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
     if (targetBytes <= 0) continue;
     glyph.bitmap = AllocateGlyphImage(bitmapFont.images, static_cast<size_t>(targetBytes));
     if (glyph.bitmap == nullptr) throw std::bad_alloc();
-    RelayoutGlyphImage(data + offsets[i], layout, glyph.bitmap, target,
+    RelayoutGlyphImage(data + offset, layout, glyph.bitmap, target,
                        int32_t{m.rightBearing} - m.leftBearing, int32_t{m.ascent} + m.descent);
   }
   for (int p = 0; p < 4; ++p) {
@@ -232,18 +256,23 @@ bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t 
       !RoomFor(source, count, 4, "glyph names", "its " + std::to_string(count) + " name offsets")) {
     return false;
   }
-  std::vector<uint32_t> offsets(count);
-  for (uint32_t& offset : offsets) PcfGet32(c, offset);
-  std::vector<uint8_t> pool;
-  if (!PcfGet32(c, poolSize) || !PcfGetBlock(c, poolSize, pool)) {
+  // The offsets and the pool are read where they lie in the file's bytes.
+  PcfCursor offsets = c;
+  c.position += uint64_t{count} * 4;
+  if (!PcfGet32(c, poolSize) || !PcfRoomFor(c, poolSize, 1)) {
     return RefusePcf(source, "the glyph names table ends before its name pool");
   }
+  const uint8_t* pool = c.data + c.position;
+  c.position += poolSize;
   names = GlyphNames{};
   names.starts.reserve(count);
+  names.pool.reserve(poolSize);  // the names usually fill the pool once, in glyph order
   for (uint32_t i = 0; i < count; ++i) {
+    uint32_t offset = 0;
+    PcfGet32(offsets, offset);  // the room was checked above
     const char* text = nullptr;
     int32_t length = 0;
-    if (!PcfPoolText(pool.data(), pool.size(), offsets[i], text, length)) {
+    if (!PcfPoolText(pool, poolSize, offset, text, length)) {
       return RefusePcf(source, "the name of glyph " + std::to_string(i) + " lies outside the name pool");
     }
     AddGlyphName(names, std::string_view(text, static_cast<size_t>(length)));

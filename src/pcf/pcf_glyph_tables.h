@@ -32,6 +32,8 @@ bool EnterPcfTable(PcfFontSource& source, const PcfTocEntry& entry, const char* 
 // The metrics or ink metrics table, full or compressed records; name is for the reasons.
 bool ReadPcfMetricsTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name,
                          std::vector<CharMetrics>& metrics);
+// The metrics table straight into the glyphs, one a record.
+bool ReadPcfGlyphMetrics(PcfFontSource& source, const PcfTocEntry& entry, std::vector<Glyph>& glyphs);
 
 // Images of the glyphs (their metrics already set), re-laid into the target layout, and
 // the image totals per pad.

@@ -188,7 +188,7 @@ FontStreamPtr MakeHandleStream(FileHandle handle, FontStreamTransferOp transferO
 
 }  // namespace
 
-bool TakeRestOfRegularFile(FontStream& stream, std::vector<uint8_t>& out, uint64_t maxBytes) {
+bool TakeRestOfRegularFile(FontStream& stream, ByteBuffer& out, uint64_t maxBytes) {
   if (stream.transferOp != FileRefill) return false;
   FileStreamSource& source = SourceOf(stream);
   struct stat st;

@@ -6,6 +6,7 @@
 
 #include "platform/file_handle.h"
 #include "platform/font_stream_record.h"
+#include "platform/large_buffer.h"
 
 // Output goes to a file in blocks of this size (a large font takes a dozen writes), or in
 // the stream record's block when the large one cannot be allocated.
@@ -18,7 +19,7 @@ FontStreamPtr MakeFileInputStream(FileHandle handle);
 // all to out and leaves the stream at the end of its data. False, with nothing taken, for
 // any other stream. A read error ends what is taken and stays on the stream. Allocation
 // failure comes out as std::bad_alloc, before anything is taken.
-bool TakeRestOfRegularFile(FontStream& stream, std::vector<uint8_t>& out, uint64_t maxBytes);
+bool TakeRestOfRegularFile(FontStream& stream, ByteBuffer& out, uint64_t maxBytes);
 // Output stream over an already open handle, which the stream then owns.
 FontStreamPtr CreateFontStreamOnHandle(FileHandle handle);
 // For an output stream over a handle: writes out what the block holds, then closes the

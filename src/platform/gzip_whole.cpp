@@ -27,14 +27,14 @@ struct DecompressorDeleter {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-uint32_t LastLength(const std::vector<uint8_t>& in) {
+uint32_t LastLength(const ByteBuffer& in) {
   const size_t n = in.size();
   return in[n - 4] | uint32_t{in[n - 3]} << 8 | uint32_t{in[n - 2]} << 16 | uint32_t{in[n - 1]} << 24;
 }
 
 // Inflates every member of in into out; false unless all of in is members that decode
 // cleanly to at most DecodedAllowanceBytes in all.
-bool InflateWhole(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+bool InflateWhole(const ByteBuffer& in, ByteBuffer& out) {
   std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
   if (!d || in.size() < 18) return false;
   // The last member's length is the whole length for a file of one member.
@@ -73,7 +73,7 @@ FontStreamPtr OpenWholeGzipStream(FontStreamPtr& file) {
   --f.cursor;  // the magic goes with the data
   ++f.remaining;
   if (f.remaining < 2 || f.cursor[1] != GzipMagic1) return nullptr;
-  std::vector<uint8_t> encoded;
+  ByteBuffer encoded;
   try {
     if (!TakeRestOfRegularFile(f, encoded, WholeFileBytes)) {
       return OpenGzipStream(file);
@@ -83,7 +83,7 @@ FontStreamPtr OpenWholeGzipStream(FontStreamPtr& file) {
   }
   const int readFailure = f.failure;
   try {
-    std::vector<uint8_t> decoded;
+    ByteBuffer decoded;
     if (readFailure == 0 && InflateWhole(encoded, decoded)) {
       FontStreamPtr whole = OpenFontStreamOnOwnedBytes(decoded, 0);
       if (!whole) return DecoderOutOfMemory(file);

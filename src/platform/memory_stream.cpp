@@ -25,7 +25,7 @@ int MemoryClose(FontStream&, int) { return 0; }
 
 // Bytes the stream owns, handed out where they lie: the whole data is one block.
 struct OwnedBytesSource : FontStreamSource {
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
   int failureAtEnd = 0;
   bool handedOut = false;  // the block over the bytes has been given to the stream
 };
@@ -56,7 +56,7 @@ FontStreamPtr OpenFontStreamOnMemory(const uint8_t* data, size_t size) {
   return MakeFontStream(source, MemoryRefill, SkipByRefilling, MemoryClose);
 }
 
-FontStreamPtr OpenFontStreamOnOwnedBytes(std::vector<uint8_t>& bytes, int failureAtEnd) {
+FontStreamPtr OpenFontStreamOnOwnedBytes(ByteBuffer& bytes, int failureAtEnd) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
   std::unique_ptr<OwnedBytesSource> owned(new (std::nothrow) OwnedBytesSource);
   if (!owned) return nullptr;
@@ -70,7 +70,7 @@ FontStreamPtr OpenFontStreamOnOwnedBytes(std::vector<uint8_t>& bytes, int failur
   return stream;
 }
 
-bool TakeOwnedBytes(FontStream& stream, std::vector<uint8_t>& bytes) {
+bool TakeOwnedBytes(FontStream& stream, ByteBuffer& bytes) {
   if (stream.transferOp != OwnedBytesRefill) return false;
   auto& source = static_cast<OwnedBytesSource&>(*stream.source);
   const bool unread = !source.handedOut || (stream.cursor == source.bytes.data() &&

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/font_stream_record.h"
+#include "platform/large_buffer.h"
 
 // The bytes must outlive the stream.
 FontStreamPtr OpenFontStreamOnMemory(const uint8_t* data, size_t size);
@@ -13,7 +14,7 @@ FontStreamPtr OpenFontStreamOnMemory(const uint8_t* data, size_t size);
 // An input stream that takes bytes over (bytes is then empty) and hands them out where they
 // lie; after them the data end with failureAtEnd as the stream's failure (0: cleanly).
 // None, with bytes left as they were, when memory ran out or they exceed 2 GiB.
-FontStreamPtr OpenFontStreamOnOwnedBytes(std::vector<uint8_t>& bytes, int failureAtEnd);
+FontStreamPtr OpenFontStreamOnOwnedBytes(ByteBuffer& bytes, int failureAtEnd);
 // Moves all the bytes of such a stream into bytes when none has been read yet and they end
 // cleanly, leaving the stream at the end of its data; false for any other stream.
-bool TakeOwnedBytes(FontStream& stream, std::vector<uint8_t>& bytes);
+bool TakeOwnedBytes(FontStream& stream, ByteBuffer& bytes);

@@ -154,11 +154,11 @@ std::string ShownDirectory(const std::string& prefix) {
 
 }  // namespace
 
-bool FollowLinkChain(const std::string& path, std::string& end) {
+bool LookAtLinkChainEnd(const std::string& path, std::string& end, struct stat& st, bool& exists) {
   end = path;
   for (int hops = 0;; ++hops) {
-    struct stat st;
-    if (::lstat(end.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    exists = ::lstat(end.c_str(), &st) == 0;
+    if (!exists || !S_ISLNK(st.st_mode)) return true;
     if (hops == MaxLinkHops) {
       errno = ELOOP;
       return false;
@@ -173,6 +173,12 @@ bool FollowLinkChain(const std::string& path, std::string& end) {
     // A relative link is read from the directory the link is in.
     end = (link[0] == '/' ? std::string() : DirectoryPrefix(end)) + std::string(link, static_cast<size_t>(n));
   }
+}
+
+bool FollowLinkChain(const std::string& path, std::string& end) {
+  struct stat st;
+  bool exists = false;
+  return LookAtLinkChainEnd(path, end, st, exists);
 }
 
 void WatchTemporaryFiles(TemporaryFileWatcher watcher) { temporaryFileWatcher = watcher; }

@@ -74,3 +74,6 @@ void WatchTemporaryFiles(TemporaryFileWatcher watcher);
 // The file at the end of path's chain of symbolic links, which need not exist; false with
 // errno set when the chain cannot be followed (a loop, an unreadable link).
 bool FollowLinkChain(const std::string& path, std::string& end);
+// The same, with what lstat says of the end: exists is false when it failed (errno says
+// why), else st holds the end's status, which is no link.
+bool LookAtLinkChainEnd(const std::string& path, std::string& end, struct stat& st, bool& exists);
