@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "font/font_model.h"
-#include "otb/otb_writer.h"
+#include "otb/otb_source.h"
 
 // Glyph metrics as the bitmap tables store them: every field one byte.
 struct OtbGlyphMetrics {

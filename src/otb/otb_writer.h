@@ -7,13 +7,8 @@
 #include <vector>
 
 #include "font/font_model.h"
+#include "otb/otb_source.h"
 #include "platform/font_stream.h"
-
-// One size of the family; name says which input it came from in messages.
-struct OtbStrikeSource {
-  const Font* font = nullptr;
-  std::string name;
-};
 
 struct OtbWriteReport {
   std::string reason;          // why the write failed
