@@ -11,6 +11,7 @@
 #include "font/glyph_geometry.h"
 #include "pcf/pcf_toc_reader.h"
 #include "platform/format_text.h"
+#include "platform/large_buffer.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ bool ReadMetricsRecords(PcfFontSource& source, const PcfTocEntry& entry, const c
                "its " + std::to_string(count) + " records")) {
     return false;
   }
+  out.reserve(count);
+  PrefaultForWriting(out.data(), count * sizeof(Element));
   out.resize(count);
   for (Element& e : out) {
     CharMetrics& m = metricsOf(e);
@@ -204,6 +207,9 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
   const uint32_t columns = EncodingColumns(info);
   const uint32_t count = static_cast<uint32_t>(EncodingTableSize(info));
   if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices")) return false;
+  bitmapFont.encodingTable.clear();
+  bitmapFont.encodingTable.reserve(count);
+  PrefaultForWriting(bitmapFont.encodingTable.data(), count * sizeof(Glyph*));
   bitmapFont.encodingTable.assign(count, nullptr);
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t index = 0;
