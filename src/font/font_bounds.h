@@ -7,7 +7,21 @@
 #include "font/font_model.h"
 #include "font/glyph_geometry.h"
 
-void FoldMetrics(CharMetrics& minimum, CharMetrics& maximum, const CharMetrics& m);
+// Inline: the bounds passes run it once per glyph.
+inline void FoldMetrics(CharMetrics& minimum, CharMetrics& maximum, const CharMetrics& m) {
+  minimum.leftBearing = std::min(minimum.leftBearing, m.leftBearing);
+  minimum.rightBearing = std::min(minimum.rightBearing, m.rightBearing);
+  minimum.advance = std::min(minimum.advance, m.advance);
+  minimum.ascent = std::min(minimum.ascent, m.ascent);
+  minimum.descent = std::min(minimum.descent, m.descent);
+  minimum.attributes &= m.attributes;
+  maximum.leftBearing = std::max(maximum.leftBearing, m.leftBearing);
+  maximum.rightBearing = std::max(maximum.rightBearing, m.rightBearing);
+  maximum.advance = std::max(maximum.advance, m.advance);
+  maximum.ascent = std::max(maximum.ascent, m.ascent);
+  maximum.descent = std::max(maximum.descent, m.descent);
+  maximum.attributes |= m.attributes;
+}
 
 // Over all glyphs into the extra's allGlyphInfo, then over the encoded ones into fontInfo.
 void ComputeFontBounds(Font& font);

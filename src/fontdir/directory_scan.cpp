@@ -13,6 +13,7 @@
 #include "font/font_properties.h"
 #include "font/atom_table.h"
 #include "fontdir/directory_path.h"
+#include "platform/buffer_reuse.h"
 #include "platform/directory.h"
 #include "platform/format_text.h"
 #include "platform/platform_services.h"
@@ -157,6 +158,7 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table, Direc
     std::unordered_map<std::string, std::pair<size_t, size_t>>().swap(collected->index);
 
     // Once a file has failed no other is read.
+    BufferReuse reuse;
     for (const std::vector<BaseNameNode>& bucket : collected->buckets) {
       for (const BaseNameNode& node : bucket) {
         DirectoryBuildNote note;

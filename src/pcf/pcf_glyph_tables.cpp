@@ -1,5 +1,7 @@
 #include "pcf/pcf_glyph_tables.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -9,6 +11,7 @@
 #include "font/glyph_geometry.h"
 #include "pcf/pcf_toc_reader.h"
 #include "platform/format_text.h"
+#include "platform/large_buffer.h"
 
 namespace {
 
@@ -64,6 +67,8 @@ bool ReadMetricsRecords(PcfFontSource& source, const PcfTocEntry& entry, const c
                "its " + std::to_string(count) + " records")) {
     return false;
   }
+  out.reserve(count);
+  PrefaultForWriting(out.data(), count * sizeof(Element));
   out.resize(count);
   for (Element& e : out) {
     CharMetrics& m = metricsOf(e);
@@ -202,6 +207,9 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
   const uint32_t columns = EncodingColumns(info);
   const uint32_t count = static_cast<uint32_t>(EncodingTableSize(info));
   if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices")) return false;
+  bitmapFont.encodingTable.clear();
+  bitmapFont.encodingTable.reserve(count);
+  PrefaultForWriting(bitmapFont.encodingTable.data(), count * sizeof(Glyph*));
   bitmapFont.encodingTable.assign(count, nullptr);
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t index = 0;
@@ -245,6 +253,35 @@ bool ReadPcfScalableWidths(PcfFontSource& source, const PcfTocEntry& entry, int3
   return true;
 }
 
+namespace {
+
+// A pool that holds the names once each, in glyph order from its start, is already the
+// font's own layout: taken in one piece. Those are exactly the pools in which every name
+// after the first begins just after a zero byte and the zero bytes up to the last name's
+// end are one per name. False, with names unfinished, for any other pool.
+bool TakeNamePoolWhole(PcfCursor offsets, const uint8_t* pool, uint32_t poolSize, uint32_t count,
+                       GlyphNames& names) {
+  if (count == 0) return false;
+  names.starts.resize(count);
+  uint32_t previous = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t offset = 0;
+    PcfGet32(offsets, offset);  // the room was checked by the caller
+    if (i == 0 ? offset != 0 : offset <= previous || offset > poolSize || pool[offset - 1] != 0) return false;
+    names.starts[i] = offset;
+    previous = offset;
+  }
+  if (previous >= poolSize) return false;
+  const void* lastEnd = std::memchr(pool + previous, 0, poolSize - previous);
+  if (lastEnd == nullptr) return false;
+  const size_t used = static_cast<size_t>(static_cast<const uint8_t*>(lastEnd) - pool) + 1;
+  if (static_cast<size_t>(std::count(pool, pool + used, uint8_t{0})) != count) return false;
+  names.pool.assign(pool, pool + used);
+  return true;
+}
+
+}  // namespace
+
 bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t glyphCount,
                        GlyphNames& names) {
   PcfCursor& c = source.cursor;
@@ -264,6 +301,8 @@ bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t 
   }
   const uint8_t* pool = c.data + c.position;
   c.position += poolSize;
+  names = GlyphNames{};
+  if (TakeNamePoolWhole(offsets, pool, poolSize, count, names)) return true;
   names = GlyphNames{};
   names.starts.reserve(count);
   names.pool.reserve(poolSize);  // the names usually fill the pool once, in glyph order

@@ -78,7 +78,10 @@ bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
   for (int32_t total : bitmapFont.extra->bitmapBytesByPad) {
     PcfPut32(out, static_cast<uint32_t>(total));
   }
-  // The images are already in the file's layout: copied unchanged.
+  // The images are already in the file's layout: copied unchanged. Images that follow
+  // each other in memory (a font read in one block) go out as one run.
+  const uint8_t* run = nullptr;
+  uint32_t runBytes = 0;
   for (int32_t i = 0; i < g; ++i) {
     const Glyph& glyph = bitmapFont.glyphs[static_cast<size_t>(i)];
     const uint32_t bytes = static_cast<uint32_t>(GlyphImageBytes(glyph.glyphMetrics, pad));
@@ -87,8 +90,15 @@ bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
       if (reason != nullptr) *reason = "glyph " + std::to_string(i) + " has no image";
       return false;
     }
-    PcfPutBytes(out, glyph.bitmap, bytes);
+    if (run != nullptr && glyph.bitmap == run + runBytes) {
+      runBytes += bytes;
+      continue;
+    }
+    if (run != nullptr) PcfPutBytes(out, run, runBytes);
+    run = glyph.bitmap;
+    runBytes = bytes;
   }
+  if (run != nullptr) PcfPutBytes(out, run, runBytes);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/buffer_reuse.h"
 #include "platform/decoded_stream.h"
 #include "platform/file_stream.h"
 #include "platform/gzip_stream.h"
@@ -73,7 +74,7 @@ FontStreamPtr OpenWholeGzipStream(FontStreamPtr& file) {
   --f.cursor;  // the magic goes with the data
   ++f.remaining;
   if (f.remaining < 2 || f.cursor[1] != GzipMagic1) return nullptr;
-  ByteBuffer encoded;
+  ByteBuffer encoded = TakeReusedBuffer(0);
   try {
     if (!TakeRestOfRegularFile(f, encoded, WholeFileBytes)) {
       return OpenGzipStream(file);
@@ -83,13 +84,15 @@ FontStreamPtr OpenWholeGzipStream(FontStreamPtr& file) {
   }
   const int readFailure = f.failure;
   try {
-    ByteBuffer decoded;
+    ByteBuffer decoded = TakeReusedBuffer(encoded.size() * 4);
     if (readFailure == 0 && InflateWhole(encoded, decoded)) {
+      GiveBackBuffer(encoded);  // done with as soon as the data is decoded
       FontStreamPtr whole = OpenFontStreamOnOwnedBytes(decoded, 0);
       if (!whole) return DecoderOutOfMemory(file);
       CloseFontFile(std::move(file));
       return whole;
     }
+    GiveBackBuffer(decoded);
   } catch (const std::bad_alloc&) {
     return DecoderOutOfMemory(file);
   }

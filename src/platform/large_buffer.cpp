@@ -52,3 +52,16 @@ void FreeLargeBuffer(void* buffer, size_t bytes) noexcept {
   }
   ::munmap(buffer, RoundUp(bytes, LargeBufferBytes));
 }
+
+void PrefaultForWriting(const void* start, size_t bytes) noexcept {
+#ifdef MADV_POPULATE_WRITE
+  constexpr uintptr_t Page = 4096;
+  if (bytes < (size_t{256} << 10)) return;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + Page - 1) & ~(Page - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(Page - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}

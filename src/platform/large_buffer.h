@@ -18,6 +18,11 @@ void* AllocateLargeBuffer(size_t bytes) noexcept;
 // Frees what AllocateLargeBuffer gave for the same bytes.
 void FreeLargeBuffer(void* buffer, size_t bytes) noexcept;
 
+// Faults in the whole pages inside [start, start + bytes) for writing, in one call: a
+// vector about to be filled takes its pages at once, not one fault per 4 KiB page. Only a
+// hint; below 256 KiB, or where the system lacks it, nothing happens.
+void PrefaultForWriting(const void* start, size_t bytes) noexcept;
+
 // A vector allocator over those buffers whose resize leaves new elements unset, for
 // buffers that are written before they are read.
 template <typename T>

@@ -1,5 +1,7 @@
 #include "platform/memory_stream.h"
 
+#include "platform/buffer_reuse.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -25,6 +27,7 @@ int MemoryClose(FontStream&, int) { return 0; }
 
 // Bytes the stream owns, handed out where they lie: the whole data is one block.
 struct OwnedBytesSource : FontStreamSource {
+  ~OwnedBytesSource() override { GiveBackBuffer(bytes); }
   ByteBuffer bytes;
   int failureAtEnd = 0;
   bool handedOut = false;  // the block over the bytes has been given to the stream

@@ -272,11 +272,12 @@ int TemporaryOutput::CreateTemporary(mode_t permission, const struct stat* repla
       return -1;
     }
     LiveName& entry = liveNames[slot];
-    // Made new, never through a link, in the directory already opened.
+    // Made new, never through a link, in the directory already opened. Readable too: a
+    // gzip output compresses the plain bytes written to it in place.
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
       MakeTemporaryName(entry.name);
       fd = ::openat(directoryHandle_, entry.name,
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
       if (fd < 0 && errno != EEXIST && errno != EINTR) break;
     }
     if (fd < 0) {
