@@ -141,8 +141,8 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
     CloseFontFile(std::move(stream));
     return Fail(detail, ConvertWriteFailed, failure.reason.empty() ? "write failed" : failure.reason);
   }
-  // The close of a gzip output compresses the whole file: without the font beside it.
-  font = Font{};
+  // The close of a gzip output compresses the whole file: without the fonts beside it.
+  std::vector<Font>().swap(fonts);
   errno = 0;
   if (CloseFontFile(std::move(stream)) != 0) {
     return Fail(detail, ConvertWriteFailed, WithSystemReason("write failed"));
