@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
     ReportNoDialogDisplay(argv[0]);
     return 1;
   }
-  return RunDialogModule({NORVANE_DIALOG_MODULE, NORVANE_DIALOG_MODULE_DIR}, argc, argv, FontToolProgramName);
+  return RunDialogModule({NORVANE_DIALOG_MODULE, NORVANE_DIALOG_MODULE_DIR}, argc, argv,
+                         FontToolProgramName);
 }

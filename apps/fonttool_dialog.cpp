@@ -6,7 +6,8 @@
 #include "dialog/dialog_module.h"
 #include "dialog/qt/main_dialog.h"
 
-extern "C" __attribute__((visibility("default"))) int norvane_run_main_dialog(int argc, char** argv) {
+extern "C" __attribute__((visibility("default"))) int norvane_run_main_dialog(int argc,
+                                                                              char** argv) {
   static_assert(std::is_same_v<decltype(&norvane_run_main_dialog), DialogModuleEntry>);
   // Nothing is thrown across into the program that loaded the module.
   try {

@@ -192,17 +192,20 @@ ProgramSummary SummarizePrograms(const std::vector<ProgramRun>& runs) {
 
 void PrintProgram(const char* label, const ProgramSummary& s) {
   std::printf("%-52s best %8.1f ms   median %8.1f ms   median CPU %8.1f ms   peak %.1f MiB\n",
-              label, s.best * 1e3, s.median * 1e3, s.cpuMedian * 1e3, static_cast<double>(s.peakKb) / 1024.0);
+              label, s.best * 1e3, s.median * 1e3, s.cpuMedian * 1e3,
+              static_cast<double>(s.peakKb) / 1024.0);
 }
 
 // A ratio of programs against FreeType's, with the verdict on the target.
 bool PrintProgramRatio(const char* label, const ProgramSummary& ours, const ProgramSummary& ft) {
   const double ratio = ours.median / ft.median;
   const bool met = ratio <= TargetRatio && ours.peakKb < ft.peakKb;
-  std::printf("  %s / FreeType: medians %.3f, best times %.3f, CPU medians %.3f; "
-              "peak memory %.1f against %.1f MiB   target time <= %.2f and less memory: %s\n",
-              label, ratio, ours.best / ft.best, ours.cpuMedian / ft.cpuMedian,
-              static_cast<double>(ours.peakKb) / 1024.0, static_cast<double>(ft.peakKb) / 1024.0, TargetRatio, met ? "met" : "MISSED");
+  std::printf(
+      "  %s / FreeType: medians %.3f, best times %.3f, CPU medians %.3f; "
+      "peak memory %.1f against %.1f MiB   target time <= %.2f and less memory: %s\n",
+      label, ratio, ours.best / ft.best, ours.cpuMedian / ft.cpuMedian,
+      static_cast<double>(ours.peakKb) / 1024.0, static_cast<double>(ft.peakKb) / 1024.0,
+      TargetRatio, met ? "met" : "MISSED");
   return met;
 }
 
@@ -258,7 +261,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   malloc_trim(0);  // the children start from the parent's memory; keep it small
-  std::printf("benchmark process resident size at the first fork: %.1f MiB\n", static_cast<double>(StatusFieldKb("VmRSS")) / 1024.0);
+  std::printf("benchmark process resident size at the first fork: %.1f MiB\n",
+              static_cast<double>(StatusFieldKb("VmRSS")) / 1024.0);
 
   std::vector<ChildReport> conversions, opens;
   std::vector<ProgramRun> replacing, creating, freeTypeOpens;
@@ -301,13 +305,15 @@ int main(int argc, char** argv) {
   std::printf("%-52s best %8.1f ms   median %8.1f ms   median CPU %8.1f ms\n",
               "FreeType FT_New_Face + FT_Done_Face:", ft.best * 1e3, ft.median * 1e3,
               ft.cpuMedian * 1e3);
-  std::printf("time ratio conversion / FreeType: medians %.3f, best times %.3f, CPU medians %.3f"
-              "\n",
-              ratio, conv.best / ft.best, conv.cpuMedian / ft.cpuMedian);
-  std::printf("peak memory (VmHWM): conversion %.1f MiB (%.1f MiB above its start), "
-              "FreeType %.1f MiB (%.1f MiB above its start)\n",
-              static_cast<double>(conv.peakKb) / 1024.0, static_cast<double>(conv.overStartKb) / 1024.0, static_cast<double>(ft.peakKb) / 1024.0,
-              static_cast<double>(ft.overStartKb) / 1024.0);
+  std::printf(
+      "time ratio conversion / FreeType: medians %.3f, best times %.3f, CPU medians %.3f"
+      "\n",
+      ratio, conv.best / ft.best, conv.cpuMedian / ft.cpuMedian);
+  std::printf(
+      "peak memory (VmHWM): conversion %.1f MiB (%.1f MiB above its start), "
+      "FreeType %.1f MiB (%.1f MiB above its start)\n",
+      static_cast<double>(conv.peakKb) / 1024.0, static_cast<double>(conv.overStartKb) / 1024.0,
+      static_cast<double>(ft.peakKb) / 1024.0, static_cast<double>(ft.overStartKb) / 1024.0);
   std::printf("peak memory below FreeType's: %s\n",
               conv.peakKb < ft.peakKb && conv.overStartKb < ft.overStartKb ? "met" : "MISSED");
 

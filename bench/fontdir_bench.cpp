@@ -54,7 +54,8 @@ std::vector<fs::path> MakeRealBdfs(const std::string& dir) {
   const std::string narrow = dir + "/unifontnarrow.bdf";
   hexbdf::HexBdfOptions options;
   options.narrowCropped = true;
-  if (!hexbdf::ConvertHexFileToBdf("/usr/share/unifont/unifont.hex", narrow.c_str(), &error, options)) {
+  if (!hexbdf::ConvertHexFileToBdf("/usr/share/unifont/unifont.hex", narrow.c_str(), &error,
+                                   options)) {
     std::fprintf(stderr, "fontdir_bench: %s\n", error.c_str());
     return bdfs;
   }
@@ -95,8 +96,8 @@ bool MakeTemplate(const fs::path& bdf, const std::string& scratch, Template& t) 
   }
   t.pcf = Bytes(scratch);
   const size_t digitsAt = name.find('-', name.find('-', 1) + 1);
-  for (auto at = std::search(t.pcf.begin(), t.pcf.end(), name.begin(), name.end()); at != t.pcf.end();
-       at = std::search(at + 1, t.pcf.end(), name.begin(), name.end())) {
+  for (auto at = std::search(t.pcf.begin(), t.pcf.end(), name.begin(), name.end());
+       at != t.pcf.end(); at = std::search(at + 1, t.pcf.end(), name.begin(), name.end())) {
     t.numberAt.push_back(static_cast<size_t>(at - t.pcf.begin()) + digitsAt);
   }
   return !t.numberAt.empty();
@@ -108,7 +109,8 @@ std::vector<uint8_t> Copy(const std::vector<Template>& templates, int i) {
   std::vector<uint8_t> pcf = t.pcf;
   char digits[16];
   std::snprintf(digits, sizeof digits, "%0*d", NumberDigits, i % 100000);
-  for (size_t at : t.numberAt) std::copy(digits, digits + NumberDigits, pcf.begin() + static_cast<long>(at));
+  for (size_t at : t.numberAt)
+    std::copy(digits, digits + NumberDigits, pcf.begin() + static_cast<long>(at));
   return pcf;
 }
 
@@ -119,7 +121,8 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 // count copies in dir, compressed when gzip says so; a few threads share the work.
-bool MakeDirectory(const std::vector<Template>& templates, const std::string& dir, int count, bool gzip) {
+bool MakeDirectory(const std::vector<Template>& templates, const std::string& dir, int count,
+                   bool gzip) {
   fs::create_directories(dir);
   const unsigned threads = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
   std::vector<int> failed(threads, 0);
@@ -137,7 +140,8 @@ bool MakeDirectory(const std::vector<Template>& templates, const std::string& di
           continue;
         }
         packed.resize(libdeflate_gzip_compress_bound(compressor, pcf.size()));
-        const size_t n = libdeflate_gzip_compress(compressor, pcf.data(), pcf.size(), packed.data(), packed.size());
+        const size_t n = libdeflate_gzip_compress(compressor, pcf.data(), pcf.size(), packed.data(),
+                                                  packed.size());
         failed[w] += n == 0 || !WriteFile(dir + file, packed.data(), n);
       }
       libdeflate_free_compressor(compressor);
@@ -167,7 +171,8 @@ bool ListsAll(const std::string& fontsDir, int count) {
     if (std::fscanf(f, "%d", &listed) != 1) listed = -1;
     std::fclose(f);
   }
-  if (listed != count) std::fprintf(stderr, "fontdir_bench: fonts.dir lists %d of %d fonts\n", listed, count);
+  if (listed != count)
+    std::fprintf(stderr, "fontdir_bench: fonts.dir lists %d of %d fonts\n", listed, count);
   return listed == count;
 }
 
@@ -183,7 +188,8 @@ struct Measured {
 };
 
 // fonttool and fc-scan over dir in turns; false when either failed or a font was missed.
-bool Measure(benchrun::Launcher& launcher, const std::string& fonttool, const std::string& dir, int count, int runs, Measured& m) {
+bool Measure(benchrun::Launcher& launcher, const std::string& fonttool, const std::string& dir,
+             int count, int runs, Measured& m) {
   const std::string fontsDir = dir + "/fonts.dir";
   const std::vector<std::string> build = {fonttool, dir};
   const std::vector<std::string> scan = {"fc-scan", "--format", "%{file}\n", dir};
@@ -243,23 +249,26 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu real fonts, %.0f KB of PCF each on average; %d runs each\n", templates.size(),
               static_cast<double>(bytes) / 1e3 / static_cast<double>(templates.size()), runs);
-  std::printf("%-7s %7s  %14s %12s  %14s %12s  %7s %8s  %9s %9s\n", "form", "fonts", "fonttool wall", "cpu",
-              "fc-scan wall", "cpu", "ratio", "us/font", "peak MiB", "fc-scan");
+  std::printf("%-7s %7s  %14s %12s  %14s %12s  %7s %8s  %9s %9s\n", "form", "fonts",
+              "fonttool wall", "cpu", "fc-scan wall", "cpu", "ratio", "us/font", "peak MiB",
+              "fc-scan");
   int failures = 0;
   for (bool gzip : {false, true}) {
     for (int count : counts) {
       const std::string dir = root + "/" + (gzip ? "gz" : "pcf") + std::to_string(count);
       Measured m;
-      if (!MakeDirectory(templates, dir, count, gzip) || !Measure(launcher, fonttool, dir, count, runs, m)) {
+      if (!MakeDirectory(templates, dir, count, gzip) ||
+          !Measure(launcher, fonttool, dir, count, runs, m)) {
         ++failures;
         fs::remove_all(dir);
         continue;
       }
       fs::remove_all(dir);
       std::printf("%-7s %7d  %12.1fms %10.1fms  %12.1fms %10.1fms  %7.3f %8.1f  %9.1f %9.1f\n",
-                  gzip ? ".pcf.gz" : ".pcf", count, m.buildWall * 1e3, m.buildCpu * 1e3, m.scanWall * 1e3,
-                  m.scanCpu * 1e3, m.buildWall / m.scanWall, m.buildWall * 1e6 / count,
-                  static_cast<double>(m.buildPeakKb) / 1024.0, static_cast<double>(m.scanPeakKb) / 1024.0);
+                  gzip ? ".pcf.gz" : ".pcf", count, m.buildWall * 1e3, m.buildCpu * 1e3,
+                  m.scanWall * 1e3, m.scanCpu * 1e3, m.buildWall / m.scanWall,
+                  m.buildWall * 1e6 / count, static_cast<double>(m.buildPeakKb) / 1024.0,
+                  static_cast<double>(m.scanPeakKb) / 1024.0);
       std::fflush(stdout);
     }
   }

@@ -47,14 +47,16 @@ bool Shell(const std::string& command) { return std::system(command.c_str()) == 
 // Makes the fonts in dir; their names, sorted.
 std::vector<std::string> MakeFonts(const std::string& build, const std::string& dir) {
   const std::string hex = "/usr/share/unifont/unifont.hex";
-  bool ok = Shell("cp '" NORVANE_SOURCE_DIR "'/examples/*.bdf '" + dir + "'/") &&
-            Shell("'" + build + "/hex2bdf' " + hex + " '" + dir + "/unifont.bdf'") &&
-            Shell("'" + build + "/hex2bdf' --narrow-cropped " + hex + " '" + dir + "/unifontnarrow.bdf'");
+  bool ok =
+      Shell("cp '" NORVANE_SOURCE_DIR "'/examples/*.bdf '" + dir + "'/") &&
+      Shell("'" + build + "/hex2bdf' " + hex + " '" + dir + "/unifont.bdf'") &&
+      Shell("'" + build + "/hex2bdf' --narrow-cropped " + hex + " '" + dir + "/unifontnarrow.bdf'");
   benchfonts::MakeDejaVuBdfs(dir);
   std::vector<std::string> names;
   if (!ok) return names;
   for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() == ".bdf" && entry.file_size() > 0) names.push_back(entry.path().filename());
+    if (entry.path().extension() == ".bdf" && entry.file_size() > 0)
+      names.push_back(entry.path().filename());
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -73,16 +75,19 @@ std::vector<uint8_t> Bytes(const fs::path& path) {
 }
 
 // Every PCF of the directory, in name order.
-std::vector<std::vector<uint8_t>> Outputs(const std::string& dir, const std::vector<std::string>& fonts) {
+std::vector<std::vector<uint8_t>> Outputs(const std::string& dir,
+                                          const std::vector<std::string>& fonts) {
   std::vector<std::vector<uint8_t>> all;
-  for (const std::string& font : fonts) all.push_back(Bytes(fs::path(dir) / fs::path(font).replace_extension(".pcf")));
+  for (const std::string& font : fonts)
+    all.push_back(Bytes(fs::path(dir) / fs::path(font).replace_extension(".pcf")));
   return all;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string build = argc > 1 ? argv[1] : fs::canonical("/proc/self/exe").parent_path().parent_path().string();
+  std::string build =
+      argc > 1 ? argv[1] : fs::canonical("/proc/self/exe").parent_path().parent_path().string();
   const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 9);
   build = fs::absolute(build).string();
   const std::string program = build + "/fonttool-convert";
@@ -100,7 +105,8 @@ int main(int argc, char** argv) {
     largest = std::max(largest, size);
   }
   if (fonts.size() < 70) {
-    std::fprintf(stderr, "many_files_bench: only %zu fonts could be made in %s\n", fonts.size(), dir.c_str());
+    std::fprintf(stderr, "many_files_bench: only %zu fonts could be made in %s\n", fonts.size(),
+                 dir.c_str());
     fs::remove_all(dir);
     return 1;
   }
@@ -142,20 +148,26 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("%zu fonts, %.1f MB of BDF (largest %.1f MB); %d runs of each setting; %d processors "
-              "available\n",
-              fonts.size(), static_cast<double>(bytes) / 1e6, static_cast<double>(largest) / 1e6, runs,
-              processors);
+  std::printf(
+      "%zu fonts, %.1f MB of BDF (largest %.1f MB); %d runs of each setting; %d processors "
+      "available\n",
+      fonts.size(), static_cast<double>(bytes) / 1e6, static_cast<double>(largest) / 1e6, runs,
+      processors);
   std::printf("load average before %s, after %s\n", loadBefore.c_str(), loadAfter.c_str());
   const double base = Median(settings[0].wall);
   for (const Setting& s : settings) {
     std::printf("%-16s median %7.1f ms  best %7.1f ms  median CPU %7.1f ms  ratio to -j 1: %.3f\n",
-                s.name.c_str(), Median(s.wall) * 1e3, *std::min_element(s.wall.begin(), s.wall.end()) * 1e3,
-                Median(s.cpu) * 1e3, Median(s.wall) / base);
+                s.name.c_str(), Median(s.wall) * 1e3,
+                *std::min_element(s.wall.begin(), s.wall.end()) * 1e3, Median(s.cpu) * 1e3,
+                Median(s.wall) / base);
   }
   const double ratio = Median(settings.back().wall) / base;
-  std::printf("default -j against -j 1: %.3f   target <= 0.4 with 8 or more processors: %s\n", ratio,
-              processors < 8 ? "not applicable" : ratio <= 0.4 ? "met" : "MISSED");
-  std::printf("bytes written with -j %d the same as with -j 1: %s\n", processors, sameBytes ? "yes" : "NO");
+  std::printf("default -j against -j 1: %.3f   target <= 0.4 with 8 or more processors: %s\n",
+              ratio,
+              processors < 8 ? "not applicable"
+              : ratio <= 0.4 ? "met"
+                             : "MISSED");
+  std::printf("bytes written with -j %d the same as with -j 1: %s\n", processors,
+              sameBytes ? "yes" : "NO");
   return sameBytes ? 0 : 1;
 }

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     std::perror("otb_bench: mkdtemp");
     return 1;
   }
-  const std::string bdf = dir + "/unifont.bdf", pcf = dir + "/unifont.pcf", otb = dir + "/unifont.otb";
+  const std::string bdf = dir + "/unifont.bdf", pcf = dir + "/unifont.pcf",
+                    otb = dir + "/unifont.otb";
   std::string error;
   if (!hexbdf::ConvertHexFileToBdf(hexPath, bdf.c_str(), &error)) {
     std::fprintf(stderr, "otb_bench: %s\n", error.c_str());
@@ -62,21 +63,25 @@ int main(int argc, char** argv) {
     ok = pcfRuns.back().status == 0 && otbRuns.back().status == 0;
   }
   std::error_code ec;
-  const uintmax_t pcfBytes = std::filesystem::file_size(pcf, ec), otbBytes = std::filesystem::file_size(otb, ec);
+  const uintmax_t pcfBytes = std::filesystem::file_size(pcf, ec),
+                  otbBytes = std::filesystem::file_size(otb, ec);
   std::filesystem::remove_all(dir, ec);
   if (!ok) {
     std::fprintf(stderr, "otb_bench: a conversion failed\n");
     return 1;
   }
   const Summary p = Summarize(pcfRuns), o = Summarize(otbRuns);
-  std::printf("Unifont from %s, %d runs each, whole fonttool-convert runs (medians):\n", hexPath, runs);
-  std::printf("  BDF -> PCF: %8.1f ms, CPU %8.1f ms, peak %6.1f MiB, %ju bytes\n", p.wall * 1e3, p.cpu * 1e3,
-              static_cast<double>(p.peakKb) / 1024.0, pcfBytes);
-  std::printf("  BDF -> OTB: %8.1f ms, CPU %8.1f ms, peak %6.1f MiB, %ju bytes\n", o.wall * 1e3, o.cpu * 1e3,
-              static_cast<double>(o.peakKb) / 1024.0, otbBytes);
-  const double timeRatio = o.wall / p.wall, memoryRatio = static_cast<double>(o.peakKb) / static_cast<double>(p.peakKb);
+  std::printf("Unifont from %s, %d runs each, whole fonttool-convert runs (medians):\n", hexPath,
+              runs);
+  std::printf("  BDF -> PCF: %8.1f ms, CPU %8.1f ms, peak %6.1f MiB, %ju bytes\n", p.wall * 1e3,
+              p.cpu * 1e3, static_cast<double>(p.peakKb) / 1024.0, pcfBytes);
+  std::printf("  BDF -> OTB: %8.1f ms, CPU %8.1f ms, peak %6.1f MiB, %ju bytes\n", o.wall * 1e3,
+              o.cpu * 1e3, static_cast<double>(o.peakKb) / 1024.0, otbBytes);
+  const double timeRatio = o.wall / p.wall,
+               memoryRatio = static_cast<double>(o.peakKb) / static_cast<double>(p.peakKb);
   const bool met = timeRatio <= TimeTarget && memoryRatio <= MemoryTarget;
-  std::printf("  OTB / PCF: time %.3f (CPU %.3f, target <= %.1f), peak memory %.3f (target <= %.1f): %s\n",
-              timeRatio, o.cpu / p.cpu, TimeTarget, memoryRatio, MemoryTarget, met ? "met" : "MISSED");
+  std::printf(
+      "  OTB / PCF: time %.3f (CPU %.3f, target <= %.1f), peak memory %.3f (target <= %.1f): %s\n",
+      timeRatio, o.cpu / p.cpu, TimeTarget, memoryRatio, MemoryTarget, met ? "met" : "MISSED");
   return met ? 0 : 1;
 }

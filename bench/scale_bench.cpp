@@ -39,7 +39,8 @@ bool RunInto(const std::vector<std::string>& args, Times& times) {
 
 void Print(const char* label, const Times& t) {
   std::printf("%-44s median %8.1f ms   median CPU %8.1f ms   peak %.1f MiB\n", label,
-              benchrun::Median(t.wall) * 1e3, benchrun::Median(t.cpu) * 1e3, static_cast<double>(t.peakKb) / 1024.0);
+              benchrun::Median(t.wall) * 1e3, benchrun::Median(t.cpu) * 1e3,
+              static_cast<double>(t.peakKb) / 1024.0);
 }
 
 // The enlargement alone, each run on a font read afresh: the median of runs.
@@ -48,11 +49,13 @@ bool TimeScaleFont(const std::string& bdf, int factor, int runs, double& median)
   for (int i = 0; i < runs; ++i) {
     FontStreamPtr in = OpenFontFile(bdf.c_str());
     Font font;
-    if (!in || ReadBdfFont(font, *in, HighBitFirst, HighByteFirst, 1, 1) != StatusSuccess) return false;
+    if (!in || ReadBdfFont(font, *in, HighBitFirst, HighByteFirst, 1, 1) != StatusSuccess)
+      return false;
     CloseFontFile(std::move(in));
     const auto start = std::chrono::steady_clock::now();
     const bool ok = ScaleFont(font, factor);
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!ok) return false;
   }
   median = benchrun::Median(times);
@@ -90,7 +93,9 @@ int main(int argc, char** argv) {
     ok = RunInto({program, "-o", dir + "/plain.pcf", bdf}, plain) &&
          RunInto({program, "--scale=2", "-o", dir + "/scaled.pcf", bdf}, scaled) &&
          RunInto({program, "--scale=3", "-o", dir + "/scaled3.pcf", bdf}, scaled3) &&
-         RunInto({program, "--to=psf", "--glyphs=" + set, "--scale=2", "-o", dir + "/console.psf", bdf}, console);
+         RunInto(
+             {program, "--to=psf", "--glyphs=" + set, "--scale=2", "-o", dir + "/console.psf", bdf},
+             console);
   }
   double scale2 = 0, scale3 = 0;
   ok = ok && TimeScaleFont(bdf, 2, runs, scale2) && TimeScaleFont(bdf, 3, runs, scale3);
@@ -102,8 +107,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scale_bench: a measurement failed\n");
     return 1;
   }
-  std::printf("Unifont from %s, %d runs each; PCF %ju bytes, scaled twice %ju bytes\n", hexPath, runs,
-              plainBytes, scaledBytes);
+  std::printf("Unifont from %s, %d runs each; PCF %ju bytes, scaled twice %ju bytes\n", hexPath,
+              runs, plainBytes, scaledBytes);
   Print("fonttool-convert -o OUT.pcf:", plain);
   Print("fonttool-convert --scale=2 -o OUT.pcf:", scaled);
   Print("fonttool-convert --scale=3 -o OUT.pcf:", scaled3);
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
   std::printf("ScaleFont alone: x2 %.1f ms, x3 %.1f ms (medians)\n", scale2 * 1e3, scale3 * 1e3);
   const double ratio = benchrun::Median(scaled.wall) / benchrun::Median(plain.wall);
   const double cpuRatio = benchrun::Median(scaled.cpu) / benchrun::Median(plain.cpu);
-  std::printf("scaled twice / as it is: medians %.2f, CPU medians %.2f   target <= %.1f: %s\n", ratio, cpuRatio,
-              TargetRatio, ratio <= TargetRatio ? "met" : "MISSED");
+  std::printf("scaled twice / as it is: medians %.2f, CPU medians %.2f   target <= %.1f: %s\n",
+              ratio, cpuRatio, TargetRatio, ratio <= TargetRatio ? "met" : "MISSED");
   return 0;
 }

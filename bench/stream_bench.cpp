@@ -25,7 +25,8 @@ BenchFiles files;
 
 // About 10 MB of text laid out like a BDF font: glyph blocks of hex rows.
 std::string BdfLikeText(size_t size) {
-  std::string text = "STARTFONT 2.1\nFONT -bench-fixed-medium-r-normal--16-160-75-75-c-80-iso10646-1\n";
+  std::string text =
+      "STARTFONT 2.1\nFONT -bench-fixed-medium-r-normal--16-160-75-75-c-80-iso10646-1\n";
   uint32_t seed = 2024;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
@@ -57,7 +58,8 @@ bool MakeFiles() {
   std::ofstream(files.plain, std::ios::binary) << text;
   files.size = static_cast<long>(text.size());
   const std::string q = "'" + files.plain + "'";
-  if (std::system(("compress -c " + q + " > '" + files.compressed + "'").c_str()) != 0) return false;
+  if (std::system(("compress -c " + q + " > '" + files.compressed + "'").c_str()) != 0)
+    return false;
   return std::system(("gzip -c " + q + " > '" + files.gzipped + "'").c_str()) == 0;
 }
 

@@ -14,7 +14,7 @@
 namespace benchrun {
 
 struct TimedRun {
-  int status = -1;  // exit status; -1 when it could not be run or did not exit
+  int status = -1;           // exit status; -1 when it could not be run or did not exit
   double wall = 0, cpu = 0;  // seconds; cpu counts the program's own and its threads'
   long peakKb = 0;           // peak resident size
 };
@@ -46,7 +46,9 @@ inline TimedRun RunTimed(const std::vector<std::string>& args, RunPlace place = 
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) != pid) return run;
   run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
   run.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   run.peakKb = usage.ru_maxrss;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -89,7 +91,8 @@ class Launcher {
     request += '\0';
     for (const std::string& a : args) request += a + '\0';
     const uint64_t size = request.size();
-    if (!WriteAll(requests_, &size, sizeof size) || !WriteAll(requests_, request.data(), request.size()) ||
+    if (!WriteAll(requests_, &size, sizeof size) ||
+        !WriteAll(requests_, request.data(), request.size()) ||
         !ReadAll(replies_, &run, sizeof run)) {
       run.status = -1;
     }
@@ -130,7 +133,8 @@ class Launcher {
       }
       const std::string workDir = fields[0].substr(1);
       RunPlace place{workDir.empty() ? nullptr : workDir.c_str(), fields[0][0] == 'q'};
-      const TimedRun run = RunTimed(std::vector<std::string>(fields.begin() + 1, fields.end()), place);
+      const TimedRun run =
+          RunTimed(std::vector<std::string>(fields.begin() + 1, fields.end()), place);
       if (!WriteAll(replies, &run, sizeof run)) return;
     }
   }

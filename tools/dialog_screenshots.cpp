@@ -25,7 +25,9 @@ bool Save(QWidget& widget, const QString& path) {
   return false;
 }
 
-QString Absolute(const char* path) { return QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath(); }
+QString Absolute(const char* path) {
+  return QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath();
+}
 
 // The dialog as a user makes it over a font folder: larger, all fonts listed, converted.
 void ShowInUse(MainDialog& dialog) {
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
 
   PreviewWindow* preview = OpenPreviewWindow(fontPath.toLocal8Bit().toStdString(), &dialog);
   if (preview == nullptr) {
-    for (const MessageBoxCall& call : services.messages) std::fprintf(stderr, "%s\n", call.text.c_str());
+    for (const MessageBoxCall& call : services.messages)
+      std::fprintf(stderr, "%s\n", call.text.c_str());
     return 1;
   }
   preview->resize(760, 560);

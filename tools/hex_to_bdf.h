@@ -71,7 +71,8 @@ inline void AppendCroppedNarrowGlyph(const std::string& bits, std::string& out) 
   uint8_t rows[16];
   int top = 16, bottom = -1, left = 8, right = -1;
   for (int r = 0; r < 16; ++r) {
-    rows[r] = static_cast<uint8_t>(HexValue(bits[static_cast<size_t>(2 * r)]) * 16 + HexValue(bits[static_cast<size_t>(2 * r + 1)]));
+    rows[r] = static_cast<uint8_t>(HexValue(bits[static_cast<size_t>(2 * r)]) * 16 +
+                                   HexValue(bits[static_cast<size_t>(2 * r + 1)]));
     if (rows[r] == 0) continue;
     top = r < top ? r : top;
     bottom = r;
@@ -110,15 +111,15 @@ inline std::string FormatUnifontBdf(const std::vector<HexGlyph>& glyphs,
 
   std::string out;
   out.reserve(count * 160 + 1024);
-  out += "STARTFONT 2.1\n"
-         "COMMENT Made from unifont.hex by the project's hex2bdf\n";
-  out += options.narrowCropped
-             ? "FONT -gnu-unifont-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
-               "SIZE 16 75 75\n"
-               "FONTBOUNDINGBOX 8 16 0 -2\n"
-             : "FONT -gnu-unifont-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
-               "SIZE 16 75 75\n"
-               "FONTBOUNDINGBOX 16 16 0 -2\n";
+  out +=
+      "STARTFONT 2.1\n"
+      "COMMENT Made from unifont.hex by the project's hex2bdf\n";
+  out += options.narrowCropped ? "FONT -gnu-unifont-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
+                                 "SIZE 16 75 75\n"
+                                 "FONTBOUNDINGBOX 8 16 0 -2\n"
+                               : "FONT -gnu-unifont-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
+                                 "SIZE 16 75 75\n"
+                                 "FONTBOUNDINGBOX 16 16 0 -2\n";
   out += hasReplacement ? "STARTPROPERTIES 17\n" : "STARTPROPERTIES 16\n";
   out +=
       "FOUNDRY \"gnu\"\n"

@@ -13,8 +13,8 @@ bool ReadFuzzedBdf(const uint8_t* data, size_t size, Font& font) {
   FontStreamPtr stream = OpenFontStreamOnMemory(data + 1, size - 1);
   fuzzsupport::Check(stream != nullptr, "memory stream");
   BdfReadError error;
-  const StatusCode status = ReadBdfFont(font, *stream, layout.bitOrder, layout.byteOrder, layout.glyphPad,
-                                        layout.scanUnit, &error);
+  const StatusCode status = ReadBdfFont(font, *stream, layout.bitOrder, layout.byteOrder,
+                                        layout.glyphPad, layout.scanUnit, &error);
   fuzzsupport::Check(status == StatusSuccess || status == StatusFailure, "BDF status is 85 or 80");
   fuzzsupport::Check(status == StatusSuccess || !font.bitmapFont, "a refused BDF leaves no font");
   return status == StatusSuccess;

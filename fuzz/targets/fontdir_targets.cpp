@@ -16,9 +16,9 @@ namespace {
 // The names a fuzzed directory's files get: every font type in two cases (the scan goes by
 // the lower-cased name), fonts.scale, an old fonts.dir, two forms of one base name, and a
 // compress form.
-constexpr const char* FileNames[] = {"a.pcf",    "b.PCF",       "c.snf",     "d.Snf",  "e.bdf",
-                                     "f.BDF",    "g.pcf.gz",    "h.bdf.gz",  "fonts.scale",
-                                     "a.bdf",    "A.SNF",       "fonts.dir", "i.pcf.Z"};
+constexpr const char* FileNames[] = {"a.pcf", "b.PCF",     "c.snf",    "d.Snf",       "e.bdf",
+                                     "f.BDF", "g.pcf.gz",  "h.bdf.gz", "fonts.scale", "a.bdf",
+                                     "A.SNF", "fonts.dir", "i.pcf.Z"};
 constexpr size_t FileNameCount = sizeof FileNames / sizeof FileNames[0];
 constexpr size_t MaxFuzzedFiles = 4;
 // Between two files of the input; the first byte of each file picks its name.
@@ -48,7 +48,8 @@ int FuzzFontsScale(const uint8_t* data, size_t size) {
   fuzzsupport::Check(InitFontNameTable(table, 100), "name table");
   if (ReadFontsScale(fuzzsupport::ScratchDirectory(), table)) {
     for (const FontNameEntry& entry : table.entries) {
-      fuzzsupport::Check(FindFontFile(table, entry.name.c_str()) != nullptr, "an entry's own name finds a file");
+      fuzzsupport::Check(FindFontFile(table, entry.name.c_str()) != nullptr,
+                         "an entry's own name finds a file");
     }
   }
   FreeFontNameTable(table);
@@ -62,14 +63,16 @@ int FuzzFontDirectory(const uint8_t* data, size_t size) {
   for (size_t files = 0; files < MaxFuzzedFiles && !rest.empty(); ++files) {
     const size_t end = rest.find(FileSeparator);
     std::string_view file = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + FileSeparator.size());
+    rest = end == std::string_view::npos ? std::string_view()
+                                         : rest.substr(end + FileSeparator.size());
     if (file.empty()) continue;
     const char* name = FileNames[static_cast<uint8_t>(file[0]) % FileNameCount];
     file.remove_prefix(1);
     fuzzsupport::WriteScratchFile(name, reinterpret_cast<const uint8_t*>(file.data()), file.size());
   }
   const DirectoryBuildResult result = BuildFontDirectory(fuzzsupport::ScratchDirectory());
-  fuzzsupport::Check(result == DirBuildOk || result == DirBuildScanFailed || result == DirBuildScaleFailed,
-                     "a directory build in a writable directory writes or fails its scan or fonts.scale");
+  fuzzsupport::Check(
+      result == DirBuildOk || result == DirBuildScanFailed || result == DirBuildScaleFailed,
+      "a directory build in a writable directory writes or fails its scan or fonts.scale");
   return 0;
 }

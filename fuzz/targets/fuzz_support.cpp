@@ -70,9 +70,11 @@ void CheckPcfReadsBack(const Font& font) {
   Font again;
   PcfReadError error;
   const GlyphFormat& layout = font.glyphFormat;
-  const StatusCode status = ReadPcfFontBytes(again, written.bytes.data(), written.bytes.size(), layout.bitOrder,
-                                             layout.byteOrder, layout.glyphPad, layout.scanUnit, &error);
-  if (status != StatusSuccess) std::fprintf(stderr, "written PCF refused: %s\n", error.reason.c_str());
+  const StatusCode status =
+      ReadPcfFontBytes(again, written.bytes.data(), written.bytes.size(), layout.bitOrder,
+                       layout.byteOrder, layout.glyphPad, layout.scanUnit, &error);
+  if (status != StatusSuccess)
+    std::fprintf(stderr, "written PCF refused: %s\n", error.reason.c_str());
   Check(status == StatusSuccess, "a written PCF reads back");
   CheckSameGlyphs(font, again);
 }
@@ -94,7 +96,8 @@ std::vector<uint8_t> PixelRows(const Glyph& glyph, const GlyphFormat& layout) {
 }  // namespace
 
 void CheckSameGlyphs(const Font& expected, const Font& actual) {
-  Check(expected.bitmapFont && actual.bitmapFont && expected.bitmapFont->extra && actual.bitmapFont->extra,
+  Check(expected.bitmapFont && actual.bitmapFont && expected.bitmapFont->extra &&
+            actual.bitmapFont->extra,
         "both fonts have glyph data");
   const BitmapFont& a = *expected.bitmapFont;
   const BitmapFont& b = *actual.bitmapFont;
@@ -103,13 +106,14 @@ void CheckSameGlyphs(const Font& expected, const Font& actual) {
     if (!(a.glyphs[i].glyphMetrics == b.glyphs[i].glyphMetrics)) {
       const CharMetrics& m = a.glyphs[i].glyphMetrics;
       const CharMetrics& n = b.glyphs[i].glyphMetrics;
-      std::fprintf(stderr, "glyph %zu: metrics %d %d %d %d %d %u became %d %d %d %d %d %u\n", i, m.leftBearing,
-                   m.rightBearing, m.advance, m.ascent, m.descent, m.attributes, n.leftBearing, n.rightBearing,
-                   n.advance, n.ascent, n.descent, n.attributes);
+      std::fprintf(stderr, "glyph %zu: metrics %d %d %d %d %d %u became %d %d %d %d %d %u\n", i,
+                   m.leftBearing, m.rightBearing, m.advance, m.ascent, m.descent, m.attributes,
+                   n.leftBearing, n.rightBearing, n.advance, n.ascent, n.descent, n.attributes);
     }
     Check(a.glyphs[i].glyphMetrics == b.glyphs[i].glyphMetrics, "every glyph keeps its metrics");
-    Check(PixelRows(a.glyphs[i], expected.glyphFormat) == PixelRows(b.glyphs[i], actual.glyphFormat),
-          "every glyph keeps its pixels");
+    Check(
+        PixelRows(a.glyphs[i], expected.glyphFormat) == PixelRows(b.glyphs[i], actual.glyphFormat),
+        "every glyph keeps its pixels");
   }
   Check(a.glyphInk == b.glyphInk, "the ink metrics are kept");
   Check(a.extra->names == b.extra->names, "the glyph names are kept");

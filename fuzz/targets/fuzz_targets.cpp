@@ -5,12 +5,17 @@
 namespace {
 
 constexpr FuzzTarget Targets[] = {
-    {"bdf_font", FuzzBdfFont},         {"bdf_to_pcf", FuzzBdfToPcf},
-    {"pcf_font", FuzzPcfFont},         {"pcf_relayout", FuzzPcfRelayout},
+    {"bdf_font", FuzzBdfFont},
+    {"bdf_to_pcf", FuzzBdfToPcf},
+    {"pcf_font", FuzzPcfFont},
+    {"pcf_relayout", FuzzPcfRelayout},
     {"pcf_info", FuzzPcfInformation},
-    {"snf_info", FuzzSnfInformation},  {"open_font_file", FuzzOpenFontFile},
-    {"fonts_scale", FuzzFontsScale},   {"font_directory", FuzzFontDirectory},
-    {"scan_text", FuzzScanText},       {"to_otb", FuzzToOtb},
+    {"snf_info", FuzzSnfInformation},
+    {"open_font_file", FuzzOpenFontFile},
+    {"fonts_scale", FuzzFontsScale},
+    {"font_directory", FuzzFontDirectory},
+    {"scan_text", FuzzScanText},
+    {"to_otb", FuzzToOtb},
 };
 
 }  // namespace

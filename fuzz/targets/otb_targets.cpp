@@ -23,22 +23,24 @@ bool ReadEither(const uint8_t* data, size_t size, Font& font) {
   static const uint8_t PcfHeader[4] = {1, 'f', 'c', 'p'};
   if (size - 1 >= 4 && std::memcmp(data + 1, PcfHeader, 4) == 0) {
     PcfReadError error;
-    return ReadPcfFontBytes(font, data + 1, size - 1, layout.bitOrder, layout.byteOrder, layout.glyphPad,
-                            layout.scanUnit, &error) == StatusSuccess;
+    return ReadPcfFontBytes(font, data + 1, size - 1, layout.bitOrder, layout.byteOrder,
+                            layout.glyphPad, layout.scanUnit, &error) == StatusSuccess;
   }
   FontStreamPtr stream = OpenFontStreamOnMemory(data + 1, size - 1);
   fuzzsupport::Check(stream != nullptr, "memory stream");
   BdfReadError error;
-  return ReadBdfFont(font, *stream, layout.bitOrder, layout.byteOrder, layout.glyphPad, layout.scanUnit,
-                     &error) == StatusSuccess;
+  return ReadBdfFont(font, *stream, layout.bitOrder, layout.byteOrder, layout.glyphPad,
+                     layout.scanUnit, &error) == StatusSuccess;
 }
 
 uint32_t Be32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+         static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
 void CheckFile(const std::vector<uint8_t>& file) {
-  fuzzsupport::Check(file.size() >= 12 && file.size() % 4 == 0, "an OTB file is whole 32-bit words");
+  fuzzsupport::Check(file.size() >= 12 && file.size() % 4 == 0,
+                     "an OTB file is whole 32-bit words");
   uint32_t sum = 0;
   for (size_t i = 0; i < file.size(); i += 4) sum += Be32(&file[i]);
   fuzzsupport::Check(sum == 0xB1B0AFBAu, "an OTB file sums to 0xB1B0AFBA");
@@ -46,13 +48,17 @@ void CheckFile(const std::vector<uint8_t>& file) {
   FT_Library library = nullptr;
   fuzzsupport::Check(FT_Init_FreeType(&library) == 0, "FreeType starts");
   FT_Face face = nullptr;
-  fuzzsupport::Check(FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) == 0,
-                     "FreeType opens the OTB file");
-  fuzzsupport::Check(face->num_fixed_sizes == 1 && FT_Select_Size(face, 0) == 0, "FreeType selects its one strike");
+  fuzzsupport::Check(
+      FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) == 0,
+      "FreeType opens the OTB file");
+  fuzzsupport::Check(face->num_fixed_sizes == 1 && FT_Select_Size(face, 0) == 0,
+                     "FreeType selects its one strike");
   for (FT_Long g = 0; g < face->num_glyphs; ++g) {
-    fuzzsupport::Check(FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_RENDER | FT_LOAD_MONOCHROME) == 0,
-                       "FreeType loads every glyph");
-    fuzzsupport::Check(face->glyph->bitmap.rows <= 255 && face->glyph->bitmap.width <= 255, "glyphs fit a strike");
+    fuzzsupport::Check(
+        FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_RENDER | FT_LOAD_MONOCHROME) == 0,
+        "FreeType loads every glyph");
+    fuzzsupport::Check(face->glyph->bitmap.rows <= 255 && face->glyph->bitmap.width <= 255,
+                       "glyphs fit a strike");
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);

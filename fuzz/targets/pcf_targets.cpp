@@ -14,8 +14,9 @@ int FuzzPcfFont(const uint8_t* data, size_t size) {
   const GlyphFormat layout = fuzzsupport::LayoutFromByte(data[0]);
   Font font;
   PcfReadError error;
-  const StatusCode status = ReadPcfFontBytes(font, data + 1, size - 1, layout.bitOrder, layout.byteOrder,
-                                             layout.glyphPad, layout.scanUnit, &error);
+  const StatusCode status =
+      ReadPcfFontBytes(font, data + 1, size - 1, layout.bitOrder, layout.byteOrder, layout.glyphPad,
+                       layout.scanUnit, &error);
   fuzzsupport::Check(status == StatusSuccess || status == StatusFailure, "PCF status is 85 or 80");
   if (status != StatusSuccess) return 0;
   fuzzsupport::CheckPcfReadsBack(font);
@@ -41,9 +42,11 @@ int FuzzPcfRelayout(const uint8_t* data, size_t size) {
     if (written.status != StatusSuccess) break;  // a font the writer refuses (too many glyphs)
     Font next;
     PcfReadError error;
-    const StatusCode status = ReadPcfFontBytes(next, written.bytes.data(), written.bytes.size(), layout->bitOrder,
-                                               layout->byteOrder, layout->glyphPad, layout->scanUnit, &error);
-    if (status != StatusSuccess) std::fprintf(stderr, "re-laid PCF refused: %s\n", error.reason.c_str());
+    const StatusCode status =
+        ReadPcfFontBytes(next, written.bytes.data(), written.bytes.size(), layout->bitOrder,
+                         layout->byteOrder, layout->glyphPad, layout->scanUnit, &error);
+    if (status != StatusSuccess)
+      std::fprintf(stderr, "re-laid PCF refused: %s\n", error.reason.c_str());
     fuzzsupport::Check(status == StatusSuccess, "a re-laid PCF reads back");
     fuzzsupport::CheckSameGlyphs(font, next);
     current = std::move(next);
@@ -57,7 +60,8 @@ int FuzzPcfInformation(const uint8_t* data, size_t size) {
   fuzzsupport::Check(stream != nullptr, "memory stream");
   FontInfo info;
   const StatusCode status = ReadPcfFontInformation(info, *stream);
-  fuzzsupport::Check(status == StatusSuccess || status == StatusFailure, "PCF information status is 85 or 80");
+  fuzzsupport::Check(status == StatusSuccess || status == StatusFailure,
+                     "PCF information status is 85 or 80");
   if (status == StatusSuccess) {
     fuzzsupport::Check(info.properties.size() >= static_cast<size_t>(info.propertyCount) &&
                            info.propertyIsString.size() >= static_cast<size_t>(info.propertyCount),

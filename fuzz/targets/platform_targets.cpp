@@ -43,8 +43,9 @@ int FuzzScanText(const uint8_t* data, size_t size) {
   char small[4];
   char line[64];
   std::string word, rest;
-  const int stored = ScanString(text.c_str(), format.c_str(), &integer, &word, small, &real, &character,
-                                &shortInteger, &single, line, &longInteger, &rest, ScanBuffer{line, 1});
+  const int stored =
+      ScanString(text.c_str(), format.c_str(), &integer, &word, small, &real, &character,
+                 &shortInteger, &single, line, &longInteger, &rest, ScanBuffer{line, 1});
   fuzzsupport::Check(stored >= -1 && stored <= 11, "a scan stores at most one field per target");
   return 0;
 }

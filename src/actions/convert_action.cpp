@@ -98,13 +98,14 @@ ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
   CloseFontFile(std::move(stream));
   if (status != StatusSuccess) {
     return Fail(detail, ConvertReadFailed,
-                failure.reason.empty() ? std::string(input.invalidText) : failure.reason, failure.line);
+                failure.reason.empty() ? std::string(input.invalidText) : failure.reason,
+                failure.line);
   }
   return ConvertOk;
 }
 
-ConvertResult ReadOpenedFont(FontStreamPtr stream, const FontFormat& input, const GlyphFormat& layout,
-                             Font& font, ConvertDetail* detail) {
+ConvertResult ReadOpenedFont(FontStreamPtr stream, const FontFormat& input,
+                             const GlyphFormat& layout, Font& font, ConvertDetail* detail) {
   try {
     return ReadOpenedFontSteps(std::move(stream), input, layout, font, detail);
   } catch (const std::bad_alloc&) {
@@ -135,11 +136,13 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
   } else {
     std::vector<const Font*> sizes;
     for (const Font& font : fonts) sizes.push_back(&font);
-    status = format.writeSizes(sizes.data(), inputs.data(), sizes.size(), *stream, options, &failure);
+    status =
+        format.writeSizes(sizes.data(), inputs.data(), sizes.size(), *stream, options, &failure);
   }
   if (status != StatusSuccess) {
     CloseFontFile(std::move(stream));
-    return Fail(detail, ConvertWriteFailed, failure.reason.empty() ? "write failed" : failure.reason);
+    return Fail(detail, ConvertWriteFailed,
+                failure.reason.empty() ? "write failed" : failure.reason);
   }
   // The close of a gzip output compresses the whole file: without the fonts beside it.
   std::vector<Font>().swap(fonts);
@@ -152,8 +155,9 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
 
 // The read catches its own exhaustion: what reaches the caller comes from the write, and
 // the font and the temporary file go with the unwinding.
-ConvertResult ReadInput(const std::string& input, const std::string& output, const GlyphFormat& layout,
-                        const OutputForm& form, Font& font, ConvertDetail* detail) {
+ConvertResult ReadInput(const std::string& input, const std::string& output,
+                        const GlyphFormat& layout, const OutputForm& form, Font& font,
+                        ConvertDetail* detail) {
   FontStreamPtr in;
   const FontFormat* inputFormat = nullptr;
   struct stat opened {};
@@ -171,15 +175,16 @@ ConvertResult ReadInput(const std::string& input, const std::string& output, con
   return ReadOpenedFont(std::move(in), *inputFormat, layout, font, detail);
 }
 
-ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs, const std::string& output,
-                                   const GlyphFormat& layout, ConvertDetail* detail,
-                                   const OutputForm& form) {
+ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs,
+                                   const std::string& output, const GlyphFormat& layout,
+                                   ConvertDetail* detail, const OutputForm& form) {
   std::vector<Font> fonts(inputs.size());
   for (size_t i = 0; i < inputs.size(); ++i) {
     const ConvertResult result = ReadInput(inputs[i], output, layout, form, fonts[i], detail);
     if (result == ConvertOk) continue;
     // Of several inputs, the message names the one that failed.
-    if (inputs.size() > 1 && detail != nullptr && result != ConvertOpenOutputFailed) detail->path = inputs[i];
+    if (inputs.size() > 1 && detail != nullptr && result != ConvertOpenOutputFailed)
+      detail->path = inputs[i];
     return result;
   }
 
@@ -189,7 +194,8 @@ ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs, const
   if (fd < 0) {
     std::string reason = SystemError("cannot create");
     if (temporary.OwnerFailed()) {
-      return Fail(detail, ConvertOpenOutputFailed, "cannot give the new file the owner and group of the old: " + reason);
+      return Fail(detail, ConvertOpenOutputFailed,
+                  "cannot give the new file the owner and group of the old: " + reason);
     }
     if (!temporary.DirectoryFailed()) return Fail(detail, ConvertOpenOutputFailed, reason);
     if (detail != nullptr) detail->path = temporary.Directory();

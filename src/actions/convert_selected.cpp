@@ -51,8 +51,9 @@ int ConvertFontFiles(const std::vector<std::string>& names, const GlyphFormat& f
 }
 
 std::string ConvertRunSummary(const ConvertRunCounts& counts) {
-  std::string text = "Convert: " + std::to_string(counts.written) + (counts.written == 1 ? " file" : " files") +
-                     " written, " + std::to_string(counts.failed) + " failed";
+  std::string text = "Convert: " + std::to_string(counts.written) +
+                     (counts.written == 1 ? " file" : " files") + " written, " +
+                     std::to_string(counts.failed) + " failed";
   if (counts.notTried > 0) text += ", " + std::to_string(counts.notTried) + " not converted";
   return text;
 }

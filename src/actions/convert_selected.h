@@ -7,10 +7,10 @@
 #include "actions/convert_action.h"
 
 // Converts each named file of the working directory to a file of its base name in the
-// form asked for (PCF in the given layout by default), in order. A failed file gets one OK/Cancel box, and Cancel ends the
-// run after that file; the wait cursor shows meanwhile, other tasks run after every file,
-// and "Compilation complete" closes a run that was not stopped. Returns how many files
-// were converted; counts, when given, says how the run went.
+// form asked for (PCF in the given layout by default), in order. A failed file gets one OK/Cancel
+// box, and Cancel ends the run after that file; the wait cursor shows meanwhile, other tasks run
+// after every file, and "Compilation complete" closes a run that was not stopped. Returns how many
+// files were converted; counts, when given, says how the run went.
 struct ConvertRunCounts {
   int written = 0;
   int failed = 0;

@@ -42,7 +42,9 @@ DirectoryActionOutcome BuildWorkingDirectoryFonts() {
   return outcome;
 }
 
-bool ShownInBatchMode(const DirectoryBuildNote& note) { return note.kind != DirectoryNoteKind::DuplicateFont; }
+bool ShownInBatchMode(const DirectoryBuildNote& note) {
+  return note.kind != DirectoryNoteKind::DuplicateFont;
+}
 
 std::string DirectoryNoteText(const DirectoryBuildNote& note, const std::string& directory) {
   switch (note.kind) {
@@ -80,7 +82,8 @@ DirectoryBuildResult MakeFontDirectoryAction(bool batch) {
         const std::string line = DirectoryNoteText(note, outcome.directory);
         ShowPlatformMessage(line.c_str(), nullptr, MessageStyleExclamation);
       }
-      if (result != DirBuildOk) ShowPlatformMessage(DirectoryBuildMessage(result), nullptr, MessageStyleExclamation);
+      if (result != DirBuildOk)
+        ShowPlatformMessage(DirectoryBuildMessage(result), nullptr, MessageStyleExclamation);
       return result;
     }
     const std::string text = DirectoryOutcomeText(outcome);
@@ -91,7 +94,8 @@ DirectoryBuildResult MakeFontDirectoryAction(bool batch) {
     }
   } catch (const std::bad_alloc&) {
     // The fixed text needs no memory of its own.
-    ShowPlatformMessage(DirectoryBuildMessage(result), result == DirBuildOk ? DirectoryCompleteCaption : nullptr,
+    ShowPlatformMessage(DirectoryBuildMessage(result),
+                        result == DirBuildOk ? DirectoryCompleteCaption : nullptr,
                         result == DirBuildOk ? MessageStylePlain : MessageStyleExclamation);
   }
   return result;

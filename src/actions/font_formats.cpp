@@ -19,22 +19,26 @@ StatusCode ReadPcf(Font& font, FontStream& stream, const GlyphFormat& f, Failure
   return ReadPcfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
 }
 
-StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions&, Failure* failure) {
+StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions&,
+                    Failure* failure) {
   return WritePcfFont(font, stream, failure);
 }
 
-StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions&, Failure* failure) {
+StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions&,
+                    Failure* failure) {
   return WriteBdfFont(font, stream, failure);
 }
 
-StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options, Failure* failure) {
+StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options,
+                    Failure* failure) {
   static const PsfGlyphOptions AutomaticGlyphs;
-  return WritePsfFont(font, stream, options.psfGlyphs != nullptr ? *options.psfGlyphs : AutomaticGlyphs,
-                      failure, options.notes);
+  return WritePsfFont(font, stream,
+                      options.psfGlyphs != nullptr ? *options.psfGlyphs : AutomaticGlyphs, failure,
+                      options.notes);
 }
 
-StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, size_t count, FontStream& stream,
-                         const FontWriteOptions& options, Failure* failure) {
+StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, size_t count,
+                         FontStream& stream, const FontWriteOptions& options, Failure* failure) {
   std::vector<OtbStrikeSource> sources;
   for (size_t i = 0; i < count; ++i) sources.push_back({fonts[i], names[i]});
   OtbWriteReport report;
@@ -49,7 +53,8 @@ StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, siz
   return status;
 }
 
-StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions& options, Failure* failure) {
+StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions& options,
+                    Failure* failure) {
   const Font* fonts[] = {&font};
   const std::string names[] = {std::string()};
   return WriteOtbSizes(fonts, names, 1, stream, options, failure);

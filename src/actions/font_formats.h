@@ -45,7 +45,8 @@ struct FontFormat {
   // Writes several fonts, the sizes of one family, as one file (names say which input each
   // came from in messages); none for a format of one font a file.
   StatusCode (*writeSizes)(const Font* const* fonts, const std::string* names, size_t count,
-                           FontStream& stream, const FontWriteOptions& options, Failure* failure) = nullptr;
+                           FontStream& stream, const FontWriteOptions& options,
+                           Failure* failure) = nullptr;
 };
 
 std::span<const FontFormat> FontFormats();

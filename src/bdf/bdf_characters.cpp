@@ -74,7 +74,7 @@ void BuildEncodingTable(BitmapFont& bitmapFont, FontInfo& info, const CodeRows& 
 
 // The lines of a glyph block from STARTCHAR to BITMAP.
 struct GlyphBlockHeader {
-  std::string_view name;  // in the STARTCHAR line, valid until the next line is read
+  std::string_view name;   // in the STARTCHAR line, valid until the next line is read
   bool digitName = false;  // one decimal digit, for QUAD_WIDTH
   bool xName = false;      // the letter x, for X_HEIGHT
   int32_t code = -1;       // -1 for an unencoded glyph
@@ -92,7 +92,8 @@ bool ReadGlyphName(BdfReadState& state, GlyphBlockHeader& block) {
   const char* name = c.p;
   int32_t nameLength = 0;
   if (!ScanBdfWord(c, name, nameLength)) return FailBdfRead(state, "STARTCHAR without a name");
-  if (nameLength > MaxBdfGlyphNameLength) return FailBdfRead(state, "glyph name longer than 99 characters");
+  if (nameLength > MaxBdfGlyphNameLength)
+    return FailBdfRead(state, "glyph name longer than 99 characters");
   block.name = std::string_view(name, static_cast<size_t>(nameLength));
   block.digitName = nameLength == 1 && IsBdfDigit(name[0]);
   block.xName = nameLength == 1 && name[0] == 'x';
@@ -104,7 +105,8 @@ bool ReadGlyphCode(BdfReadState& state, GlyphBlockHeader& block) {
   int count = 0;
   if (!NextBdfKeywordInts(state, "ENCODING", v, 2, count)) return false;
   if (count < 1) return FailBdfRead(state, "expected ENCODING");
-  if (v[0] < -1 || (count == 2 && v[1] < -1)) return FailBdfRead(state, "ENCODING value out of range");
+  if (v[0] < -1 || (count == 2 && v[1] < -1))
+    return FailBdfRead(state, "ENCODING value out of range");
   block.code = (count == 2 && v[0] == -1) ? v[1] : v[0];
   if (block.code > 0xFFFF) return FailBdfRead(state, "ENCODING value out of range");
   return true;
@@ -112,8 +114,8 @@ bool ReadGlyphCode(BdfReadState& state, GlyphBlockHeader& block) {
 
 // SWIDTH or DWIDTH: "KEYWORD x 0".
 template <size_t N>
-bool ReadWidthLine(BdfReadState& state, const char (&keyword)[N], const char* expected, const char* yNotZero,
-                   int32_t& x) {
+bool ReadWidthLine(BdfReadState& state, const char (&keyword)[N], const char* expected,
+                   const char* yNotZero, int32_t& x) {
   int32_t v[2];
   int count = 0;
   if (!NextBdfKeywordInts(state, keyword, v, 2, count)) return false;
@@ -132,8 +134,8 @@ bool ReadGlyphBox(BdfReadState& state, GlyphBlockHeader& block) {
   const int64_t w = v[0], h = v[1], xoff = v[2], yoff = v[3];
   if (w < 0 || h < 0) return FailBdfRead(state, "BBX width or height negative");
   // The box must fit the 16-bit metric fields, its width and height included.
-  if (!FitsInt16(w) || !FitsInt16(h) || !FitsInt16(xoff) || !FitsInt16(xoff + w) || !FitsInt16(h + yoff) ||
-      !FitsInt16(-yoff)) {
+  if (!FitsInt16(w) || !FitsInt16(h) || !FitsInt16(xoff) || !FitsInt16(xoff + w) ||
+      !FitsInt16(h + yoff) || !FitsInt16(-yoff)) {
     return FailBdfRead(state, "BBX values beyond 16 bits");
   }
   block.w = w;
@@ -146,7 +148,8 @@ bool ReadGlyphBox(BdfReadState& state, GlyphBlockHeader& block) {
 // The optional ATTRIBUTES line and the BITMAP line.
 bool ReadGlyphAttributes(BdfReadState& state, GlyphBlockHeader& block) {
   int32_t none = 0;
-  if (TakePlainKeywordIntsLine(state.lines, "BITMAP", &none, 0) == 0) return true;  // the usual block
+  if (TakePlainKeywordIntsLine(state.lines, "BITMAP", &none, 0) == 0)
+    return true;  // the usual block
   if (!NextBdfLine(state)) return false;
   if (HasKeywordPrefix(state.lines.line, "ATTRIBUTES")) {
     block.attributes = ParseAttributes(state.lines.line);
@@ -160,20 +163,22 @@ bool ReadGlyphBlockHeader(BdfReadState& state, GlyphNames& names, GlyphBlockHead
   if (!ReadGlyphName(state, block)) return false;
   AddGlyphName(names, block.name);  // before the next line replaces the STARTCHAR line
   return ReadGlyphCode(state, block) &&
-         ReadWidthLine(state, "SWIDTH", "expected SWIDTH", "SWIDTH y value not 0", block.scalableWidth) &&
+         ReadWidthLine(state, "SWIDTH", "expected SWIDTH", "SWIDTH y value not 0",
+                       block.scalableWidth) &&
          ReadWidthLine(state, "DWIDTH", "expected DWIDTH", "DWIDTH y value not 0", block.advance) &&
          ReadGlyphBox(state, block) && ReadGlyphAttributes(state, block);
 }
 
 // One glyph block, from its STARTCHAR line (the current one) to ENDCHAR, as glyph index.
-bool ReadGlyphBlock(Font& font, BdfReadState& state, CodeRows& rows, int32_t index, uint8_t bitOrder,
-                    uint8_t glyphPad, int64_t totals[4]) {
+bool ReadGlyphBlock(Font& font, BdfReadState& state, CodeRows& rows, int32_t index,
+                    uint8_t bitOrder, uint8_t glyphPad, int64_t totals[4]) {
   GlyphBlockHeader block;
   BitmapFont& bitmapFont = *font.bitmapFont;
   if (!ReadGlyphBlockHeader(state, bitmapFont.extra->names, block)) return false;
   FontInfo& info = font.fontInfo;
   if (block.code >= 0) {
-    const uint16_t row = static_cast<uint16_t>(block.code >> 8), column = static_cast<uint16_t>(block.code & 0xFF);
+    const uint16_t row = static_cast<uint16_t>(block.code >> 8),
+                   column = static_cast<uint16_t>(block.code & 0xFF);
     info.minRow = std::min(info.minRow, row);
     info.maxRow = std::max(info.maxRow, row);
     info.minColumn = std::min(info.minColumn, column);
@@ -191,9 +196,10 @@ bool ReadGlyphBlock(Font& font, BdfReadState& state, CodeRows& rows, int32_t ind
 
   Glyph& glyph = bitmapFont.glyphs.emplace_back();
   bitmapFont.extra->scalableWidths.push_back(block.scalableWidth);
-  glyph.glyphMetrics = CharMetrics{static_cast<int16_t>(xoff),          static_cast<int16_t>(xoff + w),
-                                   static_cast<int16_t>(block.advance), static_cast<int16_t>(h + yoff),
-                                   static_cast<int16_t>(-yoff),         block.attributes};
+  glyph.glyphMetrics =
+      CharMetrics{static_cast<int16_t>(xoff),          static_cast<int16_t>(xoff + w),
+                  static_cast<int16_t>(block.advance), static_cast<int16_t>(h + yoff),
+                  static_cast<int16_t>(-yoff),         block.attributes};
   // Checked before the image is allocated: its rows are not read yet.
   if (!ImageBytesAllowed(totals[3] + int64_t{PaddedRowBytes(static_cast<int32_t>(w), 8)} * h,
                          BdfBytesRead(state.lines))) {
@@ -238,7 +244,8 @@ bool ReadBdfCharacters(Font& font, BdfReadState& state, uint8_t bitOrder, uint8_
     return FailBdfRead(state, "fewer glyphs than CHARS announced");
   }
   if (!haveLine) return FailBdfLineMissing(state);
-  if (HasKeywordPrefix(lines.line, "STARTCHAR")) return FailBdfRead(state, "more glyphs than CHARS announced");
+  if (HasKeywordPrefix(lines.line, "STARTCHAR"))
+    return FailBdfRead(state, "more glyphs than CHARS announced");
   if (!HasKeywordPrefix(lines.line, "ENDFONT")) return FailBdfRead(state, "expected ENDFONT");
 
   for (int p = 0; p < 4; ++p) {

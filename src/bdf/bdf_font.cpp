@@ -27,8 +27,8 @@ void FillDerivedProperties(Font& font, const BdfReadState& state) {
   if (FontProperty* quadWidth = entry(state.quadWidthEntry)) {
     if (state.digitGlyphCount != 0) {
       // Single precision is part of the result: large sums round before the division.
-      const float average = static_cast<float>(state.digitAdvanceSum) /
-                            static_cast<float>(state.digitGlyphCount);
+      const float average =
+          static_cast<float>(state.digitAdvanceSum) / static_cast<float>(state.digitGlyphCount);
       quadWidth->value = average < 2147483648.0f ? static_cast<int32_t>(average) : INT32_MAX;
     } else {
       quadWidth->value = (info.inkMinMetrics.advance + info.inkMaxMetrics.advance) / 2;
@@ -66,9 +66,10 @@ StatusCode ReadWholeFont(Font& font, BdfReadState& state, uint8_t bitOrder, uint
     // Checked before any cell image is allocated; the cell comes from FONT_ASCENT,
     // FONT_DESCENT and the advance, so no one line is to blame.
     const int64_t cellImageBytes = TerminalCellImageBytes(font, 8);
-    const char* tooLarge = !ImageBytesAllowed(cellImageBytes, BdfBytesRead(state.lines)) ? ImageBoundFailure
-                           : cellImageBytes > INT32_MAX                                   ? "glyph images too large"
-                                                                                          : nullptr;
+    const char* tooLarge = !ImageBytesAllowed(cellImageBytes, BdfBytesRead(state.lines))
+                               ? ImageBoundFailure
+                           : cellImageBytes > INT32_MAX ? "glyph images too large"
+                                                        : nullptr;
     if (tooLarge) {
       FailBdfReadAt(state, 0, tooLarge);
       return StatusFailure;

@@ -57,13 +57,14 @@ inline bool DecodeHexDigitsRow(const char* t, uint8_t* out, int32_t count) {
 // in their plain form, the digits and a line feed, decoded while they last; the number of
 // rows taken. keepMask clears the pixels beyond the box.
 template <int DataBytes>
-inline int32_t DecodePlainShortRows(const char*& p, const char* end, uint8_t*& out, int32_t rows, int32_t rowBytes,
-                                    uint8_t keepMask) {
+inline int32_t DecodePlainShortRows(const char*& p, const char* end, uint8_t*& out, int32_t rows,
+                                    int32_t rowBytes, uint8_t keepMask) {
   constexpr int32_t Digits = 2 * DataBytes;
   const char* q = p;
   uint8_t* o = out;
   int32_t done = 0;
-  for (; done < rows && end - q > Digits && q[Digits] == '\n'; ++done, q += Digits + 1, o += rowBytes) {
+  for (; done < rows && end - q > Digits && q[Digits] == '\n';
+       ++done, q += Digits + 1, o += rowBytes) {
     const uint8_t a = BdfHexDigit(q[0]), b = BdfHexDigit(q[1]);
     if constexpr (DataBytes == 1) {
       if ((a | b) >= 16) break;
@@ -74,7 +75,8 @@ inline int32_t DecodePlainShortRows(const char*& p, const char* end, uint8_t*& o
       o[0] = static_cast<uint8_t>(a << 4 | b);
       o[1] = static_cast<uint8_t>((c << 4 | d) & keepMask);
     }
-    if (rowBytes > DataBytes) std::memset(o + DataBytes, 0, static_cast<size_t>(rowBytes - DataBytes));
+    if (rowBytes > DataBytes)
+      std::memset(o + DataBytes, 0, static_cast<size_t>(rowBytes - DataBytes));
   }
   p = q;
   out = o;
@@ -129,7 +131,9 @@ bool ReadGlyphBitmap(Glyph& glyph, GlyphImageStore& images, BdfReadState& state,
     // The usual row is exactly the digits the box needs and a line feed: decode it in
     // place; digits are no line break, so the line needs no other scan.
     while (w > 0 && row < h && end - p > rowDigits + 1) {
-      const int32_t lineEnd = p[rowDigits] == '\n' ? 1 : (p[rowDigits] == '\r' && p[rowDigits + 1] == '\n') ? 2 : 0;
+      const int32_t lineEnd = p[rowDigits] == '\n'                                 ? 1
+                              : (p[rowDigits] == '\r' && p[rowDigits + 1] == '\n') ? 2
+                                                                                   : 0;
       if (lineEnd == 0 || !DecodeHexDigitsRow(p, out, dataBytes)) break;
       if (trimMask != 0) out[dataBytes - 1] &= trimMask;
       if (padBytes > 0) std::memset(out + dataBytes, 0, static_cast<size_t>(padBytes));

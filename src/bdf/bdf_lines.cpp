@@ -7,8 +7,9 @@ namespace {
 // Appends bytes without their carriage returns; false when the line grows beyond the limit.
 bool AppendLineBytes(BdfLineReader& reader, size_t& stored, const char* bytes, size_t count) {
   if (stored + count > reader.buffer.size()) {
-    const size_t wanted = std::min(std::max({stored + count, reader.buffer.size() * 2, size_t{256}}),
-                                   static_cast<size_t>(MaxBdfLineLength) + FontStreamBlockSize);
+    const size_t wanted =
+        std::min(std::max({stored + count, reader.buffer.size() * 2, size_t{256}}),
+                 static_cast<size_t>(MaxBdfLineLength) + FontStreamBlockSize);
     if (stored + count > wanted) {
       reader.tooLong = true;
       return false;
@@ -18,7 +19,8 @@ bool AppendLineBytes(BdfLineReader& reader, size_t& stored, const char* bytes, s
   char* out = reader.buffer.data() + stored;
   const char* end = bytes + count;
   while (bytes < end) {
-    const char* cr = static_cast<const char*>(std::memchr(bytes, '\r', static_cast<size_t>(end - bytes)));
+    const char* cr =
+        static_cast<const char*>(std::memchr(bytes, '\r', static_cast<size_t>(end - bytes)));
     const char* stop = cr ? cr : end;
     std::memcpy(out, bytes, static_cast<size_t>(stop - bytes));
     out += stop - bytes;
@@ -60,7 +62,8 @@ bool ReadBdfLineSlow(BdfLineReader& reader) {
       }
       reader.tailPending = true;
       const char* start = reinterpret_cast<const char*>(s.cursor);
-      const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(s.remaining)));
+      const char* lf =
+          static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(s.remaining)));
       const size_t count = lf ? static_cast<size_t>(lf - start) : static_cast<size_t>(s.remaining);
       const size_t consumed = lf ? count + 1 : count;
       s.cursor += consumed;
@@ -74,7 +77,8 @@ bool ReadBdfLineSlow(BdfLineReader& reader) {
     const char* text = reader.buffer.data();
     const void* zero = stored ? std::memchr(text, '\0', stored) : nullptr;
     reader.line.text = text;
-    reader.line.length = static_cast<int32_t>(zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : stored);
+    reader.line.length = static_cast<int32_t>(
+        zero ? static_cast<size_t>(static_cast<const char*>(zero) - text) : stored);
     if (!IsSkippedBdfLine(reader.line)) return true;
     if (TakeNextPlainBdfLine(reader)) return true;
   }

@@ -25,7 +25,8 @@ struct BdfLine {
 };
 
 struct BdfLineReader {
-  explicit BdfLineReader(FontStream& s) : stream(&s), loadedBytes(s.remaining > 0 ? s.remaining : 0) {}
+  explicit BdfLineReader(FontStream& s)
+      : stream(&s), loadedBytes(s.remaining > 0 ? s.remaining : 0) {}
   FontStream* stream;
   int64_t loadedBytes;       // bytes the stream's blocks have held since the read began
   std::vector<char> buffer;  // holds lines that cross a block or carry a carriage return
@@ -86,10 +87,12 @@ inline bool SplitPlainBdfLine(const char*& p, const char* end, BdfLine& line) {
 #if defined(__SSE2__)
   for (; end - q >= 16; q += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const unsigned lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+    const unsigned lineFeeds =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
     const unsigned marks =
-        lineFeeds | static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                                                          _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
+        lineFeeds |
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
     if (marks != 0) {
       q += std::countr_zero(marks);
       if (EndLineAtMark(start, q, (marks & (0 - marks) & lineFeeds) != 0, p, line)) return true;
@@ -101,7 +104,8 @@ inline bool SplitPlainBdfLine(const char*& p, const char* end, BdfLine& line) {
     for (; end - q >= 8; q += 8) {
       const uint64_t v = bdfline::Load64(q);
       const uint64_t lineFeeds = bdfline::ZeroBytes(v ^ 0x0A0A0A0A0A0A0A0Au);
-      const uint64_t marks = lineFeeds | bdfline::ZeroBytes(v ^ 0x0D0D0D0D0D0D0D0Du) | bdfline::ZeroBytes(v);
+      const uint64_t marks =
+          lineFeeds | bdfline::ZeroBytes(v ^ 0x0D0D0D0D0D0D0D0Du) | bdfline::ZeroBytes(v);
       if (marks != 0) {
         q += std::countr_zero(marks) >> 3;
         // The lowest mark is exact, so it tells a line feed without loading the byte again.
@@ -144,7 +148,8 @@ inline void SkipBlankBdfLines(BdfLineReader& reader) {
   if (s.remaining <= 0 || *s.cursor != '\n') return;
   const uint8_t* p = s.cursor;
   const uint8_t* const end = p + s.remaining;
-  while (end - p >= 8 && bdfline::Load64(reinterpret_cast<const char*>(p)) == 0x0A0A0A0A0A0A0A0Au) p += 8;
+  while (end - p >= 8 && bdfline::Load64(reinterpret_cast<const char*>(p)) == 0x0A0A0A0A0A0A0A0Au)
+    p += 8;
   while (p < end && *p == '\n') ++p;
   reader.lineFeeds += p - s.cursor;
   s.remaining -= static_cast<int32_t>(p - s.cursor);

@@ -29,8 +29,8 @@ inline bool NextBdfLine(BdfReadState& state) {
 // The next line scanned as "KEYWORD %d %d ...": count is the number of fields stored, 0
 // when the line holds another keyword. False when there is no next line.
 template <size_t N>
-inline bool NextBdfKeywordInts(BdfReadState& state, const char (&keyword)[N], int32_t* values, int maxCount,
-                               int& count) {
+inline bool NextBdfKeywordInts(BdfReadState& state, const char (&keyword)[N], int32_t* values,
+                               int maxCount, int& count) {
   count = TakePlainKeywordIntsLine(state.lines, keyword, values, maxCount);
   if (count >= 0) return true;
   if (!NextBdfLine(state)) return false;

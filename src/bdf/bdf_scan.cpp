@@ -22,7 +22,10 @@ bool ScanBdfFloat(BdfCursor& c, float& value) {
     ++p;
     for (; p < end && IsBdfDigit(*p); ++p, ++digits) {
       if (significant) continue;
-      if (*p != '0') significant = true; else --magnitude;
+      if (*p != '0')
+        significant = true;
+      else
+        --magnitude;
     }
   }
   if (digits == 0) return false;

@@ -28,7 +28,8 @@ inline void SkipBdfWhiteSpace(BdfCursor& c) {
 // The keyword's characters at the cursor; false at the first mismatch or at end of line.
 template <size_t N>
 inline bool MatchBdfKeyword(BdfCursor& c, const char (&keyword)[N]) {
-  if (c.end - c.p < static_cast<ptrdiff_t>(N - 1) || std::memcmp(c.p, keyword, N - 1) != 0) return false;
+  if (c.end - c.p < static_cast<ptrdiff_t>(N - 1) || std::memcmp(c.p, keyword, N - 1) != 0)
+    return false;
   c.p += N - 1;
   return true;
 }
@@ -89,8 +90,8 @@ bool ScanBdfFloat(BdfCursor& c, float& value);
 // ScanBdfKeywordInts gives for that line; -1, with nothing taken, for a line in any other
 // form (blank, COMMENT, other spacing, more text, a carriage return, across the block).
 template <size_t N>
-inline int TakePlainKeywordIntsLine(BdfLineReader& reader, const char (&keyword)[N], int32_t* values,
-                                    int maxCount) {
+inline int TakePlainKeywordIntsLine(BdfLineReader& reader, const char (&keyword)[N],
+                                    int32_t* values, int maxCount) {
   FontStream& s = *reader.stream;
   if (s.remaining < static_cast<int32_t>(N)) return -1;
   const char* const start = reinterpret_cast<const char*>(s.cursor);

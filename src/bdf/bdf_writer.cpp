@@ -108,7 +108,8 @@ bool PlanCodes(const Font& font, Plan& plan, std::string& why) {
   }
   const int32_t columns = static_cast<int32_t>(EncodingColumns(info));
   const int32_t rows = static_cast<int32_t>(EncodingRows(info));
-  if (info.maxColumn > 0xFF || info.maxRow > 0xFF || bitmapFont.encodingTable.size() != EncodingTableSize(info)) {
+  if (info.maxColumn > 0xFF || info.maxRow > 0xFF ||
+      bitmapFont.encodingTable.size() != EncodingTableSize(info)) {
     why = "the encoding table does not match its rectangle";
     return false;
   }
@@ -143,7 +144,8 @@ bool PlanProperties(const FontInfo& info, Plan& plan, std::string& why) {
     const FontProperty& p = info.properties[static_cast<size_t>(i)];
     if (IsCellProperty(TextOf(p.nameAtom))) continue;
     std::string line;
-    if (!PropertyLine(p, info.propertyIsString[static_cast<size_t>(i)] != 0, line, why)) return false;
+    if (!PropertyLine(p, info.propertyIsString[static_cast<size_t>(i)] != 0, line, why))
+      return false;
     plan.propertyLines.push_back(std::move(line));
   }
   return true;
@@ -193,9 +195,8 @@ class BdfText {
   bool failed() const { return failed_; }
 
   void Put(std::string_view text) {
-    if (!text.empty() &&
-        FontStreamPutBytes(stream_, reinterpret_cast<const uint8_t*>(text.data()),
-                           static_cast<long>(text.size())) < 0) {
+    if (!text.empty() && FontStreamPutBytes(stream_, reinterpret_cast<const uint8_t*>(text.data()),
+                                            static_cast<long>(text.size())) < 0) {
       failed_ = true;
     }
   }
@@ -203,7 +204,9 @@ class BdfText {
   void Format(const char* format, const Args&... args) {
     char buffer[160];
     const int n = FormatToString(buffer, format, args...);
-    if (n > 0) Put({buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1});
+    if (n > 0)
+      Put({buffer,
+           static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1});
   }
 
  private:
@@ -216,11 +219,14 @@ class BdfText {
 // value at least 1, as the reader requires.
 void PutSizeLine(BdfText& out, const FontInfo& info) {
   int32_t xResolution = 75, yResolution = 75;
-  if (const FontProperty* r = FindFontProperty(info, "RESOLUTION", PropertyKind::Integer); r != nullptr && r->value > 0) {
+  if (const FontProperty* r = FindFontProperty(info, "RESOLUTION", PropertyKind::Integer);
+      r != nullptr && r->value > 0) {
     xResolution = yResolution = static_cast<int32_t>(r->value * PointsPerInch / 100.0 + 0.5);
   }
-  if (const FontProperty* x = FindFontProperty(info, "RESOLUTION_X", PropertyKind::Integer)) xResolution = x->value;
-  if (const FontProperty* y = FindFontProperty(info, "RESOLUTION_Y", PropertyKind::Integer)) yResolution = y->value;
+  if (const FontProperty* x = FindFontProperty(info, "RESOLUTION_X", PropertyKind::Integer))
+    xResolution = x->value;
+  if (const FontProperty* y = FindFontProperty(info, "RESOLUTION_Y", PropertyKind::Integer))
+    yResolution = y->value;
   if (xResolution < 1) xResolution = 75;
   if (yResolution < 1) yResolution = 75;
   const FontProperty* points = FindFontProperty(info, "POINT_SIZE", PropertyKind::Integer);
@@ -246,19 +252,22 @@ void PutHeader(BdfText& out, const Font& font, const Plan& plan) {
   // The FONT property, when there is one, is written with the others; the line only
   // needs a name, and the reader takes it for the property when the list has none.
   std::string_view name;
-  if (const FontProperty* p = FindFontProperty(info, "FONT", PropertyKind::String)) name = TextOf(static_cast<Atom>(p->value));
+  if (const FontProperty* p = FindFontProperty(info, "FONT", PropertyKind::String))
+    name = TextOf(static_cast<Atom>(p->value));
   bool usable = !name.empty() && name.size() + 5 <= MaxBdfLineLength && !IsWhiteSpace(name[0]);
   for (char c : name) usable = usable && c != '\n' && c != '\r' && c != '\0';
   out.Put("FONT ");
   out.Put(usable ? name : std::string_view("unnamed"));
   out.Put("\n");
   PutSizeLine(out, info);
-  out.Format("FONTBOUNDINGBOX %d %d %d %d\n", all.maxMetrics.rightBearing - all.minMetrics.leftBearing,
+  out.Format("FONTBOUNDINGBOX %d %d %d %d\n",
+             all.maxMetrics.rightBearing - all.minMetrics.leftBearing,
              all.maxMetrics.ascent + all.maxMetrics.descent, int32_t{all.minMetrics.leftBearing},
              -int32_t{all.maxMetrics.descent});
 
   const bool writeDefault = info.defaultChar != 0xFFFF || font.bitmapFont->defaultGlyph != nullptr;
-  out.Format("STARTPROPERTIES %d\n", static_cast<int>(plan.propertyLines.size()) + (writeDefault ? 3 : 2));
+  out.Format("STARTPROPERTIES %d\n",
+             static_cast<int>(plan.propertyLines.size()) + (writeDefault ? 3 : 2));
   for (const std::string& line : plan.propertyLines) out.Put(line);
   out.Format("FONT_ASCENT %d\n", int32_t{info.cellAscent});
   out.Format("FONT_DESCENT %d\n", int32_t{info.cellDescent});
@@ -285,18 +294,20 @@ void PutGlyph(BdfText& out, const Font& font, int32_t index, int32_t code,
     out.Format("glyph%d", index);
   }
   out.Format("\nENCODING %d\nSWIDTH %d 0\nDWIDTH %d 0\nBBX %d %d %d %d\n", code,
-             bitmapFont.extra->scalableWidths[static_cast<size_t>(index)], int32_t{m.advance}, width,
-             rows, int32_t{m.leftBearing}, -int32_t{m.descent});
+             bitmapFont.extra->scalableWidths[static_cast<size_t>(index)], int32_t{m.advance},
+             width, rows, int32_t{m.leftBearing}, -int32_t{m.descent});
   if (m.attributes != 0) out.Format("ATTRIBUTES %04X\n", static_cast<unsigned>(m.attributes));
   out.Put("BITMAP\n");
   const int32_t dataBytes = (width + 7) >> 3;
   if (dataBytes > 0 && rows > 0 && glyph.bitmap != nullptr) {
     rowsScratch.resize(static_cast<size_t>(dataBytes) * static_cast<size_t>(rows));
-    RelayoutGlyphImage(glyph.bitmap, font.glyphFormat, rowsScratch.data(), BdfRowFormat, width, rows);
+    RelayoutGlyphImage(glyph.bitmap, font.glyphFormat, rowsScratch.data(), BdfRowFormat, width,
+                       rows);
     static constexpr char Hex[] = "0123456789ABCDEF";
     hexScratch.clear();
     for (int32_t r = 0; r < rows; ++r) {
-      const uint8_t* row = rowsScratch.data() + static_cast<size_t>(r) * static_cast<size_t>(dataBytes);
+      const uint8_t* row =
+          rowsScratch.data() + static_cast<size_t>(r) * static_cast<size_t>(dataBytes);
       for (int32_t i = 0; i < dataBytes; ++i) {
         hexScratch += Hex[row[i] >> 4];
         hexScratch += Hex[row[i] & 0xF];
@@ -316,13 +327,15 @@ StatusCode WriteFont(const Font& font, FontStream& stream, std::string& why) {
   const BitmapFont& bitmapFont = *font.bitmapFont;
   if (!CheckGlyphs(bitmapFont, why)) return StatusFailure;
   for (const Glyph& glyph : bitmapFont.glyphs) {
-    if (glyph.bitmap == nullptr && GlyphImageBytes(glyph.glyphMetrics, font.glyphFormat.glyphPad) > 0) {
+    if (glyph.bitmap == nullptr &&
+        GlyphImageBytes(glyph.glyphMetrics, font.glyphFormat.glyphPad) > 0) {
       why = "glyph " + std::to_string(GlyphIndex(bitmapFont, &glyph)) + " has no image";
       return StatusFailure;
     }
   }
   Plan plan;
-  if (!PlanCodes(font, plan, why) || !PlanProperties(font.fontInfo, plan, why)) return StatusFailure;
+  if (!PlanCodes(font, plan, why) || !PlanProperties(font.fontInfo, plan, why))
+    return StatusFailure;
 
   BdfText out(stream);
   PutHeader(out, font, plan);

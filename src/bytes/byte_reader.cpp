@@ -57,7 +57,7 @@ bool ByteGetBlock(ByteReader& c, uint64_t n, std::vector<uint8_t>& out) {
 }
 
 bool BytePoolText(const uint8_t* pool, uint64_t poolSize, uint64_t offset, const char*& text,
-                 int32_t& length) {
+                  int32_t& length) {
   if (offset >= poolSize) return false;
   const uint8_t* start = pool + offset;
   const void* nul = std::memchr(start, 0, static_cast<size_t>(poolSize - offset));

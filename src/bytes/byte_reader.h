@@ -12,11 +12,11 @@
 constexpr uint64_t ByteNoLimit = UINT64_MAX;
 
 struct ByteReader {
-  FontStream* stream = nullptr;  // strictly forward source, or
+  FontStream* stream = nullptr;   // strictly forward source, or
   const uint8_t* data = nullptr;  // the whole file in memory (random access)
-  uint64_t size = ByteNoLimit;     // bytes of data; no limit over a stream
+  uint64_t size = ByteNoLimit;    // bytes of data; no limit over a stream
   uint64_t position = 0;          // bytes consumed since the start of the file
-  uint64_t limit = ByteNoLimit;    // reads stop here: the end of the current table
+  uint64_t limit = ByteNoLimit;   // reads stop here: the end of the current table
   bool msbFirst = false;          // byte order of the current table's fields
 };
 
@@ -65,7 +65,8 @@ inline bool ByteGetBytes(ByteReader& c, uint8_t* out, uint64_t n) {
   if (n == 0) return true;
   if (c.data != nullptr) {
     std::memcpy(out, c.data + c.position, static_cast<size_t>(n));
-  } else if (FontStream& s = *c.stream; s.remaining > 0 && n <= static_cast<uint64_t>(s.remaining)) {
+  } else if (FontStream& s = *c.stream;
+             s.remaining > 0 && n <= static_cast<uint64_t>(s.remaining)) {
     std::memcpy(out, s.cursor, static_cast<size_t>(n));  // the usual case: inside the block
     s.cursor += n;
     s.remaining -= static_cast<int32_t>(n);
@@ -113,4 +114,4 @@ bool ByteGetBlock(ByteReader& c, uint64_t n, std::vector<uint8_t>& out);
 // The NUL-terminated text at offset in a string pool read from a file. False when the
 // offset lies outside the pool or no NUL comes before the pool's end.
 bool BytePoolText(const uint8_t* pool, uint64_t poolSize, uint64_t offset, const char*& text,
-                 int32_t& length);
+                  int32_t& length);

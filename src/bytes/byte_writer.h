@@ -46,13 +46,13 @@ inline void BytePut16(ByteWriter& out, uint32_t value) {
 
 inline void BytePutLsb32(ByteWriter& out, uint32_t value) {
   BytePutField(out, {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                    static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)});
+                     static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)});
 }
 
 inline void BytePut32(ByteWriter& out, uint32_t value) {
   if (!out.msbFirst) return BytePutLsb32(out, value);
   BytePutField(out, {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                    static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+                     static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
 }
 
 inline void BytePutBytes(ByteWriter& out, const uint8_t* bytes, uint32_t n) {

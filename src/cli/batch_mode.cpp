@@ -51,7 +51,9 @@ class SavedDirectory {
   char path_[PATH_MAX] = "";
 };
 
-void Report(const std::string& text) { ShowPlatformMessage(text.c_str(), nullptr, MessageStyleExclamation); }
+void Report(const std::string& text) {
+  ShowPlatformMessage(text.c_str(), nullptr, MessageStyleExclamation);
+}
 
 // Enters the directory; false with the reason when it is none (chdir says ENOTDIR then)
 // or cannot be entered.
@@ -63,7 +65,8 @@ bool Enter(const std::string& directory, std::string& reason) {
 
 // Builds the working directory, entered by the name the user gave: what the build has to
 // tell comes first, one line each under that name, then the result's line when it failed.
-bool BuildNamedDirectory(NamingServices& naming, const std::string& program, const std::string& directory) {
+bool BuildNamedDirectory(NamingServices& naming, const std::string& program,
+                         const std::string& directory) {
   const DirectoryActionOutcome outcome = BuildWorkingDirectoryFonts();
   naming.Name(program + ": ");
   for (const DirectoryBuildNote& note : outcome.notes) {

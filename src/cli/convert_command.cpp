@@ -54,8 +54,8 @@ struct FileTask {
   std::string output;  // the path written, or "standard output"
   bool toStandardOutput = false;
   OutputForm form;
-  std::string note;  // said once the file is written
-  FileIdentity outputFile;  // what output is, looked at before the run
+  std::string note;                // said once the file is written
+  FileIdentity outputFile;         // what output is, looked at before the run
   std::vector<std::string> sizes;  // further FILEs, sizes of the same one output
 };
 
@@ -132,8 +132,8 @@ struct Conversion {
     if (!report.ok) {
       // Of several FILEs, the line names the one that failed.
       const bool ofInput = result == ConvertOpenInputFailed || result == ConvertReadFailed;
-      report.messages += ConvertFailureLine(result, ofInput && !detail.path.empty() ? detail.path : t.input,
-                                            t.output, detail);
+      report.messages += ConvertFailureLine(
+          result, ofInput && !detail.path.empty() ? detail.path : t.input, t.output, detail);
     } else if (verbosity == Verbosity::Verbose) {
       report.messages += t.input + " -> " + t.output + ": " + WrittenForm(t.form, format) + "\n";
     }
@@ -182,7 +182,8 @@ bool CheckOutputDirectory(const std::string& dir) {
   errno = 0;
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     const char* why = errno != 0 ? std::strerror(errno) : std::strerror(ENOTDIR);
-    std::fprintf(stderr, "%s: %s: cannot write into it: %s\n", ConvertProgramName, dir.c_str(), why);
+    std::fprintf(stderr, "%s: %s: cannot write into it: %s\n", ConvertProgramName, dir.c_str(),
+                 why);
     return false;
   }
   return true;
@@ -243,7 +244,8 @@ int RunConvertCommand(int argc, char** argv) {
   };
   ops.reported = [&] { progress.Redraw(); };
   ops.lost = [&](size_t i, const std::string& why) {
-    return std::string(ConvertProgramName) + ": " + run.tasks[i].input + ": not converted: " + why + "\n";
+    return std::string(ConvertProgramName) + ": " + run.tasks[i].input + ": not converted: " + why +
+           "\n";
   };
   return RunParallelTasks(run.Plan(), jobs, ops) ? 0 : 1;
 }

@@ -147,22 +147,25 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       case GlyphPadOpt:
         if (!ParseChoice(optarg, {1, 2, 4, 8}, format.glyphPad)) {
           return Exit(command, UsageError("invalid glyph pad '" + std::string(optarg) +
-                            "' (use 1, 2, 4 or 8)"));
+                                          "' (use 1, 2, 4 or 8)"));
         }
         break;
       case ScanUnitOpt:
         if (!ParseChoice(optarg, {1, 2, 4}, format.scanUnit)) {
-          return Exit(command, UsageError("invalid scan unit '" + std::string(optarg) + "' (use 1, 2 or 4)"));
+          return Exit(command, UsageError("invalid scan unit '" + std::string(optarg) +
+                                          "' (use 1, 2 or 4)"));
         }
         break;
       case BitOrderOpt:
         if (!ParseOrder(optarg, HighBitFirst, LowBitFirst, format.bitOrder)) {
-          return Exit(command, UsageError("invalid bit order '" + std::string(optarg) + "' (use msb or lsb)"));
+          return Exit(command, UsageError("invalid bit order '" + std::string(optarg) +
+                                          "' (use msb or lsb)"));
         }
         break;
       case ByteOrderOpt:
         if (!ParseOrder(optarg, HighByteFirst, LowByteFirst, format.byteOrder)) {
-          return Exit(command, UsageError("invalid byte order '" + std::string(optarg) + "' (use msb or lsb)"));
+          return Exit(command, UsageError("invalid byte order '" + std::string(optarg) +
+                                          "' (use msb or lsb)"));
         }
         break;
       case ToOpt:
@@ -179,21 +182,23 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
         uint8_t scale = 1;
         if (!ParseChoice(optarg, {1, 2, 3, 4, 5, 6, 7, 8}, scale)) {
           return Exit(command, UsageError("invalid scale '" + std::string(optarg) +
-                                          "' (use a whole number from 1 to " + std::to_string(MaxFontScale) + ")"));
+                                          "' (use a whole number from 1 to " +
+                                          std::to_string(MaxFontScale) + ")"));
         }
         o.form.scale = scale;
         break;
       }
       case GlyphsOpt: {
         std::string why;
-        if (!ParseGlyphsOption(optarg, o.glyphs, why)) return Exit(command, UsageError("invalid glyph set " + why));
+        if (!ParseGlyphsOption(optarg, o.glyphs, why))
+          return Exit(command, UsageError("invalid glyph set " + why));
         glyphsGiven = true;
         break;
       }
       case 'j':
         if (!ParseJobs(optarg, o.jobs)) {
           return Exit(command, UsageError("invalid job count '" + std::string(optarg) +
-                            "' (use a whole number from 1)"));
+                                          "' (use a whole number from 1)"));
         }
         break;
       case 'o':
@@ -231,11 +236,12 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
   }
   o.files.assign(argv + optind, argv + argc);
   if (o.files.empty()) return Exit(command, UsageError("missing file operand"));
-  if (o.hasOutput && o.hasOutputDir) return Exit(command, UsageError("-o and -d cannot be used together"));
+  if (o.hasOutput && o.hasOutputDir)
+    return Exit(command, UsageError("-o and -d cannot be used together"));
   // A format that holds several sizes in one file takes every FILE into the one output.
   if (o.hasOutput && o.files.size() > 1 && OutputFormat(o.form).writeSizes == nullptr) {
     return Exit(command, UsageError("-o names the output of a single FILE, but " +
-                      std::to_string(o.files.size()) + " were given"));
+                                    std::to_string(o.files.size()) + " were given"));
   }
   return command;
 }

@@ -14,10 +14,10 @@ constexpr const char* ConvertProgramName = "fonttool-convert";
 enum class Verbosity { Quiet, Normal, Verbose };
 
 struct ConvertOptions {
-  GlyphFormat layout;  // glyph pad 1, scan unit 1, high bit and high byte first
-  OutputForm form;     // PCF unless --to names another format; form.psfGlyphs left unset
+  GlyphFormat layout;      // glyph pad 1, scan unit 1, high bit and high byte first
+  OutputForm form;         // PCF unless --to names another format; form.psfGlyphs left unset
   PsfGlyphOptions glyphs;  // --glyphs
-  int jobs = 0;        // 0: the processors available
+  int jobs = 0;            // 0: the processors available
   bool hasOutput = false;
   std::string output;  // -o; "-" for standard output
   bool hasOutputDir = false;

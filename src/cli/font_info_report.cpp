@@ -13,9 +13,12 @@ void Line(std::string& out, const char* key, const std::string& value) {
 
 const char* CompressionName(FontFileCompression compression) {
   switch (compression) {
-    case FontFileCompression::Compress: return "compress";
-    case FontFileCompression::Gzip: return "gzip";
-    case FontFileCompression::None: break;
+    case FontFileCompression::Compress:
+      return "compress";
+    case FontFileCompression::Gzip:
+      return "gzip";
+    case FontFileCompression::None:
+      break;
   }
   return "none";
 }
@@ -36,7 +39,8 @@ std::string Charset(const FontInfo& info) {
   const char* registry = StringFontProperty(info, "CHARSET_REGISTRY");
   const char* encoding = StringFontProperty(info, "CHARSET_ENCODING");
   if (registry == nullptr && encoding == nullptr) return "unknown";
-  return std::string(registry != nullptr ? registry : "") + "-" + (encoding != nullptr ? encoding : "");
+  return std::string(registry != nullptr ? registry : "") + "-" +
+         (encoding != nullptr ? encoding : "");
 }
 
 // The encoded codes: how many, and the first and last as 16-bit numbers (row, column).
@@ -85,7 +89,8 @@ std::string FontInfoReport(const FontFileFacts& facts, const Font& font) {
   Line(out, "glyphs", std::to_string(font.bitmapFont != nullptr ? font.bitmapFont->glyphCount : 0));
   EncodedCodes(font, out);
   Line(out, "pixel size", IntegerProperty(info, "PIXEL_SIZE"));
-  Line(out, "resolution", IntegerProperty(info, "RESOLUTION_X") + " " + IntegerProperty(info, "RESOLUTION_Y"));
+  Line(out, "resolution",
+       IntegerProperty(info, "RESOLUTION_X") + " " + IntegerProperty(info, "RESOLUTION_Y"));
   Line(out, "charset", Charset(info));
   // As BDF's FONTBOUNDINGBOX over every glyph, encoded or not: width, height, and the
   // lower left corner from the origin.
@@ -93,12 +98,14 @@ std::string FontInfoReport(const FontFileFacts& facts, const Font& font) {
   const FontInfo& all = hasAll ? font.bitmapFont->extra->allGlyphInfo : info;
   const int width = all.maxMetrics.rightBearing - all.minMetrics.leftBearing;
   const int height = all.maxMetrics.ascent + all.maxMetrics.descent;
-  Line(out, "font bounding box", std::to_string(width) + " " + std::to_string(height) + " " +
-                                     std::to_string(all.minMetrics.leftBearing) + " " +
-                                     std::to_string(-all.maxMetrics.descent));
+  Line(out, "font bounding box",
+       std::to_string(width) + " " + std::to_string(height) + " " +
+           std::to_string(all.minMetrics.leftBearing) + " " +
+           std::to_string(-all.maxMetrics.descent));
   if (info.terminalCell) {
-    Line(out, "cell size", std::to_string(info.maxMetrics.advance) + " " +
-                               std::to_string(info.cellAscent + info.cellDescent));
+    Line(out, "cell size",
+         std::to_string(info.maxMetrics.advance) + " " +
+             std::to_string(info.cellAscent + info.cellDescent));
   }
   return out;
 }

@@ -12,25 +12,26 @@
 namespace {
 
 void PrintUsage(FILE* to) {
-  std::fprintf(to,
-               "Usage: %s [DIRECTORY]...\n"
-               "Build the fonts.dir index of each DIRECTORY; without one, open the\n"
-               "Norvane Font Tool dialog (it needs a display).\n"
-               "\n"
-               "The PCF, SNF and BDF fonts of a DIRECTORY (also compressed with compress\n"
-               "or gzip: .pcf.Z, .pcf.gz, ...) are listed under their FONT names, one form\n"
-               "of each font, followed by the entries of its fonts.scale. An unreadable font\n"
-               "or two fonts of the same name leave the old fonts.dir as it was; standard\n"
-               "error names the file and why.\n"
-               "\n"
-               "      --help     display this help and exit\n"
-               "      --version  output version information and exit\n"
-               "\n"
-               "Exit status is 0 when every DIRECTORY was built, 1 when any failed or was\n"
-               "skipped, and 2 on a usage error.\n"
-               "\n"
-               "BDF fonts are converted to PCF by fonttool-convert; see 'fonttool-convert --help'.\n",
-               FontToolProgramName);
+  std::fprintf(
+      to,
+      "Usage: %s [DIRECTORY]...\n"
+      "Build the fonts.dir index of each DIRECTORY; without one, open the\n"
+      "Norvane Font Tool dialog (it needs a display).\n"
+      "\n"
+      "The PCF, SNF and BDF fonts of a DIRECTORY (also compressed with compress\n"
+      "or gzip: .pcf.Z, .pcf.gz, ...) are listed under their FONT names, one form\n"
+      "of each font, followed by the entries of its fonts.scale. An unreadable font\n"
+      "or two fonts of the same name leave the old fonts.dir as it was; standard\n"
+      "error names the file and why.\n"
+      "\n"
+      "      --help     display this help and exit\n"
+      "      --version  output version information and exit\n"
+      "\n"
+      "Exit status is 0 when every DIRECTORY was built, 1 when any failed or was\n"
+      "skipped, and 2 on a usage error.\n"
+      "\n"
+      "BDF fonts are converted to PCF by fonttool-convert; see 'fonttool-convert --help'.\n",
+      FontToolProgramName);
 }
 
 int UsageError(const char* argument) {

@@ -233,8 +233,8 @@ class Run {
     if (reports != STDERR_FILENO) ::close(reports);
     uint64_t number = 0;
     while (ReadFully(commands, &number, sizeof number)) {
-      TaskReport report = number < tasks_.size() ? ops_.run(static_cast<size_t>(number))
-                                                 : TaskReport{false, {}};
+      TaskReport report =
+          number < tasks_.size() ? ops_.run(static_cast<size_t>(number)) : TaskReport{false, {}};
       std::fflush(nullptr);
       report.messages += RecordStart;
       report.messages += report.ok ? TaskOk : TaskFailed;
@@ -308,8 +308,8 @@ class Run {
                                                std::to_string(WTERMSIG(status)) + " (" +
                                                strsignal(WTERMSIG(status)) + ")");
     } else {
-      report.messages += ops_.lost(w.task, "the worker ended with status " +
-                                               std::to_string(WEXITSTATUS(status)));
+      report.messages +=
+          ops_.lost(w.task, "the worker ended with status " + std::to_string(WEXITSTATUS(status)));
     }
     End(w.task, std::move(report));
   }

@@ -17,7 +17,7 @@ struct TaskReport {
 };
 
 struct ParallelTask {
-  uint64_t size = 0;         // larger tasks start first
+  uint64_t size = 0;          // larger tasks start first
   std::vector<size_t> waits;  // earlier tasks that must have ended before this one starts
 };
 

@@ -20,7 +20,9 @@ size_t TerminalColumns(int handle) {
 }  // namespace
 
 ProgressLine::ProgressLine(int handle, size_t files, bool enabled)
-    : handle_(handle), files_(files), enabled_(enabled && files > 1),
+    : handle_(handle),
+      files_(files),
+      enabled_(enabled && files > 1),
       start_(std::chrono::steady_clock::now()) {}
 
 ProgressLine::~ProgressLine() { Clear(); }

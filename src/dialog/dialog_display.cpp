@@ -25,12 +25,15 @@ const char* Value(const char* name) {
 }  // namespace
 
 // Qt aborts when it finds no display, so this is asked first.
-bool HaveDialogDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
+bool HaveDialogDisplay() {
+  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
+}
 
 std::string NamedDialogDisplay() {
   const std::string platform = Value("QT_QPA_PLATFORM");
   // "wayland", "wayland-egl", "xcb:..." name their display in the environment.
-  if (platform.rfind("wayland", 0) == 0) return IsSet("WAYLAND_DISPLAY") ? Value("WAYLAND_DISPLAY") : "wayland-0";
+  if (platform.rfind("wayland", 0) == 0)
+    return IsSet("WAYLAND_DISPLAY") ? Value("WAYLAND_DISPLAY") : "wayland-0";
   if (!platform.empty() && platform.rfind("xcb", 0) != 0) return platform;
   if (IsSet("DISPLAY")) return Value("DISPLAY");
   return Value("WAYLAND_DISPLAY");
@@ -39,8 +42,9 @@ std::string NamedDialogDisplay() {
 void ReportUnreachableDialogDisplay(const char* program) {
   program = ProgramName(program);
   const std::string display = NamedDialogDisplay();
-  std::fprintf(stderr, "%s: cannot open the display '%s'; to build fonts.dir without it: %s DIRECTORY...\n", program,
-               display.c_str(), program);
+  std::fprintf(stderr,
+               "%s: cannot open the display '%s'; to build fonts.dir without it: %s DIRECTORY...\n",
+               program, display.c_str(), program);
 }
 
 void ReportNoDialogDisplay(const char* program) {

@@ -49,7 +49,8 @@ int RunDialogModule(const DialogModulePlace& place, int argc, char** argv, const
     if (IsRegularFile(beside)) path = beside;
   }
   // The Qt libraries under the module are not made to be unloaded: they stay to the end.
-  std::unique_ptr<void, ModuleCloser> module(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
+  std::unique_ptr<void, ModuleCloser> module(
+      ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
   if (!module) return Fail(program, dlerror());
   void* entry = ::dlsym(module.get(), DialogModuleEntryName);
   if (entry == nullptr) return Fail(program, dlerror());

@@ -16,7 +16,8 @@ namespace {
 void TakeNameAndSize(const FontInfo& info, FontPreview& preview) {
   if (const char* name = StringFontProperty(info, "FONT")) preview.fontName = name;
   preview.pointSize = IntegerFontProperty(info, "POINT_SIZE", 0);
-  preview.pixelSize = IntegerFontProperty(info, "PIXEL_SIZE", int32_t{info.cellAscent} + info.cellDescent);
+  preview.pixelSize =
+      IntegerFontProperty(info, "PIXEL_SIZE", int32_t{info.cellAscent} + info.cellDescent);
   preview.resolutionX = IntegerFontProperty(info, "RESOLUTION_X", 0);
   preview.resolutionY = IntegerFontProperty(info, "RESOLUTION_Y", 0);
 }
@@ -39,7 +40,8 @@ void AppendPlainImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>
 
   scratch.assign(glyph.bitmap, glyph.bitmap + stored);
   ApplyScanUnitOrder(scratch.data(), static_cast<int32_t>(stored), format);
-  if (format.bitOrder == LowBitFirst) ReverseBitsInBytes(scratch.data(), static_cast<int32_t>(stored));
+  if (format.bitOrder == LowBitFirst)
+    ReverseBitsInBytes(scratch.data(), static_cast<int32_t>(stored));
   const size_t storedRow = static_cast<size_t>(PaddedRowBytes(width, format.glyphPad));
   for (int32_t y = 0; y < height; ++y) {
     std::memcpy(images.data() + start + static_cast<size_t>(y) * rowBytes,
@@ -51,7 +53,8 @@ bool ReadPreviewedFont(const std::string& path, Font& font, std::string& reason)
   errno = 0;
   FontStreamPtr probe = OpenFontFile(path.c_str());
   if (probe == nullptr) {
-    reason = std::string("cannot open it: ") + (errno != 0 ? std::strerror(errno) : "unknown error");
+    reason =
+        std::string("cannot open it: ") + (errno != 0 ? std::strerror(errno) : "unknown error");
     return false;
   }
   const FontFormat* format = RecogniseFontFormat(*probe);
@@ -69,7 +72,8 @@ bool ReadPreviewedFont(const std::string& path, Font& font, std::string& reason)
   if (result == ConvertOpenInputFailed) {
     reason = "cannot open it: " + detail.reason;
   } else {
-    reason = detail.line > 0 ? "line " + std::to_string(detail.line) + ": " + detail.reason : detail.reason;
+    reason = detail.line > 0 ? "line " + std::to_string(detail.line) + ": " + detail.reason
+                             : detail.reason;
   }
   return false;
 }
@@ -93,7 +97,8 @@ bool BuildFontPreview(const Font& font, FontPreview& preview) {
         const Glyph* glyph = bitmapFont.encodingTable[i];
         if (glyph == nullptr) continue;
         const int32_t row = info.minRow + static_cast<int32_t>(i / static_cast<size_t>(columns));
-        const int32_t column = info.minColumn + static_cast<int32_t>(i % static_cast<size_t>(columns));
+        const int32_t column =
+            info.minColumn + static_cast<int32_t>(i % static_cast<size_t>(columns));
         PreviewGlyph shown;
         shown.code = static_cast<uint16_t>((row << 8) | column);
         shown.metrics = glyph->glyphMetrics;

@@ -9,19 +9,19 @@
 #include "font/font_model.h"
 
 struct PreviewGlyph {
-  uint16_t code = 0;       // row in the high byte, column in the low byte
+  uint16_t code = 0;  // row in the high byte, column in the low byte
   CharMetrics metrics;
   size_t imageOffset = 0;  // into FontPreview::images
 };
 
 struct FontPreview {
-  std::string fontName;          // the FONT property; empty when the font has none
-  int32_t pointSize = 0;         // POINT_SIZE in tenths of a point; 0 when unknown
-  int32_t pixelSize = 0;         // PIXEL_SIZE, else the cell height
-  int32_t resolutionX = 0;       // RESOLUTION_X and RESOLUTION_Y; 0 when unknown
+  std::string fontName;     // the FONT property; empty when the font has none
+  int32_t pointSize = 0;    // POINT_SIZE in tenths of a point; 0 when unknown
+  int32_t pixelSize = 0;    // PIXEL_SIZE, else the cell height
+  int32_t resolutionX = 0;  // RESOLUTION_X and RESOLUTION_Y; 0 when unknown
   int32_t resolutionY = 0;
-  int32_t glyphCount = 0;        // every glyph of the font, with a code or not
-  CharMetrics minBounds;         // the box that holds every glyph
+  int32_t glyphCount = 0;  // every glyph of the font, with a code or not
+  CharMetrics minBounds;   // the box that holds every glyph
   CharMetrics maxBounds;
   std::vector<PreviewGlyph> glyphs;  // the glyphs that have a code, in code order
   // Image rows of (width + 7) / 8 bytes, leftmost pixel in the high bit, top row first.
@@ -41,8 +41,10 @@ inline int32_t PreviewRowBytes(const PreviewGlyph& g) {
 // Whether pixel (x, y) of the glyph's box is set; x from the left, y from the top.
 inline bool PreviewPixel(const FontPreview& preview, const PreviewGlyph& g, int32_t x, int32_t y) {
   if (x < 0 || y < 0 || x >= PreviewGlyphWidth(g) || y >= PreviewGlyphHeight(g)) return false;
-  const uint8_t byte = preview.images[g.imageOffset + static_cast<size_t>(y) * static_cast<size_t>(PreviewRowBytes(g)) +
-                                      static_cast<size_t>(x >> 3)];
+  const uint8_t byte =
+      preview
+          .images[g.imageOffset + static_cast<size_t>(y) * static_cast<size_t>(PreviewRowBytes(g)) +
+                  static_cast<size_t>(x >> 3)];
   return (byte & (0x80 >> (x & 7))) != 0;
 }
 

@@ -135,7 +135,9 @@ uint32_t FreeSlot(const AtomSlot* slots, uint32_t count, uint64_t hash) {
 }
 
 // Room for an entry and its bytes, or null when memory ran out (the table is unchanged).
-size_t EntryRoom(size_t size) { return (size + alignof(AtomEntry) - 1) & ~(alignof(AtomEntry) - 1); }
+size_t EntryRoom(size_t size) {
+  return (size + alignof(AtomEntry) - 1) & ~(alignof(AtomEntry) - 1);
+}
 
 AtomEntry* AllocateEntry(size_t size) {
   size = EntryRoom(size);
@@ -184,7 +186,8 @@ bool GrowSlots() {
 AtomEntry** GrownIndex(uint32_t capacity) {
   auto grown = static_cast<AtomEntry**>(allocate(sizeof(AtomEntry*) * capacity));
   if (grown == nullptr) return nullptr;
-  for (uint32_t i = 0; i < capacity; ++i) grown[i] = i < table.indexCapacity ? table.index[i] : nullptr;
+  for (uint32_t i = 0; i < capacity; ++i)
+    grown[i] = i < table.indexCapacity ? table.index[i] : nullptr;
   return grown;
 }
 
@@ -192,8 +195,8 @@ AtomEntry** GrownIndex(uint32_t capacity) {
 
 uint64_t HashAtomName(const char* bytes, int32_t length) {
   if (!hashKey.drawn) DrawHashKey();
-  return SipHash13(reinterpret_cast<const uint8_t*>(bytes), length > 0 ? static_cast<size_t>(length) : 0,
-                   hashKey.k0, hashKey.k1);
+  return SipHash13(reinterpret_cast<const uint8_t*>(bytes),
+                   length > 0 ? static_cast<size_t>(length) : 0, hashKey.k0, hashKey.k1);
 }
 
 Atom AtomForName(const char* bytes, int32_t length, bool create) {

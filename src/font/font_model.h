@@ -13,11 +13,16 @@
 // Byte length of an image row w pixels wide padded to glyphPad bytes (0 for another pad).
 inline int32_t PaddedRowBytes(int32_t w, int32_t glyphPad) {
   switch (glyphPad) {
-    case 1: return (w + 7) >> 3;
-    case 2: return ((w + 15) >> 3) & ~1;
-    case 4: return ((w + 31) >> 3) & ~3;
-    case 8: return ((w + 63) >> 3) & ~7;
-    default: return 0;
+    case 1:
+      return (w + 7) >> 3;
+    case 2:
+      return ((w + 15) >> 3) & ~1;
+    case 4:
+      return ((w + 31) >> 3) & ~3;
+    case 8:
+      return ((w + 63) >> 3) & ~7;
+    default:
+      return 0;
   }
 }
 

@@ -14,7 +14,8 @@ std::string_view AtomText(Atom atom) {
 
 }  // namespace
 
-const FontProperty* FindFontProperty(const FontInfo& info, std::string_view name, PropertyKind kind) {
+const FontProperty* FindFontProperty(const FontInfo& info, std::string_view name,
+                                     PropertyKind kind) {
   // The count a reader stored, never more than the arrays hold.
   const size_t count = std::min({static_cast<size_t>(std::max(info.propertyCount, 0)),
                                  info.properties.size(), info.propertyIsString.size()});

@@ -28,7 +28,8 @@ constexpr int LayoutChoiceIndex(std::span<const uint8_t> choices, uint8_t value)
 }
 
 constexpr bool IsValidGlyphFormat(const GlyphFormat& f) {
-  return f.bitOrder <= 1 && f.byteOrder <= 1 && LayoutChoiceIndex(GlyphPadChoices, f.glyphPad) >= 0 &&
+  return f.bitOrder <= 1 && f.byteOrder <= 1 &&
+         LayoutChoiceIndex(GlyphPadChoices, f.glyphPad) >= 0 &&
          LayoutChoiceIndex(ScanUnitChoices, f.scanUnit) >= 0;
 }
 

@@ -11,7 +11,7 @@
 
 struct GlyphImageStore {
   std::vector<std::unique_ptr<uint8_t[]>> blocks;
-  ByteBuffer reserved;  // a block sized to what it is to hold
+  ByteBuffer reserved;      // a block sized to what it is to hold
   uint8_t* next = nullptr;  // free space of the last block
   size_t left = 0;
   size_t nextBlockBytes = 0;  // 0 until the first block

@@ -129,7 +129,8 @@ void ComputeInkBounds(Font& font) {
   }
   all.inkMinMetrics = EmptyMinMetrics;
   all.inkMaxMetrics = EmptyMaxMetrics;
-  for (const CharMetrics& ink : bitmapFont.glyphInk) FoldMetrics(all.inkMinMetrics, all.inkMaxMetrics, ink);
+  for (const CharMetrics& ink : bitmapFont.glyphInk)
+    FoldMetrics(all.inkMinMetrics, all.inkMaxMetrics, ink);
   encoded.inkMinMetrics = EmptyMinMetrics;
   encoded.inkMaxMetrics = EmptyMaxMetrics;
   ForEachEncodedGlyph(font, [&](const Glyph& glyph) {

@@ -31,7 +31,8 @@ void LookupCodes(const Font& font, int32_t count, const uint8_t* codes, int code
 
   const bool everyCode = info.allEncoded && defaultGlyph;
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t code = codeForm == 2 ? (uint32_t{codes[2 * i]} << 8) | codes[2 * i + 1] : codes[i];
+    const uint32_t code =
+        codeForm == 2 ? (uint32_t{codes[2 * i]} << 8) | codes[2 * i + 1] : codes[i];
     // These code forms index the rectangle's first row, the code taken as its column.
     const Glyph* glyph = entry(EncodingIndex(info, info.minRow, code));
     if (everyCode) {
@@ -49,7 +50,8 @@ StatusCode LookupGlyphs(const Font& font, int32_t count, const uint8_t* codes, i
                         int32_t* outCount, const Glyph** outList) {
   int32_t n = 0;
   const Glyph* defaultGlyph = font.bitmapFont ? font.bitmapFont->defaultGlyph : nullptr;
-  LookupCodes(font, count, codes, codeForm, defaultGlyph, [&](const Glyph* glyph) { outList[n++] = glyph; });
+  LookupCodes(font, count, codes, codeForm, defaultGlyph,
+              [&](const Glyph* glyph) { outList[n++] = glyph; });
   *outCount = n;
   return StatusSuccess;
 }

@@ -12,6 +12,7 @@ void AddGlyphName(GlyphNames& names, std::string_view name) {
 
 GlyphNames WithGlyphName(const GlyphNames& names, size_t i, std::string_view name) {
   GlyphNames changed;
-  for (size_t k = 0; k < GlyphNameCount(names); ++k) AddGlyphName(changed, k == i ? name : GlyphName(names, k));
+  for (size_t k = 0; k < GlyphNameCount(names); ++k)
+    AddGlyphName(changed, k == i ? name : GlyphName(names, k));
   return changed;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct GlyphNames {
-  std::vector<char> pool;       // every name followed by a zero byte
+  std::vector<char> pool;        // every name followed by a zero byte
   std::vector<uint32_t> starts;  // where each glyph's name begins in pool
   bool operator==(const GlyphNames&) const = default;
 };
@@ -24,7 +24,9 @@ inline std::string_view GlyphName(const GlyphNames& names, size_t i) {
 }
 
 // Name i as a zero-terminated string.
-inline const char* GlyphNameText(const GlyphNames& names, size_t i) { return names.pool.data() + names.starts[i]; }
+inline const char* GlyphNameText(const GlyphNames& names, size_t i) {
+  return names.pool.data() + names.starts[i];
+}
 
 // Appends the name of the next glyph; it holds no zero byte. Throws std::bad_alloc when
 // memory runs out, and when the pool would pass 4 GiB.

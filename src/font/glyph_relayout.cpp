@@ -12,8 +12,8 @@ namespace {
 // reversed within each whole scan-unit group of the image when bit and byte order differ;
 // the bytes of a last, shorter group stay in place.
 struct UnitOrder {
-  int64_t unit = 1;       // 1 when nothing is reordered
-  int64_t wholeEnd = 0;   // end of the last whole group
+  int64_t unit = 1;      // 1 when nothing is reordered
+  int64_t wholeEnd = 0;  // end of the last whole group
 };
 
 UnitOrder UnitOrderOf(const GlyphFormat& format, int64_t imageBytes) {
@@ -35,7 +35,8 @@ inline int64_t StoredIndex(const UnitOrder& order, int64_t i) {
 // row goes through a register-sized scratch of constant size, so the copy, the trim and
 // the zeroed pad are a few moves, not calls.
 template <bool Reverse, size_t D, size_t T>
-void CopyShortRows(const uint8_t* in, size_t fromRow, uint8_t* out, int64_t rows, uint8_t lastMask) {
+void CopyShortRows(const uint8_t* in, size_t fromRow, uint8_t* out, int64_t rows,
+                   uint8_t lastMask) {
   for (int64_t r = 0; r < rows; ++r, in += fromRow, out += T) {
     uint8_t row[T] = {};
     std::memcpy(row, in, D);
@@ -58,7 +59,8 @@ constexpr ShortRowCopy ShortRowCopyFor() {
 
 // The copies by bit reversal, data bytes less one and the target's pad.
 template <bool Reverse, size_t... I>
-constexpr std::array<std::array<ShortRowCopy, 4>, ShortRowBytes> ShortRowCopies(std::index_sequence<I...>) {
+constexpr std::array<std::array<ShortRowCopy, 4>, ShortRowBytes> ShortRowCopies(
+    std::index_sequence<I...>) {
   return {{{ShortRowCopyFor<Reverse, I + 1, 1>(), ShortRowCopyFor<Reverse, I + 1, 2>(),
             ShortRowCopyFor<Reverse, I + 1, 4>(), ShortRowCopyFor<Reverse, I + 1, 8>()}...}};
 }
@@ -67,7 +69,9 @@ constexpr std::array<std::array<std::array<ShortRowCopy, 4>, ShortRowBytes>, 2> 
     ShortRowCopies<false>(std::make_index_sequence<ShortRowBytes>()),
     ShortRowCopies<true>(std::make_index_sequence<ShortRowBytes>())};
 
-constexpr size_t PadIndex(uint8_t glyphPad) { return glyphPad == 1 ? 0 : glyphPad == 2 ? 1 : glyphPad == 4 ? 2 : 3; }
+constexpr size_t PadIndex(uint8_t glyphPad) {
+  return glyphPad == 1 ? 0 : glyphPad == 2 ? 1 : glyphPad == 4 ? 2 : 3;
+}
 
 }  // namespace
 
@@ -78,7 +82,8 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
   if (rows <= 0 || toRow <= 0) return;
   const int64_t dataBytes = (int64_t{width} + 7) >> 3;
   // The pixels right of the width in the last data byte, in the high-bit-first view.
-  const uint8_t trim = (width & 7) != 0 ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : uint8_t{0xFF};
+  const uint8_t trim =
+      (width & 7) != 0 ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : uint8_t{0xFF};
   const bool fromLow = from.bitOrder == LowBitFirst;
   const bool toLow = to.bitOrder == LowBitFirst;
   const UnitOrder fromOrder = UnitOrderOf(from, fromRow * rows);
@@ -96,7 +101,8 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
   }
   if (fromLow == toLow && fromOrder.unit == 1 && toOrder.unit == 1 && dataBytes > 0) {
     const uint8_t lastMask = toLow ? BitReversalTable[trim] : trim;
-    const size_t data = static_cast<size_t>(dataBytes), pad = static_cast<size_t>(toRow - dataBytes);
+    const size_t data = static_cast<size_t>(dataBytes),
+                 pad = static_cast<size_t>(toRow - dataBytes);
     for (int64_t r = 0; r < rows; ++r) {
       uint8_t* row = target + r * toRow;
       const uint8_t* in = source + r * fromRow;

@@ -52,7 +52,8 @@ class ImageScaler {
   ImageScaler(const GlyphFormat& format, int factor)
       : format_(format), factor_(factor), spread_(factor, format.bitOrder == HighBitFirst) {}
 
-  void Scale(const uint8_t* source, const CharMetrics& from, uint8_t* target, const CharMetrics& to) {
+  void Scale(const uint8_t* source, const CharMetrics& from, uint8_t* target,
+             const CharMetrics& to) {
     const int32_t pad = format_.glyphPad;
     const int64_t sourceBytes = GlyphImageBytes(from, pad);
     const int64_t targetBytes = GlyphImageBytes(to, pad);
@@ -70,7 +71,8 @@ class ImageScaler {
     const int32_t dataBytes = (width + 7) >> 3;
     const size_t targetData = static_cast<size_t>((int64_t{width} * factor_ + 7) >> 3);
     // Bits right of the width must stay clear, whatever the source held there.
-    const uint8_t highTrim = static_cast<uint8_t>((width & 7) != 0 ? 0xFF << (8 - (width & 7)) : 0xFF);
+    const uint8_t highTrim =
+        static_cast<uint8_t>((width & 7) != 0 ? 0xFF << (8 - (width & 7)) : 0xFF);
     const uint8_t trim = format_.bitOrder == HighBitFirst ? highTrim : BitReversalTable[highTrim];
     // Each spread is stored whole, eight bytes at once; the next one overwrites its tail.
     row_.resize(static_cast<size_t>(dataBytes) * static_cast<size_t>(factor_) + MaxFontScale);
@@ -79,17 +81,20 @@ class ImageScaler {
       const uint8_t* in = source + int64_t{r} * sourceRow;
       for (int32_t i = 0; i < dataBytes; ++i) {
         const uint8_t b = i == dataBytes - 1 ? in[i] & trim : in[i];
-        std::memcpy(row_.data() + static_cast<size_t>(i) * spreadBytes, spread_.bytes[b], MaxFontScale);
+        std::memcpy(row_.data() + static_cast<size_t>(i) * spreadBytes, spread_.bytes[b],
+                    MaxFontScale);
       }
       uint8_t* out = target + int64_t{r} * factor_ * targetRow;
-      for (int j = 0; j < factor_; ++j) std::memcpy(out + int64_t{j} * targetRow, row_.data(), targetData);
+      for (int j = 0; j < factor_; ++j)
+        std::memcpy(out + int64_t{j} * targetRow, row_.data(), targetData);
     }
     if (Reordered()) ApplyScanUnitOrder(target, static_cast<int32_t>(targetBytes), format_);
   }
 
  private:
   bool Reordered() const {
-    return format_.bitOrder != format_.byteOrder && (format_.scanUnit == 2 || format_.scanUnit == 4);
+    return format_.bitOrder != format_.byteOrder &&
+           (format_.scanUnit == 2 || format_.scanUnit == 4);
   }
 
   GlyphFormat format_;
@@ -169,7 +174,8 @@ void Install(Font& font, ScaledParts& parts) {
   }
   bitmapFont.images = std::move(parts.images);  // the old images go with the old store
   bitmapFont.glyphInk = std::move(parts.ink);
-  for (int p = 0; p < 4; ++p) bitmapFont.extra->bitmapBytesByPad[p] = static_cast<int32_t>(parts.totals[p]);
+  for (int p = 0; p < 4; ++p)
+    bitmapFont.extra->bitmapBytesByPad[p] = static_cast<int32_t>(parts.totals[p]);
   FontInfo& info = font.fontInfo;
   FontInfo& all = bitmapFont.extra->allGlyphInfo;
   info.properties = std::move(parts.properties);
@@ -190,7 +196,8 @@ bool ScaleWholeFont(Font& font, int factor, std::string& why) {
   }
   if (!font.bitmapFont || !font.bitmapFont->extra) return Fail(why, "the font has no glyph data");
   ScaledParts parts;
-  if (!ScaleNumbers(font, factor, parts, why) || !ScaleImages(font, factor, parts, why)) return false;
+  if (!ScaleNumbers(font, factor, parts, why) || !ScaleImages(font, factor, parts, why))
+    return false;
   Install(font, parts);
   return true;
 }

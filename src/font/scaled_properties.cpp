@@ -12,19 +12,20 @@ namespace {
 // resolution). Angles, weights, resolutions and the RAW_ values, which are thousandths
 // of the size, stay.
 constexpr std::string_view PixelMeasures[] = {
-    "AVERAGE_WIDTH",      "AVG_CAPITAL_WIDTH",  "AVG_LOWERCASE_WIDTH", "CAP_HEIGHT",
-    "END_SPACE",          "FIGURE_WIDTH",       "FONT_ASCENT",         "FONT_DESCENT",
-    "MAX_SPACE",          "MIN_SPACE",          "NORM_SPACE",          "PIXEL_SIZE",
-    "POINT_SIZE",         "QUAD_WIDTH",         "SMALL_CAP_SIZE",      "STRIKEOUT_ASCENT",
-    "STRIKEOUT_DESCENT",  "SUBSCRIPT_SIZE",     "SUBSCRIPT_X",         "SUBSCRIPT_Y",
-    "SUPERSCRIPT_SIZE",   "SUPERSCRIPT_X",      "SUPERSCRIPT_Y",       "UNDERLINE_POSITION",
+    "AVERAGE_WIDTH",       "AVG_CAPITAL_WIDTH", "AVG_LOWERCASE_WIDTH", "CAP_HEIGHT",
+    "END_SPACE",           "FIGURE_WIDTH",      "FONT_ASCENT",         "FONT_DESCENT",
+    "MAX_SPACE",           "MIN_SPACE",         "NORM_SPACE",          "PIXEL_SIZE",
+    "POINT_SIZE",          "QUAD_WIDTH",        "SMALL_CAP_SIZE",      "STRIKEOUT_ASCENT",
+    "STRIKEOUT_DESCENT",   "SUBSCRIPT_SIZE",    "SUBSCRIPT_X",         "SUBSCRIPT_Y",
+    "SUPERSCRIPT_SIZE",    "SUPERSCRIPT_X",     "SUPERSCRIPT_Y",       "UNDERLINE_POSITION",
     "UNDERLINE_THICKNESS", "X_HEIGHT",
 };
 static_assert(std::is_sorted(std::begin(PixelMeasures), std::end(PixelMeasures)));
 
 std::string_view TextOf(Atom atom) {
   const char* text = AtomName(atom);
-  return text ? std::string_view(text, static_cast<size_t>(AtomNameLength(atom))) : std::string_view();
+  return text ? std::string_view(text, static_cast<size_t>(AtomNameLength(atom)))
+              : std::string_view();
 }
 
 bool Multiply(int64_t value, int factor, int32_t& out) {

@@ -59,6 +59,7 @@ bool PadGlyphsToTerminalCell(Font& font) {
   // The totals follow the images actually held, also when only some glyphs were padded.
   int64_t totals[4] = {0, 0, 0, 0};
   for (const Glyph& glyph : bitmapFont.glyphs) AddGlyphImageBytesByPad(totals, glyph.glyphMetrics);
-  for (int p = 0; p < 4; ++p) bitmapFont.extra->bitmapBytesByPad[p] = static_cast<int32_t>(totals[p]);
+  for (int p = 0; p < 4; ++p)
+    bitmapFont.extra->bitmapBytesByPad[p] = static_cast<int32_t>(totals[p]);
   return complete;
 }

@@ -87,7 +87,8 @@ uint32_t ConvertOne(iconv_t cd, const char* bytes, size_t length) {
       inLeft != 0 || sizeof out - outLeft != 4) {
     return NoCodePoint;
   }
-  const uint32_t codePoint = static_cast<uint32_t>(out[0]) << 24 | static_cast<uint32_t>(out[1]) << 16 |
+  const uint32_t codePoint = static_cast<uint32_t>(out[0]) << 24 |
+                             static_cast<uint32_t>(out[1]) << 16 |
                              static_cast<uint32_t>(out[2]) << 8 | out[3];
   if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return NoCodePoint;
   return codePoint;

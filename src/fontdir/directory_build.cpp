@@ -43,7 +43,8 @@ DirectoryBuildResult BuildFontDirectory(const std::string& directory, DirectoryB
     result = DirBuildScanFailed;
   } else if (!ReadFontsScale(directory, table)) {
     result = DirBuildScaleFailed;
-  } else if ((!table.entries.empty() || HasFontsDir(directory)) && !Write(directory, table, notes)) {
+  } else if ((!table.entries.empty() || HasFontsDir(directory)) &&
+             !Write(directory, table, notes)) {
     result = DirBuildWriteFailed;
   }
   FreeFontNameTable(table);

@@ -5,13 +5,12 @@
 
 #include "fontdir/directory_build_notes.h"
 
-
 enum DirectoryBuildResult : int {
-  DirBuildOk = 0,            // written, or nothing to write (an old fonts.dir stays)
-  DirBuildNoTable = 1,       // no memory for the name table
-  DirBuildScanFailed = 2,    // a font could not be read, or two fonts share a name
-  DirBuildScaleFailed = 3,   // fonts.scale could not be read
-  DirBuildWriteFailed = 4,   // fonts.dir could not be written; an old one stays as it was
+  DirBuildOk = 0,           // written, or nothing to write (an old fonts.dir stays)
+  DirBuildNoTable = 1,      // no memory for the name table
+  DirBuildScanFailed = 2,   // a font could not be read, or two fonts share a name
+  DirBuildScaleFailed = 3,  // fonts.scale could not be read
+  DirBuildWriteFailed = 4,  // fonts.dir could not be written; an old one stays as it was
 };
 
 // The font file types must be registered (RegisterBuiltinFontFileTypes). An existing
@@ -19,4 +18,5 @@ enum DirectoryBuildResult : int {
 // of none ("0" CR LF), so that it lists no font that is gone, while a directory without
 // one gets none. notes, when given, gets what the build has to tell (a failed file with
 // its reason, the files left out, why fonts.dir could not be written).
-DirectoryBuildResult BuildFontDirectory(const std::string& directory, DirectoryBuildNotes* notes = nullptr);
+DirectoryBuildResult BuildFontDirectory(const std::string& directory,
+                                        DirectoryBuildNotes* notes = nullptr);

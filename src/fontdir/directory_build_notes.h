@@ -21,4 +21,5 @@ struct DirectoryBuildNote {
 using DirectoryBuildNotes = std::vector<DirectoryBuildNote>;
 
 // The reason a file whose name holds white space is left out.
-inline constexpr const char* WhiteSpaceNameReason = "a fonts.dir line cannot hold white space in a file name";
+inline constexpr const char* WhiteSpaceNameReason =
+    "a fonts.dir line cannot hold white space in a file name";

@@ -53,7 +53,8 @@ void CollectFile(BaseNameBuckets& collected, const std::string& name, DirectoryB
   const FontFileType* type = FindFontFileType(lower);
   if (type == nullptr) return;
   if (!FitsOnFontsDirLine(name)) {
-    if (notes != nullptr) notes->push_back({DirectoryNoteKind::FileSkipped, name, WhiteSpaceNameReason});
+    if (notes != nullptr)
+      notes->push_back({DirectoryNoteKind::FileSkipped, name, WhiteSpaceNameReason});
     return;
   }
   lower.resize(lower.size() - static_cast<size_t>(type->suffixLength));
@@ -97,8 +98,8 @@ bool GetFontName(const std::string& path, const FontFileType& type, std::string&
   };
   FontInfo info;
   Failure failure;
-  if (ReadFontInformationOfType(info, path.c_str(), type, reason != nullptr ? &failure : nullptr, notRegular) !=
-      StatusSuccess) {
+  if (ReadFontInformationOfType(info, path.c_str(), type, reason != nullptr ? &failure : nullptr,
+                                notRegular) != StatusSuccess) {
     return fail(std::move(failure.reason));
   }
   const char* text = StringFontProperty(info, "FONT");
@@ -106,7 +107,8 @@ bool GetFontName(const std::string& path, const FontFileType& type, std::string&
   std::string name = text;
   if (name.empty()) return fail("the FONT property is empty");
   if (name.size() > MaxFontNameLength) {
-    return fail("the FONT property is longer than " + std::to_string(MaxFontNameLength) + " characters");
+    return fail("the FONT property is longer than " + std::to_string(MaxFontNameLength) +
+                " characters");
   }
   if (name.find('\n') != std::string::npos) return fail("the FONT property holds a line feed");
   fontName = std::move(name);
@@ -122,11 +124,12 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
   std::string fontName;
   std::string reason;
   bool notRegular = false;
-  if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName, note != nullptr ? &reason : nullptr,
-                   &notRegular)) {
+  if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName,
+                   note != nullptr ? &reason : nullptr, &notRegular)) {
     if (!notRegular) return fail(DirectoryNoteKind::FileFailed, std::move(reason));
     // A FIFO or a device would block the scan or never end: left out, and the scan goes on.
-    if (note != nullptr) *note = DirectoryBuildNote{DirectoryNoteKind::FileSkipped, fileName, "not a regular file"};
+    if (note != nullptr)
+      *note = DirectoryBuildNote{DirectoryNoteKind::FileSkipped, fileName, "not a regular file"};
     return true;
   }
   CopyLowerLatin1(fontName.data(), fontName.data(), fontName.size());
@@ -138,11 +141,13 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
     return fail(DirectoryNoteKind::DuplicateFont,
                 "the font " + fontName + " is in " + earlier->fileName + " already");
   }
-  if (!AddFontFileEntry(table, fontName.c_str(), fileName)) return fail(DirectoryNoteKind::FileFailed, "out of memory");
+  if (!AddFontFileEntry(table, fontName.c_str(), fileName))
+    return fail(DirectoryNoteKind::FileFailed, "out of memory");
   return true;
 }
 
-bool ScanFontDirectory(const std::string& directory, FontNameTable& table, DirectoryBuildNotes* notes) {
+bool ScanFontDirectory(const std::string& directory, FontNameTable& table,
+                       DirectoryBuildNotes* notes) {
   try {
     // Listing "dir/." lists the directory itself even when its name holds '*' or '?'.
     errno = 0;
@@ -153,7 +158,8 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table, Direc
       return false;
     }
     auto collected = std::make_unique<BaseNameBuckets>();
-    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing)) CollectFile(*collected, entry->name, notes);
+    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing))
+      CollectFile(*collected, entry->name, notes);
     listing.reset();
     std::unordered_map<std::string, std::pair<size_t, size_t>>().swap(collected->index);
 
@@ -162,8 +168,8 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table, Direc
     for (const std::vector<BaseNameNode>& bucket : collected->buckets) {
       for (const BaseNameNode& node : bucket) {
         DirectoryBuildNote note;
-        const bool processed =
-            ProcessFontFile(directory, node.fileName, *node.type, table, notes != nullptr ? &note : nullptr);
+        const bool processed = ProcessFontFile(directory, node.fileName, *node.type, table,
+                                               notes != nullptr ? &note : nullptr);
         if (!processed || (notes != nullptr && !note.file.empty())) {
           if (notes != nullptr) notes->push_back(std::move(note));
           if (!processed) return false;

@@ -30,7 +30,8 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table,
 // holds its lower-cased name already. On failure note (when given) says why. A FIFO, device
 // or socket under a font's name is left out: true, with a FileSkipped note.
 bool ProcessFontFile(const std::string& directory, const std::string& fileName,
-                     const FontFileType& type, FontNameTable& table, DirectoryBuildNote* note = nullptr);
+                     const FontFileType& type, FontNameTable& table,
+                     DirectoryBuildNote* note = nullptr);
 
 // The value of the font's first FONT property that is a string; false when the file cannot
 // be read, has none, or its value is empty, longer than MaxFontNameLength or holds a line

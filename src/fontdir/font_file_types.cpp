@@ -40,7 +40,9 @@ FontFileType builtinTypes[] = {
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
+    const auto lower = [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -98,7 +100,8 @@ void RegisterBuiltinFontFileTypes() {
 const FontFileType* FindFontFileType(std::string_view fileName) {
   for (const FontFileType* type : RegisteredTypes()) {
     const auto length = static_cast<size_t>(type->suffixLength);
-    if (length <= fileName.size() && SameIgnoringCase(fileName.substr(fileName.size() - length), type->suffix)) {
+    if (length <= fileName.size() &&
+        SameIgnoringCase(fileName.substr(fileName.size() - length), type->suffix)) {
       return type;
     }
   }
@@ -121,12 +124,16 @@ StatusCode ReadFontInformationOfType(FontInfo& info, const char* fileName, const
   FontStreamPtr stream = handle >= 0 ? OpenFontStreamOnHandle(handle) : nullptr;
   if (stream == nullptr) {
     SetReason(failure, StatusBadFile,
-              special ? "not a regular file" : errno != 0 ? std::strerror(errno) : "cannot open it");
+              special      ? "not a regular file"
+              : errno != 0 ? std::strerror(errno)
+                           : "cannot open it");
     return StatusBadFile;
   }
   Failure read;
-  const StatusCode status = type.readInformation(info, *stream, failure != nullptr ? &read : nullptr);
-  if (status != StatusSuccess && failure != nullptr) SetReason(failure, status, ReadFailureReason(*stream, type, read));
+  const StatusCode status =
+      type.readInformation(info, *stream, failure != nullptr ? &read : nullptr);
+  if (status != StatusSuccess && failure != nullptr)
+    SetReason(failure, status, ReadFailureReason(*stream, type, read));
   CloseFontFile(std::move(stream));
   return status;
 }

@@ -13,12 +13,12 @@
 using FontInformationReader = StatusCode (*)(FontInfo& info, FontStream& stream, Failure* failure);
 
 struct FontFileType {
-  const char* suffix;        // the name's ending, from its first '.'
+  const char* suffix;  // the name's ending, from its first '.'
   int32_t suffixLength;
   FontInformationReader readInformation;
   // What a failed read is called when neither the reader nor the data's end says more.
   const char* invalidText = "not a font of its kind";
-  int32_t preference = -1;   // set by registration: the types registered before it
+  int32_t preference = -1;  // set by registration: the types registered before it
 };
 
 // A type whose suffix (in any case) is registered already is not added again (true, nothing
@@ -38,8 +38,8 @@ const FontFileType* FindFontFileType(std::string_view fileName);
 StatusCode ReadFontInformation(FontInfo& info, const char* fileName);
 // As ReadFontInformation, with the type already known (the name's own case may differ
 // from the suffix). Only a regular file is read: for a FIFO, a device or a socket the
-// result is 83 and notRegular, when given, is set; a directory fails as any open does. On failure, failure (when
-// given) says why: the system's reason for an open, "not a regular file", damaged
+// result is 83 and notRegular, when given, is set; a directory fails as any open does. On failure,
+// failure (when given) says why: the system's reason for an open, "not a regular file", damaged
 // compressed data, "unexpected end of file", the reader's own reason ("line 3: expected
 // SIZE") or the type's invalidText. Only what the reader needs is read: data past the font
 // information (a gzip trailer) is not looked at.

@@ -17,7 +17,7 @@ bool MatchFontNamePattern(const char* p, int pd, const char* s, int sd) {
   // '*' or a '?'), or a single character.
   struct Piece {
     char c;
-    char bound;  // after a '*': its character; '\0' for a '*' that ends the pattern
+    char bound;      // after a '*': its character; '\0' for a '*' that ends the pattern
     int dashesLeft;  // pd at the piece
   };
   // Kept between calls: a lookup matches one pattern against every entry of a table.

@@ -9,9 +9,7 @@ namespace {
 
 constexpr int32_t GrowthStep = 100;  // the table grows by whole steps, not by doubling
 
-bool HasWildcard(const std::string& name) {
-  return name.find_first_of("*?") != std::string::npos;
-}
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 }  // namespace
 
@@ -39,7 +37,8 @@ const FontNameEntry* AddFontNameEntry(FontNameTable& table, FontNameEntry entry)
       // fonts.scale of n entries would copy n * n / 200 of them.
       const size_t wanted = static_cast<size_t>(table.capacity) + GrowthStep;
       if (wanted > table.entries.capacity()) {
-        table.entries.reserve(std::max(wanted, table.entries.capacity() + table.entries.capacity() / 2));
+        table.entries.reserve(
+            std::max(wanted, table.entries.capacity() + table.entries.capacity() / 2));
       }
       table.capacity += GrowthStep;
     }
@@ -74,7 +73,8 @@ bool AddFontFileEntry(FontNameTable& table, const char* fontName, const std::str
 
 const FontNameEntry* FindFontNameExactly(const FontNameTable& table, const std::string& name) {
   auto found = table.firstByName.find(name);
-  return found == table.firstByName.end() ? nullptr : &table.entries[static_cast<size_t>(found->second)];
+  return found == table.firstByName.end() ? nullptr
+                                          : &table.entries[static_cast<size_t>(found->second)];
 }
 
 const FontNameEntry* FindFontNameEntry(const FontNameTable& table, const FontNameEntry& pattern) {
@@ -89,7 +89,8 @@ const FontNameEntry* FindFontNameEntry(const FontNameTable& table, const FontNam
   return nullptr;
 }
 
-const std::string* FindFontFile(const FontNameTable& table, const char* fontName, bool* outOfMemory) {
+const std::string* FindFontFile(const FontNameTable& table, const char* fontName,
+                                bool* outOfMemory) {
   if (outOfMemory != nullptr) *outOfMemory = false;
   if (fontName == nullptr) return nullptr;
   try {
@@ -117,7 +118,8 @@ void CopyLowerLatin1(char* destination, const char* source, size_t length) {
   size_t i = 0;
   for (; i < length && source[i] != '\0'; ++i) {
     const auto c = static_cast<unsigned char>(source[i]);
-    const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xDE);
+    const bool capital =
+        (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xDE);
     destination[i] = static_cast<char>(capital ? c + 0x20 : c);
   }
   destination[i] = '\0';

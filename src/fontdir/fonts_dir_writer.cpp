@@ -48,7 +48,8 @@ bool WriteFontsDir(const std::string& directory, const FontNameTable& table, std
     // fonts.dir is a name in the directory, not a path the user gave: no link is followed.
     TemporaryOutput temporary(path, TargetLinks::Replace);
     errno = 0;
-    if (MayWriteExisting(path) && WriteEntries(temporary, table) && temporary.RenameToTarget()) return true;
+    if (MayWriteExisting(path) && WriteEntries(temporary, table) && temporary.RenameToTarget())
+      return true;
     if (reason != nullptr) {
       const std::string why = errno != 0 ? std::strerror(errno) : "write failed";
       if (const char* kind = temporary.TargetKind()) {

@@ -7,4 +7,5 @@
 
 // Writes fonts.dir from the table through a temporary file renamed into place; false when
 // that failed, with the system's reason in reason when given ("Permission denied").
-bool WriteFontsDir(const std::string& directory, const FontNameTable& table, std::string* reason = nullptr);
+bool WriteFontsDir(const std::string& directory, const FontNameTable& table,
+                   std::string* reason = nullptr);

@@ -20,7 +20,8 @@ ScaleRead ReadRecords(TextStream& stream, FontNameTable& table) {
   for (;;) {
     const int fields = ScanStream(stream, "%s %[^\n]\n", &fileName, &fontName);
     if (fields == -1) return ScaleRead::Done;
-    if (fields < 2 || fileName.size() > MaxFontsScaleField || fontName.size() > MaxFontsScaleField) {
+    if (fields < 2 || fileName.size() > MaxFontsScaleField ||
+        fontName.size() > MaxFontsScaleField) {
       return ScaleRead::BadFormat;
     }
     // Each field ends at a NUL, as it does on its fonts.dir line: one empty up to there

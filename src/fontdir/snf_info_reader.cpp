@@ -33,13 +33,14 @@ bool Bit(uint32_t word, int bit) { return (word >> bit) & 1; }
 
 // Glyph records, then the glyph images rounded up to whole words.
 bool GlyphAreaBytes(const uint8_t* header, uint64_t& bytes) {
-  const int64_t columns = int64_t{static_cast<int32_t>(Word(header, 32))} -
-                          static_cast<int32_t>(Word(header, 28)) + 1;
-  const int64_t rows = int64_t{static_cast<int32_t>(Word(header, 40))} -
-                       static_cast<int32_t>(Word(header, 36)) + 1;
+  const int64_t columns =
+      int64_t{static_cast<int32_t>(Word(header, 32))} - static_cast<int32_t>(Word(header, 28)) + 1;
+  const int64_t rows =
+      int64_t{static_cast<int32_t>(Word(header, 40))} - static_cast<int32_t>(Word(header, 36)) + 1;
   if (columns < 0 || rows < 0) return false;
   uint64_t records = 0;
-  if (__builtin_mul_overflow(static_cast<uint64_t>(columns), static_cast<uint64_t>(rows), &records) ||
+  if (__builtin_mul_overflow(static_cast<uint64_t>(columns), static_cast<uint64_t>(rows),
+                             &records) ||
       __builtin_mul_overflow(records, GlyphRecordBytes, &records)) {
     return false;
   }
@@ -54,7 +55,7 @@ StatusCode ReadProperties(ByteReader& c, const uint8_t* header, FontInfo& info) 
   if (count < 0) return StatusBadFile;
   std::vector<uint8_t> block;
   if (!ByteGetBlock(c, uint64_t{static_cast<uint32_t>(count)} * PropertyRecordBytes + stringBytes,
-                   block)) {
+                    block)) {
     return StatusBadFile;
   }
   const uint64_t recordBytes = uint64_t{static_cast<uint32_t>(count)} * PropertyRecordBytes;

@@ -65,15 +65,21 @@ std::vector<IndexRun> PlanRuns(const OtbStrike& strike) {
       while (same < end && metrics[same] == metrics[k]) ++same;
       if (same - k >= MinConstantRun && ImageBytes(metrics[k]) > 0) {
         if (variedStart < k) {
-          runs.push_back({RunForm::Varied, {present.begin() + static_cast<long>(variedStart), present.begin() + static_cast<long>(k)}});
+          runs.push_back({RunForm::Varied,
+                          {present.begin() + static_cast<long>(variedStart),
+                           present.begin() + static_cast<long>(k)}});
         }
-        runs.push_back({RunForm::Constant, {present.begin() + static_cast<long>(k), present.begin() + static_cast<long>(same)}});
+        runs.push_back(
+            {RunForm::Constant,
+             {present.begin() + static_cast<long>(k), present.begin() + static_cast<long>(same)}});
         variedStart = same;
       }
       k = same;
     }
     if (variedStart < end) {
-      runs.push_back({RunForm::Varied, {present.begin() + static_cast<long>(variedStart), present.begin() + static_cast<long>(end)}});
+      runs.push_back({RunForm::Varied,
+                      {present.begin() + static_cast<long>(variedStart),
+                       present.begin() + static_cast<long>(end)}});
     }
     i = end;
   }
@@ -88,7 +94,7 @@ void PutRun(const OtbStrike& strike, const IndexRun& run, OtbTable& sub, OtbTabl
   if (run.form != RunForm::Varied) {
     const OtbGlyphMetrics m = OtbMetricsOf(*strike.glyphs[run.glyphs[0]]);
     OtbPut16(sub, run.form == RunForm::Constant ? 2 : 5);  // index format
-    OtbPut16(sub, 5);                                       // bit-aligned images, metrics here
+    OtbPut16(sub, 5);                                      // bit-aligned images, metrics here
     OtbPut32(sub, imageStart);
     OtbPut32(sub, ImageBytes(m));
     PutBigMetrics(sub, m);
@@ -97,7 +103,8 @@ void PutRun(const OtbStrike& strike, const IndexRun& run, OtbTable& sub, OtbTabl
       for (uint16_t g : run.glyphs) OtbPut16(sub, g);
       OtbPadTo4(sub);
     }
-    for (uint16_t g : run.glyphs) AppendBitAlignedImage(font, *strike.glyphs[g], ebdt.bytes, scratch);
+    for (uint16_t g : run.glyphs)
+      AppendBitAlignedImage(font, *strike.glyphs[g], ebdt.bytes, scratch);
     return;
   }
   // Small metrics before each bit-aligned image; 16-bit offsets when the run's images allow.
@@ -210,6 +217,7 @@ void BuildBitmapTables(const OtbPlan& plan, OtbTable& eblc, OtbTable& ebdt) {
     OtbPut8(size, strike.ppem);
     OtbPut8(size, 1);     // bit depth
     OtbPut8(size, 0x01);  // horizontal metrics
-    std::copy(size.bytes.begin(), size.bytes.end(), eblc.bytes.begin() + static_cast<long>(sizeTables + SizeTableBytes * s));
+    std::copy(size.bytes.begin(), size.bytes.end(),
+              eblc.bytes.begin() + static_cast<long>(sizeTables + SizeTableBytes * s));
   }
 }

@@ -51,6 +51,7 @@ inline uint32_t OtbChecksum(const uint8_t* bytes, size_t length) {
            static_cast<uint32_t>(bytes[i + 2]) << 8 | bytes[i + 3];
   }
   uint32_t last = 0;
-  for (size_t k = 0; i + k < length; ++k) last |= static_cast<uint32_t>(bytes[i + k]) << (24 - 8 * k);
+  for (size_t k = 0; i + k < length; ++k)
+    last |= static_cast<uint32_t>(bytes[i + k]) << (24 - 8 * k);
   return sum + last;
 }

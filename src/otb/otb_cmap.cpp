@@ -34,7 +34,8 @@ bool PutFormat4(OtbTable& t, const std::vector<Segment>& all) {
     if (s.start >= 0xFFFF) break;
     segments.push_back({s.start, std::min<uint32_t>(s.end, 0xFFFE), s.glyph});
   }
-  bool complete = std::none_of(all.begin(), all.end(), [](const Segment& s) { return s.end >= 0xFFFF; });
+  bool complete =
+      std::none_of(all.begin(), all.end(), [](const Segment& s) { return s.end >= 0xFFFF; });
   const size_t fixedBytes = 16;
   const size_t maxSegments = (0xFFFF - fixedBytes) / 8 - 1;  // the closing segment besides
   if (segments.size() > maxSegments) {

@@ -43,14 +43,16 @@ Box FontBox(const OtbPlan& plan) {
     const int32_t x0 = OtbFontUnits(plan, left, s.ppem), x1 = OtbFontUnits(plan, right, s.ppem);
     const int32_t y0 = OtbFontUnits(plan, bottom, s.ppem), y1 = OtbFontUnits(plan, top, s.ppem);
     if (!box.any) box = {x0, y0, x1, y1, true};
-    box = {std::min(box.xMin, x0), std::min(box.yMin, y0), std::max(box.xMax, x1), std::max(box.yMax, y1), true};
+    box = {std::min(box.xMin, x0), std::min(box.yMin, y0), std::max(box.xMax, x1),
+           std::max(box.yMax, y1), true};
   }
   return box;
 }
 
 // The primary size's glyph of a code point, if the font has one.
 const Glyph* GlyphOf(const OtbPlan& plan, uint32_t codePoint) {
-  auto found = std::lower_bound(plan.codePoints.begin(), plan.codePoints.end(), std::make_pair(codePoint, uint16_t{0}));
+  auto found = std::lower_bound(plan.codePoints.begin(), plan.codePoints.end(),
+                                std::make_pair(codePoint, uint16_t{0}));
   if (found == plan.codePoints.end() || found->first != codePoint) return nullptr;
   return Primary(plan).glyphs[found->second];
 }
@@ -70,36 +72,40 @@ struct UnicodeRange {
   uint32_t bit;
 };
 const UnicodeRange UnicodeRanges[] = {
-    {0x0000, 0x007F, 0},   {0x0080, 0x00FF, 1},   {0x0100, 0x017F, 2},   {0x0180, 0x024F, 3},
-    {0x0250, 0x02AF, 4},   {0x02B0, 0x02FF, 5},   {0x0300, 0x036F, 6},   {0x0370, 0x03FF, 7},
-    {0x0400, 0x052F, 9},   {0x0530, 0x058F, 10},  {0x0590, 0x05FF, 11},  {0x0600, 0x06FF, 13},
-    {0x0900, 0x097F, 15},  {0x0E00, 0x0E7F, 24},  {0x10A0, 0x10FF, 26},  {0x1100, 0x11FF, 28},
-    {0x1E00, 0x1EFF, 29},  {0x1F00, 0x1FFF, 30},  {0x2000, 0x206F, 31},  {0x2070, 0x209F, 32},
-    {0x20A0, 0x20CF, 33},  {0x2100, 0x214F, 35},  {0x2150, 0x218F, 36},  {0x2190, 0x21FF, 37},
-    {0x2200, 0x22FF, 38},  {0x2300, 0x23FF, 39},  {0x2400, 0x243F, 40},  {0x2460, 0x24FF, 42},
-    {0x2500, 0x257F, 43},  {0x2580, 0x259F, 44},  {0x25A0, 0x25FF, 45},  {0x2600, 0x26FF, 46},
-    {0x2700, 0x27BF, 47},  {0x3000, 0x303F, 48},  {0x3040, 0x309F, 49},  {0x30A0, 0x30FF, 50},
-    {0x3100, 0x312F, 51},  {0x3130, 0x318F, 52},  {0x3200, 0x32FF, 54},  {0x3300, 0x33FF, 55},
-    {0xAC00, 0xD7AF, 56},  {0x4E00, 0x9FFF, 59},  {0xE000, 0xF8FF, 60},  {0xFB00, 0xFB4F, 62},
-    {0xFE70, 0xFEFF, 67},  {0xFF00, 0xFFEF, 68},  {0xFFF0, 0xFFFF, 69},  {0x10000, 0x10FFFF, 57},
+    {0x0000, 0x007F, 0},  {0x0080, 0x00FF, 1},  {0x0100, 0x017F, 2},  {0x0180, 0x024F, 3},
+    {0x0250, 0x02AF, 4},  {0x02B0, 0x02FF, 5},  {0x0300, 0x036F, 6},  {0x0370, 0x03FF, 7},
+    {0x0400, 0x052F, 9},  {0x0530, 0x058F, 10}, {0x0590, 0x05FF, 11}, {0x0600, 0x06FF, 13},
+    {0x0900, 0x097F, 15}, {0x0E00, 0x0E7F, 24}, {0x10A0, 0x10FF, 26}, {0x1100, 0x11FF, 28},
+    {0x1E00, 0x1EFF, 29}, {0x1F00, 0x1FFF, 30}, {0x2000, 0x206F, 31}, {0x2070, 0x209F, 32},
+    {0x20A0, 0x20CF, 33}, {0x2100, 0x214F, 35}, {0x2150, 0x218F, 36}, {0x2190, 0x21FF, 37},
+    {0x2200, 0x22FF, 38}, {0x2300, 0x23FF, 39}, {0x2400, 0x243F, 40}, {0x2460, 0x24FF, 42},
+    {0x2500, 0x257F, 43}, {0x2580, 0x259F, 44}, {0x25A0, 0x25FF, 45}, {0x2600, 0x26FF, 46},
+    {0x2700, 0x27BF, 47}, {0x3000, 0x303F, 48}, {0x3040, 0x309F, 49}, {0x30A0, 0x30FF, 50},
+    {0x3100, 0x312F, 51}, {0x3130, 0x318F, 52}, {0x3200, 0x32FF, 54}, {0x3300, 0x33FF, 55},
+    {0xAC00, 0xD7AF, 56}, {0x4E00, 0x9FFF, 59}, {0xE000, 0xF8FF, 60}, {0xFB00, 0xFB4F, 62},
+    {0xFE70, 0xFEFF, 67}, {0xFF00, 0xFFEF, 68}, {0xFFF0, 0xFFFF, 69}, {0x10000, 0x10FFFF, 57},
 };
 
 void PutUnicodeRanges(OtbTable& t, const OtbPlan& plan) {
   uint32_t words[4] = {0, 0, 0, 0};
   for (const UnicodeRange& r : UnicodeRanges) {
-    auto first = std::lower_bound(plan.codePoints.begin(), plan.codePoints.end(), std::make_pair(r.first, uint16_t{0}));
-    if (first != plan.codePoints.end() && first->first <= r.last) words[r.bit / 32] |= 1u << (r.bit % 32);
+    auto first = std::lower_bound(plan.codePoints.begin(), plan.codePoints.end(),
+                                  std::make_pair(r.first, uint16_t{0}));
+    if (first != plan.codePoints.end() && first->first <= r.last)
+      words[r.bit / 32] |= 1u << (r.bit % 32);
   }
   for (uint32_t w : words) OtbPut32(t, w);
 }
 
 int32_t UnderlinePosition(const OtbPlan& plan) {
-  if (auto value = FontIntegerProperty(PrimaryInfo(plan), "UNDERLINE_POSITION")) return -Units(plan, *value);
+  if (auto value = FontIntegerProperty(PrimaryInfo(plan), "UNDERLINE_POSITION"))
+    return -Units(plan, *value);
   return -Units(plan, std::max(1, -Primary(plan).descender / 2));
 }
 
 int32_t UnderlineThickness(const OtbPlan& plan) {
-  if (auto value = FontIntegerProperty(PrimaryInfo(plan), "UNDERLINE_THICKNESS"); value && *value > 0) {
+  if (auto value = FontIntegerProperty(PrimaryInfo(plan), "UNDERLINE_THICKNESS");
+      value && *value > 0) {
     return Units(plan, *value);
   }
   return Units(plan, 1);
@@ -140,9 +146,9 @@ void BuildHeadTable(const OtbPlan& plan, const OtbStyle& style, OtbTable& head) 
   if (style.widthClass > 5) macStyle |= 0x40;
   OtbPut16(head, macStyle);
   OtbPut16(head, plan.strikes.front().ppem);  // smallest readable size
-  OtbPutS16(head, 2);  // font direction hint: left to right and neutrals
-  OtbPutS16(head, 0);  // index to location format (no glyph outlines)
-  OtbPutS16(head, 0);  // glyph data format
+  OtbPutS16(head, 2);                         // font direction hint: left to right and neutrals
+  OtbPutS16(head, 0);                         // index to location format (no glyph outlines)
+  OtbPutS16(head, 0);                         // glyph data format
 }
 
 void BuildHheaTable(const OtbPlan& plan, OtbTable& hhea, uint16_t& longMetrics) {
@@ -151,7 +157,8 @@ void BuildHheaTable(const OtbPlan& plan, OtbTable& hhea, uint16_t& longMetrics) 
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
     advanceMax = std::max<int32_t>(advanceMax, plan.advances[g]);
     const Glyph* glyph = primary.glyphs[g];
-    if (glyph == nullptr || glyph->glyphMetrics.rightBearing <= glyph->glyphMetrics.leftBearing) continue;
+    if (glyph == nullptr || glyph->glyphMetrics.rightBearing <= glyph->glyphMetrics.leftBearing)
+      continue;
     const int32_t left = Units(plan, glyph->glyphMetrics.leftBearing);
     const int32_t right = Units(plan, glyph->glyphMetrics.rightBearing);
     minLeft = std::min(minLeft, left);
@@ -161,7 +168,8 @@ void BuildHheaTable(const OtbPlan& plan, OtbTable& hhea, uint16_t& longMetrics) 
   if (maxExtent < minLeft) minLeft = minRight = maxExtent = 0;  // no glyph has ink
   // Advances repeated at the end are stored once.
   longMetrics = static_cast<uint16_t>(plan.glyphCount);
-  while (longMetrics > 1 && plan.advances[longMetrics - 1] == plan.advances[longMetrics - 2]) --longMetrics;
+  while (longMetrics > 1 && plan.advances[longMetrics - 1] == plan.advances[longMetrics - 2])
+    --longMetrics;
   OtbPut32(hhea, 0x00010000);
   OtbPutS16(hhea, Units(plan, primary.ascent));
   OtbPutS16(hhea, Units(plan, primary.descender));
@@ -245,9 +253,9 @@ void BuildOs2Table(const OtbPlan& plan, const OtbStyle& style, OtbTable& os2) {
   OtbPut32(os2, 0);
   OtbPutS16(os2, Clamp16(HeightOf(plan, "X_HEIGHT", 'x')));
   OtbPutS16(os2, Clamp16(HeightOf(plan, "CAP_HEIGHT", 'H')));
-  OtbPut16(os2, 0);    // default character: glyph 0
-  OtbPut16(os2, 32);   // break character: space
-  OtbPut16(os2, 1);    // context: single glyphs
+  OtbPut16(os2, 0);   // default character: glyph 0
+  OtbPut16(os2, 32);  // break character: space
+  OtbPut16(os2, 1);   // context: single glyphs
 }
 
 void BuildPostTable(const OtbPlan& plan, OtbTable& post) {

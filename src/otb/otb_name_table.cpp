@@ -13,9 +13,16 @@ std::u32string Decoded(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     const auto b = static_cast<unsigned char>(text[i]);
-    const size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    const size_t length = b < 0x80         ? 1
+                          : (b >> 5) == 6  ? 2
+                          : (b >> 4) == 14 ? 3
+                          : (b >> 3) == 30 ? 4
+                                           : 0;
     if (length == 0 || i + length > text.size()) break;
-    char32_t c = length == 1 ? b : length == 2 ? (b & 0x1Fu) : length == 3 ? (b & 0x0Fu) : (b & 0x07u);
+    char32_t c = length == 1   ? b
+                 : length == 2 ? (b & 0x1Fu)
+                 : length == 3 ? (b & 0x0Fu)
+                               : (b & 0x07u);
     bool ok = true;
     for (size_t k = 1; k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
@@ -56,7 +63,8 @@ std::string PostScriptName(const OtbStyle& style) {
   const std::string whole = style.family + "-" + style.fullStyle;
   for (char c : whole) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 33 || u > 126 || std::string_view("[](){}<>/%").find(c) != std::string_view::npos) continue;
+    if (u < 33 || u > 126 || std::string_view("[](){}<>/%").find(c) != std::string_view::npos)
+      continue;
     name += c;
   }
   if (name.size() > 63) name.resize(63);
@@ -71,7 +79,8 @@ void BuildNameTable(const OtbPlan& plan, const OtbStyle& style, OtbTable& name) 
   if (auto copyright = FontStringProperty(info, "COPYRIGHT"); copyright && !copyright->empty()) {
     records.emplace_back(0, std::string(*copyright));
   }
-  const std::string fullName = style.family + (style.fullStyle == "Regular" ? "" : " " + style.fullStyle);
+  const std::string fullName =
+      style.family + (style.fullStyle == "Regular" ? "" : " " + style.fullStyle);
   const std::string version =
       "Version " + std::string(FontStringProperty(info, "FONT_VERSION").value_or("1.000"));
   const std::string postScript = PostScriptName(style);

@@ -29,7 +29,9 @@ struct GlyphKey {
     if (name != o.name) return name < o.name;
     return value < o.value;
   }
-  bool operator==(const GlyphKey& o) const { return kind == o.kind && value == o.value && name == o.name; }
+  bool operator==(const GlyphKey& o) const {
+    return kind == o.kind && value == o.value && name == o.name;
+  }
 };
 
 struct KeyedGlyph {
@@ -132,9 +134,11 @@ bool PrepareStrike(const OtbStrikeSource& source, OtbStrike& strike, std::string
              " does not fit a strike (1 to 255 pixels)";
     return false;
   }
-  if (info.cellAscent < -128 || info.cellAscent > 127 || info.cellDescent < -127 || info.cellDescent > 128) {
-    reason = source.name + ": FONT_ASCENT " + std::to_string(info.cellAscent) + " or FONT_DESCENT " +
-             std::to_string(info.cellDescent) + " does not fit a strike's line metrics (one byte each)";
+  if (info.cellAscent < -128 || info.cellAscent > 127 || info.cellDescent < -127 ||
+      info.cellDescent > 128) {
+    reason = source.name + ": FONT_ASCENT " + std::to_string(info.cellAscent) +
+             " or FONT_DESCENT " + std::to_string(info.cellDescent) +
+             " does not fit a strike's line metrics (one byte each)";
     return false;
   }
   strike.ppem = static_cast<uint8_t>(ppem);
@@ -171,7 +175,8 @@ bool KeyStrikeGlyphs(const OtbStrike& strike, uint32_t strikeIndex, std::vector<
       encoded[static_cast<size_t>(index)] = 1;
       const uint32_t code = (info.minRow + r) << 8 | (info.minColumn + k);
       uint32_t codePoint = 0;
-      if (MapCodeToUnicode(map, code, codePoint) && (!mayRepeat || taken.insert(codePoint).second)) {
+      if (MapCodeToUnicode(map, code, codePoint) &&
+          (!mayRepeat || taken.insert(codePoint).second)) {
         keyed.push_back({{0, codePoint, {}}, strikeIndex, glyph});
       } else {
         keyed.push_back({{1, code, {}}, strikeIndex, glyph});
@@ -231,7 +236,8 @@ size_t PrimaryStrike(const OtbPlan& plan, const std::vector<uint32_t>& order) {
   size_t bestCount = 0;
   for (uint32_t index : order) {
     const OtbStrike& s = plan.strikes[index];
-    const size_t count = s.glyphs.size() - static_cast<size_t>(std::count(s.glyphs.begin(), s.glyphs.end(), nullptr));
+    const size_t count = s.glyphs.size() -
+                         static_cast<size_t>(std::count(s.glyphs.begin(), s.glyphs.end(), nullptr));
     if (count > bestCount) {
       best = index;
       bestCount = count;
@@ -260,7 +266,8 @@ bool ChooseUnits(OtbPlan& plan, int32_t base, bool exact) {
     const int64_t advance = from.glyphs[g]->glyphMetrics.advance;
     if (advance > 0) limit = std::min(limit, 0xFFFF * int64_t{from.ppem} / advance);
   }
-  int64_t multiple = std::max<int64_t>(PreferredUnitsPerEm / base, (MinUnitsPerEm + base - 1) / base);
+  int64_t multiple =
+      std::max<int64_t>(PreferredUnitsPerEm / base, (MinUnitsPerEm + base - 1) / base);
   multiple = std::min(multiple, limit / base);
   if (multiple < 1) {
     if (exact) return false;
@@ -273,8 +280,10 @@ bool ChooseUnits(OtbPlan& plan, int32_t base, bool exact) {
     const OtbStrike& from = AdvanceSource(plan, g);
     const CharMetrics& m = from.glyphs[g]->glyphMetrics;
     const bool fromPrimary = &from == &primary;
-    const int32_t advance = fromPrimary ? m.advance * scale : OtbFontUnits(plan, m.advance, from.ppem);
-    const int32_t left = fromPrimary ? m.leftBearing * scale : OtbFontUnits(plan, m.leftBearing, from.ppem);
+    const int32_t advance =
+        fromPrimary ? m.advance * scale : OtbFontUnits(plan, m.advance, from.ppem);
+    const int32_t left =
+        fromPrimary ? m.leftBearing * scale : OtbFontUnits(plan, m.leftBearing, from.ppem);
     plan.advances[g] = static_cast<uint16_t>(std::clamp(advance, 0, 0xFFFF));
     plan.leftBearings[g] = static_cast<int16_t>(std::clamp(left, -32768, 32767));
   }
@@ -305,8 +314,9 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std
     order[s] = static_cast<uint32_t>(s);
   }
   std::vector<uint32_t> byPpem = order;
-  std::stable_sort(byPpem.begin(), byPpem.end(),
-                   [&](uint32_t a, uint32_t b) { return plan.strikes[a].ppem < plan.strikes[b].ppem; });
+  std::stable_sort(byPpem.begin(), byPpem.end(), [&](uint32_t a, uint32_t b) {
+    return plan.strikes[a].ppem < plan.strikes[b].ppem;
+  });
   for (size_t i = 1; i < byPpem.size(); ++i) {
     const OtbStrike& a = plan.strikes[byPpem[i - 1]];
     const OtbStrike& b = plan.strikes[byPpem[i]];
@@ -326,21 +336,24 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std
 
   std::vector<KeyedGlyph> keyed;
   size_t total = 0;
-  for (const OtbStrike& s : plan.strikes) total += s.font->bitmapFont->glyphs.size();  // about one code each
+  for (const OtbStrike& s : plan.strikes)
+    total += s.font->bitmapFont->glyphs.size();  // about one code each
   keyed.reserve(total);
   for (uint32_t s = 0; s < plan.strikes.size(); ++s) {
     if (!KeyStrikeGlyphs(plan.strikes[s], s, keyed, plan.unmappedCodes, reason)) return false;
   }
   // One font of a direct charset comes in order already.
   auto byKey = [](const KeyedGlyph& a, const KeyedGlyph& b) { return a.key < b.key; };
-  if (!std::is_sorted(keyed.begin(), keyed.end(), byKey)) std::stable_sort(keyed.begin(), keyed.end(), byKey);
+  if (!std::is_sorted(keyed.begin(), keyed.end(), byKey))
+    std::stable_sort(keyed.begin(), keyed.end(), byKey);
   uint32_t distinct = 0;
   for (size_t i = 0; i < keyed.size(); ++i) {
     if (i == 0 || !(keyed[i].key == keyed[i - 1].key)) ++distinct;
   }
   if (distinct + 1 > MaxGlyphs) {
-    reason = "the font has " + std::to_string(distinct) + " glyphs; an OpenType font holds at most " +
-             std::to_string(MaxGlyphs - 1) + " besides .notdef";
+    reason = "the font has " + std::to_string(distinct) +
+             " glyphs; an OpenType font holds at most " + std::to_string(MaxGlyphs - 1) +
+             " besides .notdef";
     return false;
   }
   plan.glyphCount = distinct + 1;

@@ -25,7 +25,7 @@ struct OtbStrike {
   const Font* font = nullptr;
   std::string name;  // for messages
   uint8_t ppem = 0;
-  int8_t ascent = 0;   // FONT_ASCENT
+  int8_t ascent = 0;     // FONT_ASCENT
   int8_t descender = 0;  // -FONT_DESCENT, as the line metrics hold it
   // Per glyph id: the glyph drawn, or null where this size lacks the glyph. Glyph 0 is
   // always there: the default character, else a blank of the size's most common box.
@@ -64,5 +64,6 @@ inline OtbGlyphMetrics OtbMetricsOf(const Glyph& glyph) {
 // Pixels at a strike's size in font units, rounded to the nearest (halves away from zero).
 inline int32_t OtbFontUnits(const OtbPlan& plan, int32_t pixels, uint8_t ppem) {
   const int64_t numerator = int64_t{pixels} * plan.unitsPerEm, half = ppem / 2;
-  return static_cast<int32_t>(numerator >= 0 ? (numerator + half) / ppem : -((-numerator + half) / ppem));
+  return static_cast<int32_t>(numerator >= 0 ? (numerator + half) / ppem
+                                             : -((-numerator + half) / ppem));
 }

@@ -24,11 +24,11 @@ struct NamedClass {
 };
 
 const NamedClass Weights[] = {
-    {"thin", 100},       {"hairline", 100},   {"extralight", 200}, {"ultralight", 200},
-    {"light", 300},      {"semilight", 350},  {"demilight", 350},  {"book", 400},
-    {"regular", 400},    {"normal", 400},     {"medium", 400},     {"roman", 400},
-    {"", 400},           {"semibold", 600},   {"demibold", 600},   {"demi", 600},
-    {"bold", 700},       {"extrabold", 800},  {"ultrabold", 800},  {"heavy", 900},
+    {"thin", 100},    {"hairline", 100},  {"extralight", 200}, {"ultralight", 200},
+    {"light", 300},   {"semilight", 350}, {"demilight", 350},  {"book", 400},
+    {"regular", 400}, {"normal", 400},    {"medium", 400},     {"roman", 400},
+    {"", 400},        {"semibold", 600},  {"demibold", 600},   {"demi", 600},
+    {"bold", 700},    {"extrabold", 800}, {"ultrabold", 800},  {"heavy", 900},
     {"black", 900},
 };
 
@@ -74,7 +74,8 @@ OtbStyle OtbStyleOf(const FontInfo& info) {
   std::string weightWord, widthWord, slantWord;
   const std::string_view weight = FontNameField(info, "WEIGHT_NAME", XlfdWeightName).value_or("");
   style.weightClass = ClassOf(Weights, std::size(Weights), weight, 400, 400, weightWord);
-  const std::string_view width = FontNameField(info, "SETWIDTH_NAME", XlfdSetwidthName).value_or("");
+  const std::string_view width =
+      FontNameField(info, "SETWIDTH_NAME", XlfdSetwidthName).value_or("");
   style.widthClass = ClassOf(Widths, std::size(Widths), width, 5, 5, widthWord);
   const std::string slant = Folded(FontNameField(info, "SLANT", XlfdSlant).value_or("r"));
   if (slant == "i" || slant == "ri") slantWord = slant == "i" ? "Italic" : "Reverse Italic";
@@ -85,7 +86,8 @@ OtbStyle OtbStyleOf(const FontInfo& info) {
 
   // Bold and italic are the basic styles; other words name a family of their own.
   style.legacyFamily = Joined({style.family, style.bold ? "" : weightWord, widthWord});
-  style.subfamily = style.bold ? (style.italic ? "Bold Italic" : "Bold") : (style.italic ? "Italic" : "Regular");
+  style.subfamily =
+      style.bold ? (style.italic ? "Bold Italic" : "Bold") : (style.italic ? "Italic" : "Regular");
   style.fullStyle = Joined({weightWord, widthWord, slantWord});
   if (style.fullStyle.empty()) style.fullStyle = "Regular";
   return style;

@@ -14,7 +14,7 @@ struct OtbStyle {
   uint16_t weightClass = 400;  // 100 to 900
   uint16_t widthClass = 5;     // 1 to 9
   bool bold = false;
-  bool italic = false;   // italic or oblique
+  bool italic = false;  // italic or oblique
   bool oblique = false;
 };
 

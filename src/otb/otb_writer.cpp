@@ -22,7 +22,8 @@ uint32_t TagValue(const char* tag) {
 
 std::string WarningText(const OtbPlan& plan) {
   if (plan.unmappedCodes == 0) return {};
-  return std::to_string(plan.unmappedCodes) + (plan.unmappedCodes == 1 ? " glyph has" : " glyphs have") +
+  return std::to_string(plan.unmappedCodes) +
+         (plan.unmappedCodes == 1 ? " glyph has" : " glyphs have") +
          " no Unicode code point in this charset; kept, reachable by glyph index only";
 }
 
@@ -67,13 +68,15 @@ bool Emit(std::vector<TaggedTable>& tables, ByteSink sink, void* target) {
   }
   fileSum += OtbChecksum(header.bytes.data(), header.bytes.size());
   for (TaggedTable& t : tables) {
-    if (std::strcmp(t.tag, "head") == 0) OtbSet32(t.table, HeadChecksumAdjustmentOffset, 0xB1B0AFBAu - fileSum);
+    if (std::strcmp(t.tag, "head") == 0)
+      OtbSet32(t.table, HeadChecksumAdjustmentOffset, 0xB1B0AFBAu - fileSum);
   }
   if (!sink(target, header.bytes.data(), header.bytes.size())) return false;
   static const uint8_t padding[3] = {0, 0, 0};
   for (const TaggedTable& t : tables) {
     const size_t length = t.table.bytes.size();
-    if (!sink(target, t.table.bytes.data(), length) || !sink(target, padding, (4 - length % 4) % 4)) return false;
+    if (!sink(target, t.table.bytes.data(), length) || !sink(target, padding, (4 - length % 4) % 4))
+      return false;
   }
   return true;
 }
@@ -85,7 +88,8 @@ bool AppendToVector(void* target, const uint8_t* bytes, size_t length) {
 }
 
 bool PutToStream(void* target, const uint8_t* bytes, size_t length) {
-  return length == 0 || FontStreamPutBytes(*static_cast<FontStream*>(target), bytes, static_cast<long>(length)) >= 0;
+  return length == 0 || FontStreamPutBytes(*static_cast<FontStream*>(target), bytes,
+                                           static_cast<long>(length)) >= 0;
 }
 
 StatusCode BuildSteps(const std::vector<OtbStrikeSource>& sources, ByteSink sink, void* target,
@@ -99,7 +103,8 @@ StatusCode BuildSteps(const std::vector<OtbStrikeSource>& sources, ByteSink sink
   const OtbStyle style = OtbStyleOf(plan.strikes[0].font->fontInfo);
   // In the order clients read them.
   std::vector<TaggedTable> tables(10);
-  const char* tags[] = {"head", "hhea", "maxp", "OS/2", "hmtx", "cmap", "name", "post", "EBLC", "EBDT"};
+  const char* tags[] = {"head", "hhea", "maxp", "OS/2", "hmtx",
+                        "cmap", "name", "post", "EBLC", "EBDT"};
   for (size_t i = 0; i < tables.size(); ++i) std::memcpy(tables[i].tag, tags[i], 5);
   BuildHeadTable(plan, style, tables[0].table);
   uint16_t longMetrics = 0;

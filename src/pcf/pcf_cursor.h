@@ -64,4 +64,3 @@ inline bool PcfGetCompressedMetrics(PcfCursor& c, CharMetrics& m) {
   m.attributes = 0;
   return true;
 }
-

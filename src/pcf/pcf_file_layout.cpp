@@ -4,16 +4,26 @@
 
 const char* PcfTableName(uint32_t type) {
   switch (type) {
-    case PcfProperties: return "properties";
-    case PcfAccelerators: return "accelerators";
-    case PcfMetrics: return "metrics";
-    case PcfBitmaps: return "bitmaps";
-    case PcfInkMetrics: return "ink metrics";
-    case PcfBdfEncodings: return "encodings";
-    case PcfSwidths: return "scalable widths";
-    case PcfGlyphNames: return "glyph names";
-    case PcfBdfAccelerators: return "BDF accelerators";
-    default: return "unknown";
+    case PcfProperties:
+      return "properties";
+    case PcfAccelerators:
+      return "accelerators";
+    case PcfMetrics:
+      return "metrics";
+    case PcfBitmaps:
+      return "bitmaps";
+    case PcfInkMetrics:
+      return "ink metrics";
+    case PcfBdfEncodings:
+      return "encodings";
+    case PcfSwidths:
+      return "scalable widths";
+    case PcfGlyphNames:
+      return "glyph names";
+    case PcfBdfAccelerators:
+      return "BDF accelerators";
+    default:
+      return "unknown";
   }
 }
 

@@ -35,7 +35,8 @@ bool ReadTableOfContents(PcfFontSource& source, uint64_t fileSize) {
                               std::to_string(e.type) + ", offset " + std::to_string(e.offset) + ")";
     if (e.offset < tocEnd) return RefusePcf(source, table + " overlaps the table of contents");
     if (e.offset >= fileSize) {
-      return RefusePcf(source, table + " lies outside the file of " + std::to_string(fileSize) + " bytes");
+      return RefusePcf(source,
+                       table + " lies outside the file of " + std::to_string(fileSize) + " bytes");
     }
   }
   return true;
@@ -43,7 +44,8 @@ bool ReadTableOfContents(PcfFontSource& source, uint64_t fileSize) {
 
 const PcfTocEntry* RequiredTable(PcfFontSource& source, uint32_t type) {
   const PcfTocEntry* entry = FindPcfTable(source.toc, type);
-  if (entry == nullptr) RefusePcf(source, std::string("the file has no ") + PcfTableName(type) + " table");
+  if (entry == nullptr)
+    RefusePcf(source, std::string("the file has no ") + PcfTableName(type) + " table");
   return entry;
 }
 
@@ -57,7 +59,8 @@ bool ReadProperties(PcfFontSource& source, FontInfo& info) {
     return false;
   }
   if (!ReadPcfProperties(source.cursor, *entry, info)) {
-    return RefusePcf(source, "the properties table runs past its end or points outside its string pool");
+    return RefusePcf(source,
+                     "the properties table runs past its end or points outside its string pool");
   }
   return true;
 }
@@ -65,7 +68,8 @@ bool ReadProperties(PcfFontSource& source, FontInfo& info) {
 bool ReadAccelerators(PcfFontSource& source, const PcfTocEntry& entry, FontInfo& info) {
   PcfFormat format = 0;
   const char* name = PcfTableName(entry.type);
-  if (!EnterPcfTable(source, entry, name, format, PcfDefaultFormat, PcfAccelWithInkBounds)) return false;
+  if (!EnterPcfTable(source, entry, name, format, PcfDefaultFormat, PcfAccelWithInkBounds))
+    return false;
   if (!ReadPcfAccelerators(source.cursor, entry, info)) {
     return RefusePcf(source, std::string("the ") + name + " table runs past its end");
   }
@@ -77,7 +81,8 @@ bool ReadAccelerators(PcfFontSource& source, const PcfTocEntry& entry, FontInfo&
 bool ReadBothAccelerators(PcfFontSource& source, FontInfo& encoded, FontInfo& all) {
   const PcfTocEntry* plain = FindPcfTable(source.toc, PcfAccelerators);
   const PcfTocEntry* bdf = FindPcfTable(source.toc, PcfBdfAccelerators);
-  if (plain == nullptr && bdf == nullptr) return RefusePcf(source, "the file has no accelerators table");
+  if (plain == nullptr && bdf == nullptr)
+    return RefusePcf(source, "the file has no accelerators table");
   return ReadAccelerators(source, bdf != nullptr ? *bdf : *plain, encoded) &&
          ReadAccelerators(source, plain != nullptr ? *plain : *bdf, all);
 }
@@ -133,7 +138,8 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
   FontInfo& info = font.fontInfo;
   font.glyphFormat = layout;
 
-  if (!ReadProperties(source, info) || !ReadBothAccelerators(source, info, extra.allGlyphInfo)) return false;
+  if (!ReadProperties(source, info) || !ReadBothAccelerators(source, info, extra.allGlyphInfo))
+    return false;
 
   const PcfTocEntry* metrics = RequiredTable(source, PcfMetrics);
   if (metrics == nullptr || !ReadPcfGlyphMetrics(source, *metrics, bitmapFont.glyphs)) return false;
@@ -144,17 +150,20 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
   if (const PcfTocEntry* ink = FindPcfTable(source.toc, PcfInkMetrics)) {
     if (!ReadPcfMetricsTable(source, *ink, "ink metrics", bitmapFont.glyphInk)) return false;
     if (bitmapFont.glyphInk.size() != glyphCount) {
-      return RefusePcf(source, "the ink metrics table holds " + std::to_string(bitmapFont.glyphInk.size()) +
+      return RefusePcf(source, "the ink metrics table holds " +
+                                   std::to_string(bitmapFont.glyphInk.size()) +
                                    " glyphs, the metrics table " + std::to_string(glyphCount));
     }
   }
   const PcfTocEntry* bitmaps = RequiredTable(source, PcfBitmaps);
   if (bitmaps == nullptr || !ReadPcfBitmaps(source, *bitmaps, layout, bitmapFont)) return false;
   const PcfTocEntry* encodings = RequiredTable(source, PcfBdfEncodings);
-  if (encodings == nullptr || !ReadPcfEncodingTable(source, *encodings, info, bitmapFont)) return false;
+  if (encodings == nullptr || !ReadPcfEncodingTable(source, *encodings, info, bitmapFont))
+    return false;
 
   if (const PcfTocEntry* widths = FindPcfTable(source.toc, PcfSwidths)) {
-    if (!ReadPcfScalableWidths(source, *widths, bitmapFont.glyphCount, extra.scalableWidths)) return false;
+    if (!ReadPcfScalableWidths(source, *widths, bitmapFont.glyphCount, extra.scalableWidths))
+      return false;
   } else {
     DeriveScalableWidths(font, extra.scalableWidths);
   }
@@ -188,10 +197,12 @@ StatusCode Finish(Font& font, bool ok, const std::string& why, PcfReadError* err
 }  // namespace
 
 StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_t bitOrder,
-                            uint8_t byteOrder, uint8_t glyphPad, uint8_t scanUnit, PcfReadError* error) {
+                            uint8_t byteOrder, uint8_t glyphPad, uint8_t scanUnit,
+                            PcfReadError* error) {
   font = Font{};
   const GlyphFormat layout{bitOrder, byteOrder, glyphPad, scanUnit};
-  if (!IsValidGlyphFormat(layout)) return Finish(font, false, "the requested glyph layout does not exist", error);
+  if (!IsValidGlyphFormat(layout))
+    return Finish(font, false, "the requested glyph layout does not exist", error);
   PcfFontSource source;
   source.cursor = PcfCursorOnBytes(data, size);
   bool ok = false;
@@ -248,5 +259,6 @@ StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t
     font = Font{};
     return Finish(font, false, why, error);
   }
-  return ReadPcfFontBytes(font, bytes.data(), bytes.size(), bitOrder, byteOrder, glyphPad, scanUnit, error);
+  return ReadPcfFontBytes(font, bytes.data(), bytes.size(), bitOrder, byteOrder, glyphPad, scanUnit,
+                          error);
 }

@@ -9,7 +9,8 @@ constexpr uint32_t PcfMagic = 0x70636601;  // "\1fcp", least significant byte fi
 
 // Whether the first bytes of a file's (decoded) content are the PCF magic.
 inline bool IsPcfContent(const uint8_t* head, size_t n) {
-  return n >= 4 && (head[0] | uint32_t{head[1]} << 8 | uint32_t{head[2]} << 16 | uint32_t{head[3]} << 24) == PcfMagic;
+  return n >= 4 && (head[0] | uint32_t{head[1]} << 8 | uint32_t{head[2]} << 16 |
+                    uint32_t{head[3]} << 24) == PcfMagic;
 }
 
 enum PcfTableType : uint32_t {
@@ -26,7 +27,7 @@ enum PcfTableType : uint32_t {
 
 using PcfFormat = uint32_t;
 constexpr PcfFormat PcfDefaultFormat = 0x000;
-constexpr PcfFormat PcfCompressedMetrics = 0x100;  // in the two metrics tables
+constexpr PcfFormat PcfCompressedMetrics = 0x100;   // in the two metrics tables
 constexpr PcfFormat PcfAccelWithInkBounds = 0x100;  // in the two accelerator tables
 constexpr PcfFormat PcfFormatKindMask = 0xFFFFFF00;
 constexpr PcfFormat PcfGlyphPadMask = 0x03;

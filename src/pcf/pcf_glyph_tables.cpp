@@ -52,7 +52,8 @@ bool ReadMetricsRecords(PcfFontSource& source, const PcfTocEntry& entry, const c
                         std::vector<Element>& out, MetricsOf metricsOf) {
   PcfCursor& c = source.cursor;
   PcfFormat format = 0;
-  if (!EnterPcfTable(source, entry, name, format, PcfDefaultFormat, PcfCompressedMetrics)) return false;
+  if (!EnterPcfTable(source, entry, name, format, PcfDefaultFormat, PcfCompressedMetrics))
+    return false;
   const bool compressed = (format & PcfFormatKindMask) == PcfCompressedMetrics;
   uint32_t count = 0;
   uint16_t shortCount = 0;
@@ -83,25 +84,29 @@ bool ReadMetricsRecords(PcfFontSource& source, const PcfTocEntry& entry, const c
 
 }  // namespace
 
-bool EnterPcfTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name, PcfFormat& format,
-                   PcfFormat kind, PcfFormat otherKind) {
+bool EnterPcfTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name,
+                   PcfFormat& format, PcfFormat kind, PcfFormat otherKind) {
   if (!OpenPcfTable(source.cursor, entry, format)) {
     return RefusePcf(source, std::string("the ") + name + " table ends before its format word");
   }
   const PcfFormat found = format & PcfFormatKindMask;
   if (found != kind && found != otherKind) {
-    return RefusePcf(source, std::string("the ") + name + " table has the unknown format " + Hex(format));
+    return RefusePcf(source,
+                     std::string("the ") + name + " table has the unknown format " + Hex(format));
   }
   return true;
 }
 
 bool ReadPcfMetricsTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name,
                          std::vector<CharMetrics>& metrics) {
-  return ReadMetricsRecords(source, entry, name, metrics, [](CharMetrics& m) -> CharMetrics& { return m; });
+  return ReadMetricsRecords(source, entry, name, metrics,
+                            [](CharMetrics& m) -> CharMetrics& { return m; });
 }
 
-bool ReadPcfGlyphMetrics(PcfFontSource& source, const PcfTocEntry& entry, std::vector<Glyph>& glyphs) {
-  return ReadMetricsRecords(source, entry, "metrics", glyphs, [](Glyph& g) -> CharMetrics& { return g.glyphMetrics; });
+bool ReadPcfGlyphMetrics(PcfFontSource& source, const PcfTocEntry& entry,
+                         std::vector<Glyph>& glyphs) {
+  return ReadMetricsRecords(source, entry, "metrics", glyphs,
+                            [](Glyph& g) -> CharMetrics& { return g.glyphMetrics; });
 }
 
 bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const GlyphFormat& target,
@@ -109,12 +114,15 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   PcfCursor& c = source.cursor;
   PcfFormat format = 0;
   uint32_t count = 0;
-  if (!EnterPcfTable(source, entry, "bitmaps", format, PcfDefaultFormat, PcfDefaultFormat)) return false;
+  if (!EnterPcfTable(source, entry, "bitmaps", format, PcfDefaultFormat, PcfDefaultFormat))
+    return false;
   GlyphFormat layout;
   if (!LayoutOf(format, layout)) {
-    return RefusePcf(source, "the bitmaps table has the unknown scan unit of format " + Hex(format));
+    return RefusePcf(source,
+                     "the bitmaps table has the unknown scan unit of format " + Hex(format));
   }
-  if (!PcfGet32(c, count)) return RefusePcf(source, "the bitmaps table ends before its glyph count");
+  if (!PcfGet32(c, count))
+    return RefusePcf(source, "the bitmaps table ends before its glyph count");
   if (!SameGlyphCount(source, "bitmaps", count, bitmapFont.glyphCount)) return false;
   if (!RoomFor(source, count, 4, "bitmaps", "its image offsets")) return false;
   // The offsets are taken where they lie when the images are re-laid.
@@ -122,10 +130,12 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   c.position += uint64_t{count} * 4;
   uint32_t sizes[4];
   for (uint32_t& size : sizes) {
-    if (!PcfGet32(c, size)) return RefusePcf(source, "the bitmaps table ends before its image sizes");
+    if (!PcfGet32(c, size))
+      return RefusePcf(source, "the bitmaps table ends before its image sizes");
   }
   const uint64_t dataBytes = sizes[format & PcfGlyphPadMask];
-  if (!RoomFor(source, dataBytes, 1, "bitmaps", "its " + std::to_string(dataBytes) + " bytes of image data")) {
+  if (!RoomFor(source, dataBytes, 1, "bitmaps",
+               "its " + std::to_string(dataBytes) + " bytes of image data")) {
     return false;
   }
   const uint8_t* data = c.data + c.position;
@@ -135,8 +145,9 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   int64_t totals[4] = {0, 0, 0, 0};
   for (const Glyph& glyph : bitmapFont.glyphs) AddGlyphImageBytesByPad(totals, glyph.glyphMetrics);
   if (static_cast<uint64_t>(totals[format & PcfGlyphPadMask]) > dataBytes) {
-    return RefusePcf(source, "the glyph images take " + std::to_string(totals[format & PcfGlyphPadMask]) +
-                                 " bytes, more than the bitmap data of " + std::to_string(dataBytes));
+    return RefusePcf(source,
+                     "the glyph images take " + std::to_string(totals[format & PcfGlyphPadMask]) +
+                         " bytes, more than the bitmap data of " + std::to_string(dataBytes));
   }
   // The images take what their metrics say in the target's pad: one block of that, for a
   // font that may hold it.
@@ -177,7 +188,8 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
                           BitmapFont& bitmapFont) {
   PcfCursor& c = source.cursor;
   PcfFormat format = 0;
-  if (!EnterPcfTable(source, entry, "encodings", format, PcfDefaultFormat, PcfDefaultFormat)) return false;
+  if (!EnterPcfTable(source, entry, "encodings", format, PcfDefaultFormat, PcfDefaultFormat))
+    return false;
   if (!PcfGet16(c, info.minColumn) || !PcfGet16(c, info.maxColumn) || !PcfGet16(c, info.minRow) ||
       !PcfGet16(c, info.maxRow) || !PcfGet16(c, info.defaultChar)) {
     return RefusePcf(source, "the encodings table ends before its rectangle");
@@ -188,16 +200,18 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
   if (info.minColumn > info.maxColumn || info.minRow > info.maxRow) {
     // A font without encoded glyphs (256..0 from our writer): the indices the format
     // counts for it, wrapping in 32 bits, must all be missing.
-    const uint32_t count = (uint32_t{info.maxColumn} - info.minColumn + 1) *
-                           (uint32_t{info.maxRow} - info.minRow + 1);
+    const uint32_t count =
+        (uint32_t{info.maxColumn} - info.minColumn + 1) * (uint32_t{info.maxRow} - info.minRow + 1);
     if (count > 0x10000) return RefusePcf(source, "the encoding rectangle is inside out");
-    if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices")) {
+    if (!RoomFor(source, count, 2, "encodings",
+                 "its " + std::to_string(count) + " glyph indices")) {
       return false;
     }
     for (uint32_t i = 0; i < count; ++i) {
       uint16_t index = 0;
       PcfGet16(c, index);
-      if (index != 0xFFFF) return RefusePcf(source, "the encodings table has glyphs in an empty rectangle");
+      if (index != 0xFFFF)
+        return RefusePcf(source, "the encodings table has glyphs in an empty rectangle");
     }
     return true;
   }
@@ -206,7 +220,8 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
   }
   const uint32_t columns = EncodingColumns(info);
   const uint32_t count = static_cast<uint32_t>(EncodingTableSize(info));
-  if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices")) return false;
+  if (!RoomFor(source, count, 2, "encodings", "its " + std::to_string(count) + " glyph indices"))
+    return false;
   bitmapFont.encodingTable.clear();
   bitmapFont.encodingTable.reserve(count);
   PrefaultForWriting(bitmapFont.encodingTable.data(), count * sizeof(Glyph*));
@@ -220,8 +235,9 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
     }
     if (index >= bitmapFont.glyphCount) {
       const uint32_t code = (info.minRow + i / columns) << 8 | (info.minColumn + i % columns);
-      return RefusePcf(source, "code " + Hex(code) + " is encoded as glyph " + std::to_string(index) +
-                                   " of a font of " + std::to_string(bitmapFont.glyphCount));
+      return RefusePcf(source, "code " + Hex(code) + " is encoded as glyph " +
+                                   std::to_string(index) + " of a font of " +
+                                   std::to_string(bitmapFont.glyphCount));
     }
     bitmapFont.encodingTable[i] = &bitmapFont.glyphs[index];
   }
@@ -236,10 +252,12 @@ bool ReadPcfScalableWidths(PcfFontSource& source, const PcfTocEntry& entry, int3
   PcfCursor& c = source.cursor;
   PcfFormat format = 0;
   uint32_t count = 0;
-  if (!EnterPcfTable(source, entry, "scalable widths", format, PcfDefaultFormat, PcfDefaultFormat)) {
+  if (!EnterPcfTable(source, entry, "scalable widths", format, PcfDefaultFormat,
+                     PcfDefaultFormat)) {
     return false;
   }
-  if (!PcfGet32(c, count)) return RefusePcf(source, "the scalable widths table ends before its glyph count");
+  if (!PcfGet32(c, count))
+    return RefusePcf(source, "the scalable widths table ends before its glyph count");
   if (!SameGlyphCount(source, "scalable widths", count, glyphCount) ||
       !RoomFor(source, count, 4, "scalable widths", "its " + std::to_string(count) + " widths")) {
     return false;
@@ -267,7 +285,8 @@ bool TakeNamePoolWhole(PcfCursor offsets, const uint8_t* pool, uint32_t poolSize
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t offset = 0;
     PcfGet32(offsets, offset);  // the room was checked by the caller
-    if (i == 0 ? offset != 0 : offset <= previous || offset > poolSize || pool[offset - 1] != 0) return false;
+    if (i == 0 ? offset != 0 : offset <= previous || offset > poolSize || pool[offset - 1] != 0)
+      return false;
     names.starts[i] = offset;
     previous = offset;
   }
@@ -287,8 +306,10 @@ bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t 
   PcfCursor& c = source.cursor;
   PcfFormat format = 0;
   uint32_t count = 0, poolSize = 0;
-  if (!EnterPcfTable(source, entry, "glyph names", format, PcfDefaultFormat, PcfDefaultFormat)) return false;
-  if (!PcfGet32(c, count)) return RefusePcf(source, "the glyph names table ends before its glyph count");
+  if (!EnterPcfTable(source, entry, "glyph names", format, PcfDefaultFormat, PcfDefaultFormat))
+    return false;
+  if (!PcfGet32(c, count))
+    return RefusePcf(source, "the glyph names table ends before its glyph count");
   if (!SameGlyphCount(source, "glyph names", count, glyphCount) ||
       !RoomFor(source, count, 4, "glyph names", "its " + std::to_string(count) + " name offsets")) {
     return false;
@@ -312,7 +333,8 @@ bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t 
     const char* text = nullptr;
     int32_t length = 0;
     if (!PcfPoolText(pool, poolSize, offset, text, length)) {
-      return RefusePcf(source, "the name of glyph " + std::to_string(i) + " lies outside the name pool");
+      return RefusePcf(source,
+                       "the name of glyph " + std::to_string(i) + " lies outside the name pool");
     }
     AddGlyphName(names, std::string_view(text, static_cast<size_t>(length)));
   }

@@ -26,14 +26,15 @@ inline bool RefusePcf(PcfFontSource& source, std::string why) {
 
 // Enters the table (reads limited to its declared size, or the file's end when that
 // comes first) and takes its format word; false when the kind is not one of the two given.
-bool EnterPcfTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name, PcfFormat& format,
-                   PcfFormat kind, PcfFormat otherKind);
+bool EnterPcfTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name,
+                   PcfFormat& format, PcfFormat kind, PcfFormat otherKind);
 
 // The metrics or ink metrics table, full or compressed records; name is for the reasons.
 bool ReadPcfMetricsTable(PcfFontSource& source, const PcfTocEntry& entry, const char* name,
                          std::vector<CharMetrics>& metrics);
 // The metrics table straight into the glyphs, one a record.
-bool ReadPcfGlyphMetrics(PcfFontSource& source, const PcfTocEntry& entry, std::vector<Glyph>& glyphs);
+bool ReadPcfGlyphMetrics(PcfFontSource& source, const PcfTocEntry& entry,
+                         std::vector<Glyph>& glyphs);
 
 // Images of the glyphs (their metrics already set), re-laid into the target layout, and
 // the image totals per pad.

@@ -20,7 +20,9 @@ struct RawProperty {
 Atom PoolAtom(const std::vector<uint8_t>& pool, uint32_t offset) {
   const char* text = nullptr;
   int32_t length = 0;
-  return PcfPoolText(pool.data(), pool.size(), offset, text, length) ? AtomForName(text, length, true) : 0;
+  return PcfPoolText(pool.data(), pool.size(), offset, text, length)
+             ? AtomForName(text, length, true)
+             : 0;
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ inline void PutPcfMetrics(PcfOutput& out, const CharMetrics& m) {
 
 // Each field + 128 in one byte; the attributes are not stored.
 inline void PutPcfCompressedMetrics(PcfOutput& out, const CharMetrics& m) {
-  BytePutField(out, {static_cast<uint8_t>(m.leftBearing + 128), static_cast<uint8_t>(m.rightBearing + 128),
-                    static_cast<uint8_t>(m.advance + 128), static_cast<uint8_t>(m.ascent + 128),
-                    static_cast<uint8_t>(m.descent + 128)});
+  BytePutField(
+      out, {static_cast<uint8_t>(m.leftBearing + 128), static_cast<uint8_t>(m.rightBearing + 128),
+            static_cast<uint8_t>(m.advance + 128), static_cast<uint8_t>(m.ascent + 128),
+            static_cast<uint8_t>(m.descent + 128)});
 }

@@ -14,8 +14,7 @@ bool Fail(std::string* reason, std::string text) {
 // Sums the texts of the property names and string values into the pool and records
 // each property's two values.
 bool PlanProperties(const FontInfo& info, PcfTableList& list, std::string* reason) {
-  if (info.propertyCount < 0 ||
-      info.properties.size() < static_cast<size_t>(info.propertyCount) ||
+  if (info.propertyCount < 0 || info.properties.size() < static_cast<size_t>(info.propertyCount) ||
       info.propertyIsString.size() < static_cast<size_t>(info.propertyCount)) {
     return Fail(reason, "the property arrays do not match the property count");
   }
@@ -32,8 +31,8 @@ bool PlanProperties(const FontInfo& info, PcfTableList& list, std::string* reaso
     if (info.propertyIsString[i] != 0) {
       Atom value = static_cast<Atom>(p.value);
       if (AtomName(value) == nullptr) {
-        return Fail(reason, "property " + std::string(AtomName(p.nameAtom)) +
-                                " has no string value");
+        return Fail(reason,
+                    "property " + std::string(AtomName(p.nameAtom)) + " has no string value");
       }
       list.propertyOffsets[2 * i + 1] = static_cast<uint32_t>(pool);
       pool += static_cast<uint64_t>(AtomNameLength(value)) + 1;
@@ -79,8 +78,8 @@ StatusCode PlanPcfTables(const Font& font, PcfTableList& list, std::string* reas
   const FontInfo& info = font.fontInfo;
   const int64_t g = bitmapFont->glyphCount;
   if (g > PcfMaxGlyphs) {
-    Fail(reason, "font has " + std::to_string(g) +
-                     " glyphs; PCF glyph indices allow at most 65535");
+    Fail(reason,
+         "font has " + std::to_string(g) + " glyphs; PCF glyph indices allow at most 65535");
     return StatusFailure;
   }
   const size_t count = static_cast<size_t>(g < 0 ? 0 : g);
@@ -124,8 +123,8 @@ StatusCode PlanPcfTables(const Font& font, PcfTableList& list, std::string* reas
   };
   const bool metricsCompressed =
       PcfMetricsCompressible(extra.allGlyphInfo.minMetrics, extra.allGlyphInfo.maxMetrics);
-  const bool inkCompressed = PcfMetricsCompressible(extra.allGlyphInfo.inkMinMetrics,
-                                                    extra.allGlyphInfo.inkMaxMetrics);
+  const bool inkCompressed =
+      PcfMetricsCompressible(extra.allGlyphInfo.inkMinMetrics, extra.allGlyphInfo.inkMaxMetrics);
 
   struct Planned {
     uint32_t type;
@@ -134,12 +133,14 @@ StatusCode PlanPcfTables(const Font& font, PcfTableList& list, std::string* reas
   };
   Planned planned[9];
   int32_t k = 0;
-  planned[k++] = {PcfProperties, f,
-                  Pad4(static_cast<uint32_t>(8 + 9 * n)) + 4 + uint64_t{Pad4(list.propertyPoolSize)}};
+  planned[k++] = {
+      PcfProperties, f,
+      Pad4(static_cast<uint32_t>(8 + 9 * n)) + 4 + uint64_t{Pad4(list.propertyPoolSize)}};
   planned[k++] = {PcfAccelerators, extra.allGlyphInfo.hasInkMetrics ? fInk : f, 100};
   planned[k++] = {PcfMetrics, metricsCompressed ? (f | PcfCompressedMetrics) : f,
                   metricsSize(metricsCompressed)};
-  planned[k++] = {PcfBitmaps, f, (24 + 4 * gu + static_cast<uint64_t>(imageBytes) + 3) & ~uint64_t{3}};
+  planned[k++] = {PcfBitmaps, f,
+                  (24 + 4 * gu + static_cast<uint64_t>(imageBytes) + 3) & ~uint64_t{3}};
   if (hasInkTable) {
     planned[k++] = {PcfInkMetrics, inkCompressed ? (f | PcfCompressedMetrics) : f,
                     metricsSize(inkCompressed)};

@@ -168,8 +168,8 @@ StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason
       PrintDiagnostic("can't go backwards... %d > %d\n", static_cast<int32_t>(out.position),
                       static_cast<int32_t>(e.offset));
       if (reason != nullptr) {
-        *reason = "can't go backwards: table at offset " + std::to_string(e.offset) +
-                  " but " + std::to_string(out.position) + " bytes already written";
+        *reason = "can't go backwards: table at offset " + std::to_string(e.offset) + " but " +
+                  std::to_string(out.position) + " bytes already written";
       }
       return StatusBadFile;
     }
@@ -218,5 +218,6 @@ StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason
 }  // namespace
 
 StatusCode WritePcfFont(const Font& font, FontStream& stream, Failure* failure) {
-  return RunWriterSteps(failure, [&](std::string& reason) { return WriteTables(font, stream, &reason); });
+  return RunWriterSteps(failure,
+                        [&](std::string& reason) { return WriteTables(font, stream, &reason); });
 }

@@ -17,7 +17,6 @@ class BufferReuse {
   ~BufferReuse();
   BufferReuse(const BufferReuse&) = delete;
   BufferReuse& operator=(const BufferReuse&) = delete;
-
 };
 
 // An empty buffer: a kept one, the smallest with room for wanted bytes, else the largest

@@ -25,7 +25,8 @@ bool ReadNames(const std::string& directory, const char* pattern, std::vector<st
   std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
   if (!dir) return false;
   while (const dirent* entry = readdir(dir.get())) {
-    if (pattern == nullptr || fnmatch(pattern, entry->d_name, 0) == 0) names.emplace_back(entry->d_name);
+    if (pattern == nullptr || fnmatch(pattern, entry->d_name, 0) == 0)
+      names.emplace_back(entry->d_name);
   }
   return true;
 }
@@ -55,7 +56,9 @@ DirectoryListingPtr OpenDirectoryListing(const char* path) {
     std::string whole(path);
     size_t slash = whole.find_last_of('/');
     std::string last = slash == std::string::npos ? whole : whole.substr(slash + 1);
-    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+    std::string parent = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : whole.substr(0, slash);
     struct stat info;
     if (HasWildcard(last.c_str())) {
       if (!ReadNames(parent, last.c_str(), listing->names)) return nullptr;

@@ -25,7 +25,7 @@ struct DirectoryEntry {
 struct DirectoryListing {
   std::vector<std::string> names;  // sorted byte by byte
   size_t next = 0;
-  DirectoryEntry entry;            // overwritten by each NextDirectoryEntry
+  DirectoryEntry entry;  // overwritten by each NextDirectoryEntry
 };
 using DirectoryListingPtr = std::unique_ptr<DirectoryListing>;
 

@@ -5,11 +5,11 @@
 using FileHandle = int;  // -1 means failure
 
 // Open flag bits the layer looks at; every other bit is accepted and ignored.
-constexpr unsigned OpenWriteOnly = 0x0001;  // create or truncate, write access
-constexpr unsigned OpenReadWrite = 0x0002;  // create or truncate, read-write access
-constexpr unsigned OpenAppend = 0x0008;     // refused
-constexpr unsigned OpenFontRead = 0x8000;   // the word used to read a font file
-constexpr unsigned OpenFontWrite = 0x8301;  // the word used to write a font file
+constexpr unsigned OpenWriteOnly = 0x0001;      // create or truncate, write access
+constexpr unsigned OpenReadWrite = 0x0002;      // create or truncate, read-write access
+constexpr unsigned OpenAppend = 0x0008;         // refused
+constexpr unsigned OpenFontRead = 0x8000;       // the word used to read a font file
+constexpr unsigned OpenFontWrite = 0x8301;      // the word used to write a font file
 constexpr unsigned FontFilePermission = 0x1B6;  // 0666, less the umask
 
 FileHandle OpenFileHandle(const char* name, unsigned flags, unsigned permission);

@@ -35,7 +35,9 @@ struct FileStreamSource : FontStreamSource {
   std::unique_ptr<uint8_t[]> output;        // an output stream's block
 };
 
-FileStreamSource& SourceOf(FontStream& stream) { return static_cast<FileStreamSource&>(*stream.source); }
+FileStreamSource& SourceOf(FontStream& stream) {
+  return static_cast<FileStreamSource&>(*stream.source);
+}
 
 FileHandle HandleOf(FontStream& stream) { return SourceOf(stream).handle; }
 
@@ -81,7 +83,8 @@ unsigned TakeInput(FontStream& stream, uint8_t* to, unsigned count) {
 int FileRefill(FontStream& stream, int) {
   int32_t filled = 0;
   while (filled < FontStreamBlockSize) {
-    const unsigned got = TakeInput(stream, stream.bytes + filled, static_cast<unsigned>(FontStreamBlockSize - filled));
+    const unsigned got = TakeInput(stream, stream.bytes + filled,
+                                   static_cast<unsigned>(FontStreamBlockSize - filled));
     if (got == 0) break;
     filled += static_cast<int32_t>(got);
   }
@@ -129,7 +132,8 @@ int FileSkip(FontStream& stream, long n) {
     source.aheadStart = source.aheadEnd - static_cast<unsigned>(ahead);
   }
   while (k > 0) {
-    const unsigned got = TakeInput(stream, stream.bytes, static_cast<unsigned>(std::min<long>(k, FontStreamBlockSize)));
+    const unsigned got = TakeInput(stream, stream.bytes,
+                                   static_cast<unsigned>(std::min<long>(k, FontStreamBlockSize)));
     if (got == 0) return -1;
     k -= got;
   }
@@ -201,7 +205,8 @@ bool TakeRestOfRegularFile(FontStream& stream, ByteBuffer& out, uint64_t maxByte
   if (total > maxBytes) return false;
   out.reserve(out.size() + static_cast<size_t>(total));  // may throw: nothing is taken yet
   if (stream.remaining > 0) out.insert(out.end(), stream.cursor, stream.cursor + stream.remaining);
-  out.insert(out.end(), source.ahead.get() + source.aheadStart, source.ahead.get() + source.aheadEnd);
+  out.insert(out.end(), source.ahead.get() + source.aheadStart,
+             source.ahead.get() + source.aheadEnd);
   stream.cursor = stream.bytes;
   stream.remaining = 0;
   source.aheadStart = source.aheadEnd = 0;

@@ -13,5 +13,4 @@ enum class FontFileCompression { None, Compress, Gzip };
 // OpenFontFile, telling which decoder (if any) the content was put through.
 FontStreamPtr OpenFontFile(const char* name, FontFileCompression& compression);
 // The same over an already open handle, which the stream then owns.
-FontStreamPtr OpenFontStreamOnHandle(FileHandle handle,
-                                     FontFileCompression* compression = nullptr);
+FontStreamPtr OpenFontStreamOnHandle(FileHandle handle, FontFileCompression* compression = nullptr);

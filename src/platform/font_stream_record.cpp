@@ -4,8 +4,9 @@
 #include <cstring>
 #include <new>
 
-FontStreamPtr MakeFontStream(std::unique_ptr<FontStreamSource>& source, FontStreamTransferOp transferOp,
-                             FontStreamSkipOp skipOp, FontStreamCloseOp closeOp) {
+FontStreamPtr MakeFontStream(std::unique_ptr<FontStreamSource>& source,
+                             FontStreamTransferOp transferOp, FontStreamSkipOp skipOp,
+                             FontStreamCloseOp closeOp) {
   FontStreamPtr stream(new (std::nothrow) FontStream);
   if (!stream) return nullptr;
   stream->source = std::move(source);

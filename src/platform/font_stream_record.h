@@ -63,8 +63,9 @@ inline int CloseFontFile(FontStreamPtr stream) { return CloseFontFile(stream.rel
 // A stream record over source with the given operations, its block empty; source then
 // belongs to the stream. None when the record cannot be allocated: source stays with the
 // caller.
-FontStreamPtr MakeFontStream(std::unique_ptr<FontStreamSource>& source, FontStreamTransferOp transferOp,
-                             FontStreamSkipOp skipOp, FontStreamCloseOp closeOp);
+FontStreamPtr MakeFontStream(std::unique_ptr<FontStreamSource>& source,
+                             FontStreamTransferOp transferOp, FontStreamSkipOp skipOp,
+                             FontStreamCloseOp closeOp);
 
 // The end of every refill: hands out the first of the filled bytes at the block's start,
 // or -1 (and an empty block) when nothing was filled.

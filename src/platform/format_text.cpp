@@ -154,7 +154,8 @@ int FormatText(TextStream& target, const char* format, std::span<const FormatArg
         out.Put(conversion);
         continue;
     }
-    if (precision >= 0 && static_cast<uint64_t>(precision) < length) length = static_cast<size_t>(precision);
+    if (precision >= 0 && static_cast<uint64_t>(precision) < length)
+      length = static_cast<size_t>(precision);
     int64_t fill = width - static_cast<int64_t>(length);
     if (fill <= 0) {
       out.Put(text, length);
@@ -192,7 +193,8 @@ int FormatToBuffer(char* buffer, size_t size, const char* format, std::span<cons
 std::string FormatAsString(const char* format, std::span<const FormatArg> args) {
   char small[256];
   int count = FormatToBuffer(small, sizeof small, format, args);
-  if (static_cast<size_t>(count) < sizeof small) return std::string(small, static_cast<size_t>(count));
+  if (static_cast<size_t>(count) < sizeof small)
+    return std::string(small, static_cast<size_t>(count));
   std::string text(static_cast<size_t>(count) + 1, '\0');
   FormatToBuffer(text.data(), text.size(), format, args);
   text.resize(static_cast<size_t>(count));

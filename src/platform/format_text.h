@@ -23,9 +23,9 @@ enum class FormatArgKind : uint8_t { Integer, Text, Floating };
 
 struct FormatArg {
   FormatArgKind kind = FormatArgKind::Integer;
-  uint32_t integer = 0;         // the value's low 32 bits
-  const char* text = nullptr;   // Text: the characters (not necessarily NUL-terminated)
-  size_t length = 0;            // Text: up to the first NUL or the end of the view
+  uint32_t integer = 0;        // the value's low 32 bits
+  const char* text = nullptr;  // Text: the characters (not necessarily NUL-terminated)
+  size_t length = 0;           // Text: up to the first NUL or the end of the view
 };
 
 namespace format_detail {

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int GzipWindowBits = 16 + MAX_WBITS;  // zlib writes the gzip header and trailer
-constexpr int GzipMemoryLevel = 8;  // zlib's own default, as gzip -9 uses
+constexpr int GzipMemoryLevel = 8;              // zlib's own default, as gzip -9 uses
 constexpr unsigned CompressedBlockSize = 64 * 1024;
 
 struct GzipOutputSource : FontStreamSource {
@@ -84,8 +84,8 @@ FontStreamPtr CreateGzipStreamOnHandle(FileHandle handle) {
     return nullptr;
   }
   gzip->handle = handle;  // closed by the source from here on
-  if (deflateInit2(&gzip->deflater, Z_BEST_COMPRESSION, Z_DEFLATED, GzipWindowBits,
-                   GzipMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&gzip->deflater, Z_BEST_COMPRESSION, Z_DEFLATED, GzipWindowBits, GzipMemoryLevel,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
     return nullptr;
   }
   gzip->deflating = true;

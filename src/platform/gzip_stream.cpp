@@ -105,7 +105,8 @@ int GzipRefill(FontStream& stream, int) {
       continue;
     }
     // A bad check, a bad length, bad codes, or bytes after a member that are no member.
-    if (result != Z_OK) EndGzipData(stream, g, result == Z_MEM_ERROR ? ENOMEM : FontStreamDamagedGzip);
+    if (result != Z_OK)
+      EndGzipData(stream, g, result == Z_MEM_ERROR ? ENOMEM : FontStreamDamagedGzip);
   }
   const int32_t filled = static_cast<int32_t>(FontStreamBlockSize - z.avail_out);
   return HandOutDecodedBlock(stream, g, filled);

@@ -30,7 +30,8 @@ struct DecompressorDeleter {
 
 uint32_t LastLength(const ByteBuffer& in) {
   const size_t n = in.size();
-  return in[n - 4] | uint32_t{in[n - 3]} << 8 | uint32_t{in[n - 2]} << 16 | uint32_t{in[n - 1]} << 24;
+  return in[n - 4] | uint32_t{in[n - 3]} << 8 | uint32_t{in[n - 2]} << 16 |
+         uint32_t{in[n - 1]} << 24;
 }
 
 // Inflates every member of in into out; false unless all of in is members that decode
@@ -40,7 +41,8 @@ bool InflateWhole(const ByteBuffer& in, ByteBuffer& out) {
   if (!d || in.size() < 18) return false;
   // The last member's length is the whole length for a file of one member.
   uint64_t guess = std::min<uint64_t>(LastLength(in), DeflateMaxRatio * in.size());
-  out.resize(static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(guess, 1), DecodedAllowanceBytes)));
+  out.resize(
+      static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(guess, 1), DecodedAllowanceBytes)));
   size_t inAt = 0, outAt = 0;
   while (inAt < in.size()) {
     // Zero bytes after the last member are padding, as for the block-by-block decoder.
@@ -50,11 +52,13 @@ bool InflateWhole(const ByteBuffer& in, ByteBuffer& out) {
     }
     if (in.size() - inAt > 3 && (in[inAt + 3] & GzipHeaderCrcFlag) != 0) return false;
     size_t used = 0, made = 0;
-    const libdeflate_result result = libdeflate_gzip_decompress_ex(
-        d.get(), in.data() + inAt, in.size() - inAt, out.data() + outAt, out.size() - outAt, &used, &made);
+    const libdeflate_result result =
+        libdeflate_gzip_decompress_ex(d.get(), in.data() + inAt, in.size() - inAt,
+                                      out.data() + outAt, out.size() - outAt, &used, &made);
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
       if (out.size() >= DecodedAllowanceBytes) return false;
-      out.resize(static_cast<size_t>(std::min<uint64_t>(2 * uint64_t{out.size()}, DecodedAllowanceBytes)));
+      out.resize(
+          static_cast<size_t>(std::min<uint64_t>(2 * uint64_t{out.size()}, DecodedAllowanceBytes)));
       continue;
     }
     if (result != LIBDEFLATE_SUCCESS) return false;

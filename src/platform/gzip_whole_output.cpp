@@ -45,7 +45,8 @@ bool WriteAllAt(FileHandle handle, const uint8_t* data, size_t n, off_t at) {
 
 // The gzip member of size bytes at plain into packed; its length, or 0 with errno set.
 size_t Compress(const void* plain, size_t size, std::unique_ptr<uint8_t[]>& packed) {
-  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(WholeGzipLevel));
+  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+      libdeflate_alloc_compressor(WholeGzipLevel));
   if (!compressor) {
     errno = ENOMEM;
     return 0;
@@ -77,7 +78,8 @@ bool CompressFile(FileHandle handle) {
     n = Compress(plain, size, packed);
     ::munmap(plain, size);
   }
-  return n != 0 && WriteAllAt(handle, packed.get(), n, 0) && ::ftruncate(handle, static_cast<off_t>(n)) == 0;
+  return n != 0 && WriteAllAt(handle, packed.get(), n, 0) &&
+         ::ftruncate(handle, static_cast<off_t>(n)) == 0;
 }
 
 // Output that cannot be rewritten (a pipe, a terminal, a file opened elsewhere): the plain
@@ -91,7 +93,9 @@ struct GatheredSource : FontStreamSource {
   }
 };
 
-GatheredSource& GatheredOf(FontStream& stream) { return static_cast<GatheredSource&>(*stream.source); }
+GatheredSource& GatheredOf(FontStream& stream) {
+  return static_cast<GatheredSource&>(*stream.source);
+}
 
 int GatherBlock(FontStream& stream, int byte) {
   if (byte != -1) *stream.cursor++ = static_cast<uint8_t>(byte);

@@ -24,13 +24,15 @@ size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * u
 }  // namespace
 
 void* AllocateLargeBuffer(size_t bytes) noexcept {
-  if (!MapLargeBuffers || bytes < LargeBufferBytes) return ::operator new(bytes != 0 ? bytes : 1, std::nothrow);
+  if (!MapLargeBuffers || bytes < LargeBufferBytes)
+    return ::operator new(bytes != 0 ? bytes : 1, std::nothrow);
   const size_t mapped = RoundUp(bytes, LargeBufferBytes);
   if (mapped > SIZE_MAX - LargeBufferBytes) return nullptr;
   // Whole huge pages: the last one partly unused costs less than the faults of its small
   // pages would. Mapped with a huge page's slack, then cut to start on a huge-page
   // boundary, for only aligned huge pages inside a mapping can be huge.
-  void* area = ::mmap(nullptr, mapped + LargeBufferBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* area = ::mmap(nullptr, mapped + LargeBufferBytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) return nullptr;
   const uintptr_t at = reinterpret_cast<uintptr_t>(area);
   const uintptr_t start = RoundUp(at, LargeBufferBytes);

@@ -21,11 +21,16 @@ constexpr size_t LzwCopySlack = 16;
 // Entries of the prefix table for each largest code width (each at least 1 << bits).
 int PrefixCountFor(int maxBits) {
   switch (maxBits) {
-    case 12: return 5003;
-    case 13: return 9001;
-    case 14: return 18013;
-    case 15: return 35023;
-    default: return 69001;
+    case 12:
+      return 5003;
+    case 13:
+      return 9001;
+    case 14:
+      return 18013;
+    case 15:
+      return 35023;
+    default:
+      return 69001;
   }
 }
 

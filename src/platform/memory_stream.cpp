@@ -76,8 +76,9 @@ FontStreamPtr OpenFontStreamOnOwnedBytes(ByteBuffer& bytes, int failureAtEnd) {
 bool TakeOwnedBytes(FontStream& stream, ByteBuffer& bytes) {
   if (stream.transferOp != OwnedBytesRefill) return false;
   auto& source = static_cast<OwnedBytesSource&>(*stream.source);
-  const bool unread = !source.handedOut || (stream.cursor == source.bytes.data() &&
-                                            static_cast<size_t>(stream.remaining) == source.bytes.size());
+  const bool unread =
+      !source.handedOut || (stream.cursor == source.bytes.data() &&
+                            static_cast<size_t>(stream.remaining) == source.bytes.size());
   if (!unread || source.failureAtEnd != 0) return false;
   bytes = std::move(source.bytes);
   source.bytes.clear();

@@ -41,7 +41,8 @@ PlatformServices* SetPlatformServices(PlatformServices* services);
 // Installs services for a scope and puts the previous ones back at its end.
 class ScopedPlatformServices {
  public:
-  explicit ScopedPlatformServices(PlatformServices& services) : previous_(SetPlatformServices(&services)) {}
+  explicit ScopedPlatformServices(PlatformServices& services)
+      : previous_(SetPlatformServices(&services)) {}
   ~ScopedPlatformServices() { SetPlatformServices(previous_); }
   ScopedPlatformServices(const ScopedPlatformServices&) = delete;
   ScopedPlatformServices& operator=(const ScopedPlatformServices&) = delete;

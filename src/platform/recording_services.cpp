@@ -1,6 +1,7 @@
 #include "platform/recording_services.h"
 
-int RecordingPlatformServices::ShowMessageBox(const char* text, const char* caption, unsigned style) {
+int RecordingPlatformServices::ShowMessageBox(const char* text, const char* caption,
+                                              unsigned style) {
   MessageBoxCall call{text != nullptr ? text : "", std::nullopt, style};
   if (caption != nullptr) call.caption = caption;
   messages.push_back(std::move(call));

@@ -20,8 +20,8 @@ class RecordingPlatformServices : public PlatformServices {
   void Yield() override;
 
   std::vector<MessageBoxCall> messages;
-  std::deque<int> answers;                 // taken front first
-  int defaultAnswer = MessageButtonOk;     // once the script has run out
+  std::deque<int> answers;              // taken front first
+  int defaultAnswer = MessageButtonOk;  // once the script has run out
   int waitCursorOnCount = 0;
   int waitCursorOffCount = 0;
   bool waitCursorShown = false;

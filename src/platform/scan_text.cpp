@@ -21,7 +21,9 @@ inline unsigned DigitValue(int c) {
   return 99;
 }
 
-inline char LowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char LowerLetter(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 struct StreamSource {
   TextStream& stream;
@@ -43,7 +45,8 @@ struct TextSink {
   size_t used = 0;
 
   void Start() {
-    if (target != nullptr && target->kind == ScanArgKind::String) static_cast<std::string*>(target->target)->clear();
+    if (target != nullptr && target->kind == ScanArgKind::String)
+      static_cast<std::string*>(target->target)->clear();
   }
   void Add(int c) {
     if (target == nullptr) return;
@@ -60,7 +63,8 @@ struct TextSink {
     }
   }
   void Finish() {
-    if (target != nullptr && target->kind == ScanArgKind::Buffer) static_cast<char*>(target->target)[used] = '\0';
+    if (target != nullptr && target->kind == ScanArgKind::Buffer)
+      static_cast<char*>(target->target)[used] = '\0';
   }
 };
 
@@ -276,9 +280,10 @@ int Scan(Source& in, const char* format, std::span<const ScanArg> args) {
     bool floating = conversion == 'e' || conversion == 'f' || conversion == 'g';
     if (!integer && !floating && conversion != 's') break;
     if (target != nullptr) {
-      bool fits = integer    ? target->kind == ScanArgKind::Integer
-                  : floating ? target->kind == ScanArgKind::Float || target->kind == ScanArgKind::Double
-                             : IsTextTarget(target);
+      bool fits = integer ? target->kind == ScanArgKind::Integer
+                  : floating
+                      ? target->kind == ScanArgKind::Float || target->kind == ScanArgKind::Double
+                      : IsTextTarget(target);
       if (!fits) break;
     }
     while (IsSpace(c)) c = in.Get();

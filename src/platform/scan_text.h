@@ -37,7 +37,7 @@ struct ScanBuffer {
 struct ScanArg {
   ScanArgKind kind = ScanArgKind::None;
   void* target = nullptr;
-  size_t size = 0;                                           // Buffer: bytes including the NUL
+  size_t size = 0;                                               // Buffer: bytes including the NUL
   void (*storeInteger)(void* target, uint32_t value) = nullptr;  // Integer: converts to the type
 };
 
@@ -78,7 +78,7 @@ ScanArg MakeScanArg(T&& value) {
     arg.kind = value != nullptr ? ScanArgKind::String : ScanArgKind::None;
     arg.target = value;
   } else if constexpr (std::is_same_v<U, float*> || std::is_same_v<U, double*>) {
-    arg.kind = value == nullptr ? ScanArgKind::None
+    arg.kind = value == nullptr            ? ScanArgKind::None
                : std::is_same_v<U, float*> ? ScanArgKind::Float
                                            : ScanArgKind::Double;
     arg.target = value;

@@ -23,7 +23,7 @@ constexpr int MaxLinkHops = 40;  // the kernel's own limit for one path
 enum LiveNameState : int { EntryFree, EntryReserved, EntryLive };
 struct LiveName {
   std::atomic<int> state{EntryFree};
-  int directory = -1;   // the descriptor the file was made in
+  int directory = -1;  // the descriptor the file was made in
   char name[NAME_MAX + 1];
   char path[PATH_MAX];  // as the watcher is told
 };
@@ -100,13 +100,14 @@ constexpr size_t TemporaryNameLength = sizeof TemporaryPrefix - 1 + 6;
 
 // A fresh name for a temporary file: the prefix and six letters or digits.
 void MakeTemporaryName(char (&name)[NAME_MAX + 1]) {
-  static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char Letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static uint64_t counter = 0;
   uint8_t random[6];
   if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
     // Without the kernel's randomness the names still differ; O_EXCL keeps them apart.
-    uint64_t mix = (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(::time(nullptr)) ^
-                   ++counter * 0x9E3779B97F4A7C15u;
+    uint64_t mix = (static_cast<uint64_t>(::getpid()) << 32) ^
+                   static_cast<uint64_t>(::time(nullptr)) ^ ++counter * 0x9E3779B97F4A7C15u;
     for (uint8_t& r : random) {
       r = static_cast<uint8_t>(mix);
       mix = (mix >> 8) | (mix << 56);
@@ -171,7 +172,8 @@ bool LookAtLinkChainEnd(const std::string& path, std::string& end, struct stat& 
       return false;
     }
     // A relative link is read from the directory the link is in.
-    end = (link[0] == '/' ? std::string() : DirectoryPrefix(end)) + std::string(link, static_cast<size_t>(n));
+    end = (link[0] == '/' ? std::string() : DirectoryPrefix(end)) +
+          std::string(link, static_cast<size_t>(n));
   }
 }
 
@@ -183,7 +185,8 @@ bool FollowLinkChain(const std::string& path, std::string& end) {
 
 void WatchTemporaryFiles(TemporaryFileWatcher watcher) { temporaryFileWatcher = watcher; }
 
-TemporaryOutput::TemporaryOutput(const std::string& target, TargetLinks links) : target_(target), links_(links) {}
+TemporaryOutput::TemporaryOutput(const std::string& target, TargetLinks links)
+    : target_(target), links_(links) {}
 
 TemporaryOutput::~TemporaryOutput() {
   if (slot_ >= 0) {
@@ -219,7 +222,8 @@ int TemporaryOutput::Create(mode_t newFilePermission) {
   // for a link meanwhile cannot send the file elsewhere.
   if (directoryHandle_ < 0) {
     do {
-      directoryHandle_ = ::open(prefix_.empty() ? "." : prefix_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      directoryHandle_ =
+          ::open(prefix_.empty() ? "." : prefix_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (directoryHandle_ < 0 && errno == EINTR);
     if (directoryHandle_ < 0) {
       directoryFailed_ = true;
@@ -322,7 +326,8 @@ bool TemporaryOutput::RenameToTarget() {
     return false;
   }
   CleanupSignalsHeld held;
-  if (::renameat(directoryHandle_, liveNames[slot_].name, directoryHandle_, name_.c_str()) != 0) return false;
+  if (::renameat(directoryHandle_, liveNames[slot_].name, directoryHandle_, name_.c_str()) != 0)
+    return false;
   TellWatcher(liveNames[slot_].path, false);
   liveNames[slot_].state.store(EntryFree);
   slot_ = -1;

@@ -53,11 +53,11 @@ class TemporaryOutput {
 
   std::string target_;
   TargetLinks links_;
-  std::string name_;       // replaced_'s last component, in directoryHandle_
-  std::string replaced_;   // the end of the target's chain of links
-  std::string prefix_;     // replaced_'s directory with its slash; empty for a bare name
-  std::string directory_;  // prefix_ as shown in messages
-  int slot_ = -1;          // the temporary file's entry among the live names
+  std::string name_;          // replaced_'s last component, in directoryHandle_
+  std::string replaced_;      // the end of the target's chain of links
+  std::string prefix_;        // replaced_'s directory with its slash; empty for a bare name
+  std::string directory_;     // prefix_ as shown in messages
+  int slot_ = -1;             // the temporary file's entry among the live names
   int directoryHandle_ = -1;  // prefix_'s directory, open from Create on
   bool inPlace_ = false;
   bool directoryFailed_ = false;

@@ -54,11 +54,13 @@ void WriteOut(TextStream& stream) {
   unsigned count = static_cast<unsigned>(stream.next - stream.start);
   stream.next = stream.start;
   if (count == 0) return;
-  if (WriteDevice(stream, stream.start, count) != static_cast<int>(count)) stream.writeFailed = true;
+  if (WriteDevice(stream, stream.start, count) != static_cast<int>(count))
+    stream.writeFailed = true;
 }
 
 bool HasPendingOutput(const TextStream& stream) {
-  return (stream.flags & TextWritable) && stream.limit == stream.start && stream.next > stream.start;
+  return (stream.flags & TextWritable) && stream.limit == stream.start &&
+         stream.next > stream.start;
 }
 
 // Parses the mode into open flags and stream flags; false for a bad mode.

@@ -30,8 +30,8 @@ struct TextStream {
   int16_t kind = TextKindNone;
   uint16_t flags = 0;
   int32_t lastCharacter = 0;
-  int64_t earlierBytes = 0;   // bytes of the file that lay in earlier buffer loads
-  bool writeFailed = false;   // some write-out did not write everything
+  int64_t earlierBytes = 0;  // bytes of the file that lay in earlier buffer loads
+  bool writeFailed = false;  // some write-out did not write everything
   std::unique_ptr<char[]> ownedBuffer;
 };
 

@@ -39,10 +39,13 @@ std::vector<CodeGlyph> MappedCodes(const Font& font, const UnicodeMap& map, int3
       ++unmapped;
     }
   }
-  std::stable_sort(mapped.begin(), mapped.end(),
-                   [](const CodeGlyph& a, const CodeGlyph& b) { return a.codePoint < b.codePoint; });
+  std::stable_sort(mapped.begin(), mapped.end(), [](const CodeGlyph& a, const CodeGlyph& b) {
+    return a.codePoint < b.codePoint;
+  });
   mapped.erase(std::unique(mapped.begin(), mapped.end(),
-                           [](const CodeGlyph& a, const CodeGlyph& b) { return a.codePoint == b.codePoint; }),
+                           [](const CodeGlyph& a, const CodeGlyph& b) {
+                             return a.codePoint == b.codePoint;
+                           }),
                mapped.end());
   return mapped;
 }
@@ -67,12 +70,14 @@ void TakeWholeFont(const Font& font, const std::vector<CodeGlyph>& mapped, PsfPl
   const int32_t count = font.bitmapFont->glyphCount;
   plan.glyphs.resize(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) plan.glyphs[static_cast<size_t>(i)].glyphIndex = i;
-  for (const CodeGlyph& c : mapped) plan.glyphs[static_cast<size_t>(c.glyphIndex)].codePoints.push_back(c.codePoint);
+  for (const CodeGlyph& c : mapped)
+    plan.glyphs[static_cast<size_t>(c.glyphIndex)].codePoints.push_back(c.codePoint);
 }
 
 // The glyphs of the set's code points in code point order; the codes the font lacks are
 // reported in one line.
-void TakeSet(const Font& font, const GlyphSet& set, const std::vector<CodeGlyph>& mapped, PsfPlan& plan) {
+void TakeSet(const Font& font, const GlyphSet& set, const std::vector<CodeGlyph>& mapped,
+             PsfPlan& plan) {
   std::vector<int32_t> placeOf(static_cast<size_t>(font.bitmapFont->glyphCount), -1);
   std::vector<uint32_t> missing;
   size_t missingCount = 0;
@@ -94,7 +99,8 @@ void TakeSet(const Font& font, const GlyphSet& set, const std::vector<CodeGlyph>
     }
   }
   if (missingCount > 0) {
-    plan.notes.push_back("warning: " + std::to_string(missingCount) + (missingCount == 1 ? " code" : " codes") +
+    plan.notes.push_back("warning: " + std::to_string(missingCount) +
+                         (missingCount == 1 ? " code" : " codes") +
                          " of the glyph set not in the font: " + CodeList(missing, missingCount));
   }
 }
@@ -138,7 +144,8 @@ bool FindCellWidth(const Font& font, PsfPlan& plan, std::string& why) {
         continue;
       }
       ++wide;
-      if (!g.codePoints.empty() && listed.size() < ListedCodes) listed.push_back(g.codePoints.front());
+      if (!g.codePoints.empty() && listed.size() < ListedCodes)
+        listed.push_back(g.codePoints.front());
     }
     plan.glyphs = std::move(narrow);
     std::string line = "warning: " + std::to_string(wide) + (wide == 1 ? " glyph" : " glyphs") +
@@ -180,7 +187,8 @@ std::string CodePointText(uint32_t codePoint) {
   return text;
 }
 
-bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& plan, std::string& why) {
+bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& plan,
+                   std::string& why) {
   plan = PsfPlan{};
   if (!font.bitmapFont || font.bitmapFont->glyphCount < 1 ||
       font.bitmapFont->glyphs.size() != static_cast<size_t>(font.bitmapFont->glyphCount)) {
@@ -196,7 +204,8 @@ bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& pl
   if (whole) {
     TakeWholeFont(font, mapped, plan);
     if (unmapped > 0) {
-      plan.notes.push_back("warning: " + std::to_string(unmapped) + (unmapped == 1 ? " glyph has" : " glyphs have") +
+      plan.notes.push_back("warning: " + std::to_string(unmapped) +
+                           (unmapped == 1 ? " glyph has" : " glyphs have") +
                            " no Unicode code point in charset " + CharsetName(font.fontInfo) +
                            ": the console cannot show them");
     }
@@ -207,10 +216,12 @@ bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& pl
                            " (--glyphs chooses another)");
     }
     if (map.kind == UnicodeMap::Kind::None) {
-      why = "charset " + CharsetName(font.fontInfo) + " has no known Unicode mapping to choose glyphs by";
+      why = "charset " + CharsetName(font.fontInfo) +
+            " has no known Unicode mapping to choose glyphs by";
       return false;
     }
-    TakeSet(font, options.choice == PsfGlyphOptions::Choice::Set ? options.set : ConsoleGlyphSet(), mapped, plan);
+    TakeSet(font, options.choice == PsfGlyphOptions::Choice::Set ? options.set : ConsoleGlyphSet(),
+            mapped, plan);
     if (plan.glyphs.empty()) {
       why = "no glyph of the glyph set is in the font";
       return false;

@@ -18,15 +18,15 @@ struct PsfGlyphOptions {
 };
 
 struct PsfGlyph {
-  int32_t glyphIndex = 0;                // in the font's glyph array
-  std::vector<uint32_t> codePoints;      // ascending; empty when the glyph has none
+  int32_t glyphIndex = 0;            // in the font's glyph array
+  std::vector<uint32_t> codePoints;  // ascending; empty when the glyph has none
 };
 
 struct PsfPlan {
-  std::vector<PsfGlyph> glyphs;  // glyph 0 is the default character when the font has one
-  int32_t width = 0;             // the cell: the glyphs' one advance
-  int32_t height = 0;            //   and FONT_ASCENT + FONT_DESCENT
-  int32_t ascent = 0;            // rows above the baseline
+  std::vector<PsfGlyph> glyphs;    // glyph 0 is the default character when the font has one
+  int32_t width = 0;               // the cell: the glyphs' one advance
+  int32_t height = 0;              //   and FONT_ASCENT + FONT_DESCENT
+  int32_t ascent = 0;              // rows above the baseline
   std::vector<std::string> notes;  // whole lines: "warning: ..." or "note: ..."
 };
 
@@ -35,7 +35,8 @@ struct PsfPlan {
 // wide half of a dual-width font) are left out with a warning. False with the reason for a
 // proportional font, a cell that is empty or over 64 x 128, more than 512 glyphs chosen,
 // or none. Throws std::bad_alloc.
-bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& plan, std::string& why);
+bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& plan,
+                   std::string& why);
 
 // "U+00AD": the code point as it is written in messages.
 std::string CodePointText(uint32_t codePoint);

@@ -22,9 +22,12 @@ class CellPainter {
  public:
   explicit CellPainter(const PsfPlan& plan) {
     plain_.glyphFormat = BdfRowFormat;
-    cell_.glyphMetrics = CharMetrics{0, static_cast<int16_t>(plan.width), static_cast<int16_t>(plan.width),
+    cell_.glyphMetrics = CharMetrics{0,
+                                     static_cast<int16_t>(plan.width),
+                                     static_cast<int16_t>(plan.width),
                                      static_cast<int16_t>(plan.ascent),
-                                     static_cast<int16_t>(plan.height - plan.ascent), 0};
+                                     static_cast<int16_t>(plan.height - plan.ascent),
+                                     0};
     image_.resize(static_cast<size_t>(GlyphImageBytes(cell_.glyphMetrics, 1)));
   }
 
@@ -73,8 +76,8 @@ void PutUtf8(ByteWriter& out, uint32_t c) {
   }
 }
 
-StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions& options, std::string& why,
-                     std::vector<std::string>& notes) {
+StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions& options,
+                     std::string& why, std::vector<std::string>& notes) {
   PsfPlan plan;
   const bool planned = PlanPsfGlyphs(font, options, plan, why);
   notes.insert(notes.end(), plan.notes.begin(), plan.notes.end());
@@ -93,7 +96,8 @@ StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions
 
   CellPainter painter(plan);
   for (const PsfGlyph& g : plan.glyphs) {
-    const std::vector<uint8_t>& image = painter.Paint(font, font.bitmapFont->glyphs[static_cast<size_t>(g.glyphIndex)]);
+    const std::vector<uint8_t>& image =
+        painter.Paint(font, font.bitmapFont->glyphs[static_cast<size_t>(g.glyphIndex)]);
     BytePutBytes(out, image.data(), static_cast<uint32_t>(image.size()));
   }
   for (const PsfGlyph& g : plan.glyphs) {

@@ -49,12 +49,13 @@ TEST(ConvertNames, OutputNameKeepsTheWholeBaseName) {
     const char* input;
     const char* output;
   };
-  for (Case c : {Case{"font.bdf", "font.pcf"}, Case{"a.b.bdf", "a.b.pcf"}, Case{"noext", "noext.pcf"},
-                 Case{"7x14-JISX0201.1976-0.bdf", "7x14-JISX0201.1976-0.pcf"},
-                 Case{"foo.iso8859-1.bdf.gz", "foo.iso8859-1.pcf"}, Case{"FONT.BDF.Z", "FONT.pcf"},
-                 Case{"x.pcf.gz", "x.pcf"}, Case{"x.PCF", "x.PCF"}, Case{"a.txt", "a.txt.pcf"},
-                 Case{"x.gz.bdf", "x.gz.pcf"}, Case{".hidden", ".hidden.pcf"}, Case{".bdf", ".bdf.pcf"},
-                 Case{".gz", ".gz.pcf"}, Case{"x.z", "x.z.pcf"}}) {
+  for (Case c :
+       {Case{"font.bdf", "font.pcf"}, Case{"a.b.bdf", "a.b.pcf"}, Case{"noext", "noext.pcf"},
+        Case{"7x14-JISX0201.1976-0.bdf", "7x14-JISX0201.1976-0.pcf"},
+        Case{"foo.iso8859-1.bdf.gz", "foo.iso8859-1.pcf"}, Case{"FONT.BDF.Z", "FONT.pcf"},
+        Case{"x.pcf.gz", "x.pcf"}, Case{"x.PCF", "x.PCF"}, Case{"a.txt", "a.txt.pcf"},
+        Case{"x.gz.bdf", "x.gz.pcf"}, Case{".hidden", ".hidden.pcf"}, Case{".bdf", ".bdf.pcf"},
+        Case{".gz", ".gz.pcf"}, Case{"x.z", "x.z.pcf"}}) {
     EXPECT_EQ(MakeOutputName(c.input), c.output) << c.input;
   }
 }
@@ -76,8 +77,7 @@ TEST(ConvertFontFile, ReplacesAnExistingOutputWithTheWholeFont) {
   const std::string out = dir.File("cell.pcf");
   WriteWholeFile(out, OldOutput);
   ConvertDetail detail;
-  ASSERT_EQ(ConvertFontFile(shelltest::ExampleFont("norvane6x12.bdf"), out, DefaultLayout,
-                            &detail),
+  ASSERT_EQ(ConvertFontFile(shelltest::ExampleFont("norvane6x12.bdf"), out, DefaultLayout, &detail),
             ConvertOk)
       << detail.reason;
   std::vector<uint8_t> written = ReadWholeFile(out);
@@ -101,8 +101,8 @@ TEST(ConvertFontFile, NewOutputGetsTheUsualPermissionsAndAReplacedOneKeepsItsOwn
     int existing;  // permission bits of an old output; -1 for none
     mode_t expected;
   };
-  for (Case c : {Case{022, -1, 0644}, Case{077, -1, 0600}, Case{0, -1, 0666},
-                 Case{022, 0600, 0600}, Case{077, 0664, 0664}}) {
+  for (Case c : {Case{022, -1, 0644}, Case{077, -1, 0600}, Case{0, -1, 0666}, Case{022, 0600, 0600},
+                 Case{077, 0664, 0664}}) {
     ScratchDir dir;
     const std::string out = dir.File("cell.pcf");
     if (c.existing >= 0) {
@@ -110,8 +110,8 @@ TEST(ConvertFontFile, NewOutputGetsTheUsualPermissionsAndAReplacedOneKeepsItsOwn
       ASSERT_EQ(::chmod(out.c_str(), static_cast<mode_t>(c.existing)), 0);
     }
     mode_t old = ::umask(c.umask);
-    ConvertResult r = ConvertFontFile(shelltest::ExampleFont("norvane6x12.bdf"), out,
-                                      DefaultLayout);
+    ConvertResult r =
+        ConvertFontFile(shelltest::ExampleFont("norvane6x12.bdf"), out, DefaultLayout);
     ::umask(old);
     ASSERT_EQ(r, ConvertOk);
     struct stat st;
@@ -147,15 +147,16 @@ TEST(ConvertFontFile, FailuresLeaveTheOldOutputAndNoOtherFile) {
   EXPECT_EQ(ConvertFontFile(font, subdir, DefaultLayout, &detail), ConvertOpenOutputFailed);
   EXPECT_EQ(detail.reason, "Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory(subdir));
-  EXPECT_EQ(DirectoryEntries(dir.path()), (std::vector<std::string>{"broken.bdf", "out.pcf", "taken.pcf"}));
+  EXPECT_EQ(DirectoryEntries(dir.path()),
+            (std::vector<std::string>{"broken.bdf", "out.pcf", "taken.pcf"}));
 }
 
 TEST(ConvertFontFile, OpenFailuresSayWhy) {
   ScratchDir dir;
   ConvertDetail detail;
-  EXPECT_EQ(ConvertFontFile(dir.File("missing.bdf"), dir.File("missing.pcf"), DefaultLayout,
-                            &detail),
-            ConvertOpenInputFailed);
+  EXPECT_EQ(
+      ConvertFontFile(dir.File("missing.bdf"), dir.File("missing.pcf"), DefaultLayout, &detail),
+      ConvertOpenInputFailed);
   EXPECT_EQ(detail.reason, "No such file or directory");
   EXPECT_FALSE(testsupport::FileExists(dir.File("missing.pcf")));
 
@@ -184,7 +185,8 @@ TEST(ConvertFontFile, OutputThatIsTheInputFileIsRefused) {
     EXPECT_EQ(detail.reason, "is the input file itself");
     EXPECT_EQ(ReadWholeFile(input), source);
   }
-  EXPECT_EQ(DirectoryEntries(dir.path()), (std::vector<std::string>{"hard.bdf", "same.bdf", "soft.bdf"}));
+  EXPECT_EQ(DirectoryEntries(dir.path()),
+            (std::vector<std::string>{"hard.bdf", "same.bdf", "soft.bdf"}));
 }
 
 // SIGINT, SIGTERM or SIGHUP while the PCF is being written: the temporary file goes, the
@@ -224,9 +226,9 @@ TEST(ConvertFontFile, FailedStreamWriteIsAWriteFailure) {
                                 DefaultLayout, &detail),
             ConvertWriteFailed);
   EXPECT_EQ(detail.reason.rfind("write failed", 0), 0u) << detail.reason;
-  EXPECT_EQ(ConvertFontToStream(shelltest::ExampleFont("norvane-sans-18.bdf"), nullptr,
-                                DefaultLayout),
-            ConvertOpenOutputFailed);
+  EXPECT_EQ(
+      ConvertFontToStream(shelltest::ExampleFont("norvane-sans-18.bdf"), nullptr, DefaultLayout),
+      ConvertOpenOutputFailed);
 }
 
 TEST(ConvertFontFile, CompressedInputConvertsLikeThePlainFile) {

@@ -42,9 +42,9 @@ TEST(ConvertForms, OutputNamesTakeTheSuffixOfTheForm) {
   for (Case c : {Case{{PcfRow(), false}, "a.b.pcf"}, Case{{BdfRow(), false}, "a.b.bdf"},
                  Case{{PcfRow(), true}, "a.b.pcf.gz"}, Case{{BdfRow(), true}, "a.b.bdf.gz"}}) {
     EXPECT_EQ(MakeOutputName("a.b.pcf.gz", c.form), c.output);
-    EXPECT_EQ(MakeOutputName("a.b.Pcf.Z", c.form), c.form.format == PcfRow()
-                                                    ? std::string("a.b.Pcf") + (c.form.gzip ? ".gz" : "")
-                                                    : c.output);
+    EXPECT_EQ(
+        MakeOutputName("a.b.Pcf.Z", c.form),
+        c.form.format == PcfRow() ? std::string("a.b.Pcf") + (c.form.gzip ? ".gz" : "") : c.output);
   }
 }
 
@@ -105,14 +105,17 @@ TEST(ConvertForms, OnlyAPcfMayBeWrittenOverItselfAndOnlyAsPcf) {
     bool allowed;
   };
   const Case cases[] = {
-      {"f.pcf", "f.pcf", {PcfRow(), false}, true},   {"f.pcf", "link.pcf", {PcfRow(), false}, true},
-      {"f.pcf", "f.pcf", {PcfRow(), true}, true},    {"f.pcf", "f.pcf", {BdfRow(), false}, false},
-      {"f.bdf", "f.bdf", {PcfRow(), false}, false},  {"f.bdf", "f.bdf", {BdfRow(), false}, false},
+      {"f.pcf", "f.pcf", {PcfRow(), false}, true},
+      {"f.pcf", "link.pcf", {PcfRow(), false}, true},
+      {"f.pcf", "f.pcf", {PcfRow(), true}, true},
+      {"f.pcf", "f.pcf", {BdfRow(), false}, false},
+      {"f.bdf", "f.bdf", {PcfRow(), false}, false},
+      {"f.bdf", "f.bdf", {BdfRow(), false}, false},
       {"f.bdf", "link.pcf", {BdfRow(), true}, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " to " + c.output + (c.form.format == BdfRow() ? " as BDF" : "") +
-                 (c.form.gzip ? " compressed" : ""));
+    SCOPED_TRACE(std::string(c.file) + " to " + c.output +
+                 (c.form.format == BdfRow() ? " as BDF" : "") + (c.form.gzip ? " compressed" : ""));
     const bool pcf = std::string(c.file) == "f.pcf";
     const std::vector<uint8_t> source = pcf ? plain : ReadWholeFile(bdf);
     for (const char* stale : {"f.pcf", "f.bdf", "link.pcf"}) ::unlink(dir.File(stale).c_str());
@@ -127,8 +130,9 @@ TEST(ConvertForms, OnlyAPcfMayBeWrittenOverItselfAndOnlyAsPcf) {
       EXPECT_EQ(ReadWholeFile(dir.File(c.file)), source);
     } else {
       EXPECT_EQ(result, ConvertOk) << detail.reason;
-      EXPECT_EQ(c.form.gzip ? Converted(dir.File(c.file), FarLayout) : ReadWholeFile(dir.File(c.file)),
-                far);
+      EXPECT_EQ(
+          c.form.gzip ? Converted(dir.File(c.file), FarLayout) : ReadWholeFile(dir.File(c.file)),
+          far);
     }
     EXPECT_EQ(DirectoryEntries(dir.path()).size(), 2u);  // no temporary file stays
   }

@@ -94,15 +94,20 @@ TEST(DirectoryAction, NoteLinesNameThePathAsGiven) {
     const char* line;
   };
   const Case cases[] = {
-      {{DirectoryNoteKind::FileFailed, "cut.pcf", "unexpected end of file"}, "fonts",
+      {{DirectoryNoteKind::FileFailed, "cut.pcf", "unexpected end of file"},
+       "fonts",
        "fonts/cut.pcf: unexpected end of file"},
-      {{DirectoryNoteKind::DuplicateFont, "b.bdf", "the font -x is in a.bdf already"}, "/f/",
+      {{DirectoryNoteKind::DuplicateFont, "b.bdf", "the font -x is in a.bdf already"},
+       "/f/",
        "/f/b.bdf: the font -x is in a.bdf already"},
-      {{DirectoryNoteKind::FileSkipped, "my font.pcf", WhiteSpaceNameReason}, "misc",
+      {{DirectoryNoteKind::FileSkipped, "my font.pcf", WhiteSpaceNameReason},
+       "misc",
        "misc/my font.pcf: skipped: a fonts.dir line cannot hold white space in a file name"},
-      {{DirectoryNoteKind::DirectoryUnlisted, "", "Permission denied"}, "locked",
+      {{DirectoryNoteKind::DirectoryUnlisted, "", "Permission denied"},
+       "locked",
        "cannot list locked: Permission denied"},
-      {{DirectoryNoteKind::FontsDirNotCreated, "fonts.dir", "Read-only file system"}, "/usr/x",
+      {{DirectoryNoteKind::FontsDirNotCreated, "fonts.dir", "Read-only file system"},
+       "/usr/x",
        "cannot create /usr/x/fonts.dir: Read-only file system"},
   };
   for (const Case& c : cases) EXPECT_EQ(DirectoryNoteText(c.note, c.directory), c.line);
@@ -115,16 +120,18 @@ TEST_F(DirectoryActionIn, TheBoxShowsTheNotesBelowItsText) {
   EXPECT_EQ(MakeFontDirectoryAction(false), DirBuildOk);
   const std::string cwd = CurrentDirectory();
   ASSERT_EQ(services.messages.size(), 1u);
-  EXPECT_EQ(services.messages[0].text, "Directory complete\n\n" + cwd +
-                                           "/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name");
+  EXPECT_EQ(services.messages[0].text,
+            "Directory complete\n\n" + cwd +
+                "/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name");
   EXPECT_EQ(services.messages[0].caption, std::optional<std::string>("Font Directory"));
 
   WriteWholeFile(dir.File("b.bdf"), std::string("STARTFONT 2.1\nFONT -test-b\n"));
   EXPECT_EQ(MakeFontDirectoryAction(false), DirBuildScanFailed);
   ASSERT_EQ(services.messages.size(), 2u);
-  EXPECT_EQ(services.messages[1].text, "Could not load directory\n\n" + cwd +
-                                           "/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name\n" +
-                                           cwd + "/b.bdf: line 2: unexpected end of file");
+  EXPECT_EQ(services.messages[1].text,
+            "Could not load directory\n\n" + cwd +
+                "/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name\n" +
+                cwd + "/b.bdf: line 2: unexpected end of file");
   EXPECT_EQ(services.messages[1].style, MessageStyleExclamation);
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts.dir")), "1\r\na.bdf -test-a\r\n");
 }
@@ -132,14 +139,16 @@ TEST_F(DirectoryActionIn, TheBoxShowsTheNotesBelowItsText) {
 using BatchMode = InScratchDirectory;
 
 TEST_F(BatchMode, EachDirectoryInTurnFromTheStartingDirectory) {
-  for (const char* sub : {"one", "two", "bad", "empty"}) ASSERT_EQ(::mkdir(dir.File(sub).c_str(), 0755), 0);
+  for (const char* sub : {"one", "two", "bad", "empty"})
+    ASSERT_EQ(::mkdir(dir.File(sub).c_str(), 0755), 0);
   fontdirtest::WriteBdf(dir.File("one/a.bdf"), "-one");
   fontdirtest::WriteBdf(dir.File("two/a.bdf"), "-two");
   WriteWholeFile(dir.File("bad/a.bdf"), std::string("not a font\n"));
   WriteWholeFile(dir.File("file"), std::string("x"));
 
   // Relative names are all taken from the starting directory.
-  EXPECT_FALSE(RunBatchMode({"one", "missing", "bad", "file", "empty", dir.File("two")}, "fonttool"));
+  EXPECT_FALSE(
+      RunBatchMode({"one", "missing", "bad", "file", "empty", dir.File("two")}, "fonttool"));
   EXPECT_EQ(CurrentDirectory(), dir.path());
   ASSERT_EQ(services.messages.size(), 4u);
   EXPECT_EQ(services.messages[0].text, "fonttool: missing: No such file or directory");

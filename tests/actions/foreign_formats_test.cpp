@@ -17,7 +17,8 @@ namespace {
 
 std::string WithNewHeaderAt(std::string stub, size_t at, const char* header) {
   stub.resize(at + 2, '\0');
-  for (int i = 0; i < 4; ++i) stub[0x3C + static_cast<size_t>(i)] = static_cast<char>((at >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    stub[0x3C + static_cast<size_t>(i)] = static_cast<char>((at >> (8 * i)) & 0xFF);
   stub.replace(at, 2, header);
   return stub;
 }
@@ -77,7 +78,8 @@ TEST(ForeignFonts, RealTrueTypeFileIsNamed) {
   ScratchDir dir;
   std::vector<std::string> inputs = {ttf};
   if (testsupport::HaveProgram("gzip")) {
-    ASSERT_EQ(testsupport::RunCommand("gzip -c '" + ttf + "' > '" + dir.File("dv.ttf.gz") + "'"), 0);
+    ASSERT_EQ(testsupport::RunCommand("gzip -c '" + ttf + "' > '" + dir.File("dv.ttf.gz") + "'"),
+              0);
     inputs.push_back(dir.File("dv.ttf.gz"));
   }
   for (const std::string& input : inputs) {

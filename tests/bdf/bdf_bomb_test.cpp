@@ -14,8 +14,7 @@
 
 namespace {
 
-const std::string Head =
-    "STARTFONT 2.1\nFONT bomb\nSIZE 8 75 75\nFONTBOUNDINGBOX 2 2 0 0\n";
+const std::string Head = "STARTFONT 2.1\nFONT bomb\nSIZE 8 75 75\nFONTBOUNDINGBOX 2 2 0 0\n";
 const std::string Tail =
     "STARTPROPERTIES 2\nFONT_ASCENT 2\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR a\n"
     "ENCODING 97\nSWIDTH 500 0\nDWIDTH 2 0\nBBX 2 2 0 0\nBITMAP\nC0\n40\nENDCHAR\nENDFONT\n";
@@ -44,7 +43,8 @@ constexpr double MaxSeconds = 10;
 TEST(BdfBombTest, GigabytesOfBlankLinesAreRefusedAtTheLimit) {
   testsupport::ScratchDir dir;
   const std::string gz = dir.File("bomb.bdf.gz");
-  testsupport::WriteWholeFile(gz, bombfiles::GzipBlankLines(Head, 2048, Tail));  // 2 GiB, 2 MB on disk
+  testsupport::WriteWholeFile(gz,
+                              bombfiles::GzipBlankLines(Head, 2048, Tail));  // 2 GiB, 2 MB on disk
   std::vector<std::string> paths = {gz};
   if (bombfiles::WriteCompressBlankLines(dir.File("bomb.bdf.Z"), Head, 256, Tail)) {
     paths.push_back(dir.File("bomb.bdf.Z"));

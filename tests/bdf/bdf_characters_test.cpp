@@ -41,7 +41,8 @@ TEST(BdfCharacters, ImageInEachLayout) {
       {{HighBitFirst, HighByteFirst, 8, 1}, {0xE0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    const auto r = Read(WithGlyphs({Glyph("A", "65", "3 2 0 0", {"E0", "40"}), Wide}).Text(), c.format);
+    const auto r =
+        Read(WithGlyphs({Glyph("A", "65", "3 2 0 0", {"E0", "40"}), Wide}).Text(), c.format);
     ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
     EXPECT_EQ(Image(r.font, 0), c.bytes) << int(c.format.bitOrder) << int(c.format.byteOrder)
                                          << int(c.format.glyphPad) << int(c.format.scanUnit);
@@ -63,7 +64,7 @@ TEST(BdfCharacters, RowLines) {
       {"12 1 0 0", {"ABC"}, 1, {0xAB, 0xC0}},
       {"16 1 0 0", {"ABC"}, 2, {0xAB, 0xC0}},
       {"12 1 0 0", {"abcd"}, 1, {0xAB, 0xC0}},
-      {"16 1 0 0", {"1G2g"}, 1, {0x01, 0x02}},          // a character that is no digit is skipped
+      {"16 1 0 0", {"1G2g"}, 1, {0x01, 0x02}},  // a character that is no digit is skipped
       {"16 1 0 0", {"G1x"}, 1, {0x01, 0x00}},
       {"9 2 0 0", {"FF80", "0"}, 2, {0xFF, 0x80, 0x00, 0x00}},
       {"9 1 0 0", {"FFFF"}, 4, {0xFF, 0x80, 0, 0}},
@@ -80,9 +81,10 @@ TEST(BdfCharacters, RowLines) {
 }
 
 TEST(BdfCharacters, EmptyBoxesHaveNoImage) {
-  const auto r = Read(WithGlyphs({Glyph("none", "1", "0 0 0 0", {}), Glyph("thin", "2", "0 3 0 0", {"", "x"}),
-                                  Glyph("early", "3", "0 5 0 0", {}), Glyph("flat", "4", "5 0 0 0", {}), Wide})
-                          .Text());
+  const auto r =
+      Read(WithGlyphs({Glyph("none", "1", "0 0 0 0", {}), Glyph("thin", "2", "0 3 0 0", {"", "x"}),
+                       Glyph("early", "3", "0 5 0 0", {}), Glyph("flat", "4", "5 0 0 0", {}), Wide})
+               .Text());
   ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r.font.bitmapFont->glyphs[i].bitmap, nullptr) << i;
   EXPECT_EQ(r.font.bitmapFont->glyphs[1].glyphMetrics.ascent, 3);
@@ -124,7 +126,9 @@ TEST(BdfCharacters, MetricsAndAttributes) {
       {"ATTRIBUTES\t01z2\n", {-2, 1, 8, 1, 1, 0x0102}},
   };
   for (const Case& c : cases) {
-    const auto r = Read(WithGlyphs({Glyph("A", "65", "3 2 -2 -1", {"E0", "40"}, "8 0", c.extraLines), Wide}).Text());
+    const auto r =
+        Read(WithGlyphs({Glyph("A", "65", "3 2 -2 -1", {"E0", "40"}, "8 0", c.extraLines), Wide})
+                 .Text());
     ASSERT_EQ(r.status, StatusSuccess) << c.extraLines << r.error.reason;
     EXPECT_EQ(r.font.bitmapFont->glyphs[0].glyphMetrics, c.metrics) << c.extraLines;
   }
@@ -136,16 +140,19 @@ TEST(BdfCharacters, BoxesMustFitSixteenBits) {
     bool ok;
   };
   const Case cases[] = {
-      {"1 1 -32768 -32767", true},  {"1 1 32766 0", true},        {"0 1 32767 0", true},
-      {"1 1 32767 0", false},       {"1 1 -32769 0", false},      {"1 32767 0 -32767", true},
-      {"1 1 0 32767", false},       {"1 1 0 -32769", false},      {"1 2 0 -32768", false},
-      {"40000 1 -30000 0", false},  {"-1 1 0 0", false},          {"1 -1 0 0", false},
+      {"1 1 -32768 -32767", true}, {"1 1 32766 0", true},   {"0 1 32767 0", true},
+      {"1 1 32767 0", false},      {"1 1 -32769 0", false}, {"1 32767 0 -32767", true},
+      {"1 1 0 32767", false},      {"1 1 0 -32769", false}, {"1 2 0 -32768", false},
+      {"40000 1 -30000 0", false}, {"-1 1 0 0", false},     {"1 -1 0 0", false},
   };
   for (const Case& c : cases) {
     // Empty row lines keep the files of tall boxes small.
     const int h = std::atoi(std::strchr(c.bbx, ' ') + 1);
-    const auto r = Read(WithGlyphs({Glyph("A", "65", c.bbx, std::vector<std::string>(static_cast<size_t>(h > 0 ? h : 0), "0")), Wide})
-                            .Text());
+    const auto r =
+        Read(WithGlyphs({Glyph("A", "65", c.bbx,
+                               std::vector<std::string>(static_cast<size_t>(h > 0 ? h : 0), "0")),
+                         Wide})
+                 .Text());
     EXPECT_EQ(r.status == StatusSuccess, c.ok) << c.bbx << ": " << r.error.reason;
     if (!c.ok) {
       EXPECT_EQ(r.error.line, 14) << c.bbx;
@@ -159,9 +166,9 @@ TEST(BdfCharacters, Encodings) {
     int32_t code;  // -1 unencoded, -2 the read fails
   };
   const Case cases[] = {
-      {"65", 65},     {"-1 65", 65},  {"65 -1", 65},      {"65 7", 65},     {"-1", -1},
-      {"-1 -1", -1},  {"0", 0},       {"65535", 65535},   {"65536", -2},   {"-2", -2},
-      {"-1 -2", -2},  {"65 -2", -2},  {"-1 70000", -2},   {"x", -2},       {"", -2},
+      {"65", 65},    {"-1 65", 65}, {"65 -1", 65},    {"65 7", 65},  {"-1", -1},
+      {"-1 -1", -1}, {"0", 0},      {"65535", 65535}, {"65536", -2}, {"-2", -2},
+      {"-1 -2", -2}, {"65 -2", -2}, {"-1 70000", -2}, {"x", -2},     {"", -2},
   };
   for (const Case& c : cases) {
     const auto r = Read(WithGlyphs({Glyph("A", c.encoding, "1 1 0 0", {"80"})}).Text());
@@ -196,10 +203,11 @@ TEST(BdfCharacters, Encodings) {
 }
 
 TEST(BdfCharacters, EncodingTableIsTheRectangleOfCodes) {
-  const auto r = Read(WithGlyphs({Glyph("a", "0x141", "1 1 0 0", {"80"}), Glyph("b", "321", "1 1 0 0", {"80"}),
-                                  Glyph("c", "65", "1 1 0 0", {"80"}), Glyph("d", "67", "1 1 0 0", {"80"}),
-                                  Glyph("e", "65", "1 1 0 0", {"80"}), Glyph("f", "-1", "1 1 0 0", {"80"})})
-                          .Text());
+  const auto r =
+      Read(WithGlyphs({Glyph("a", "0x141", "1 1 0 0", {"80"}), Glyph("b", "321", "1 1 0 0", {"80"}),
+                       Glyph("c", "65", "1 1 0 0", {"80"}), Glyph("d", "67", "1 1 0 0", {"80"}),
+                       Glyph("e", "65", "1 1 0 0", {"80"}), Glyph("f", "-1", "1 1 0 0", {"80"})})
+               .Text());
   // "0x141" reads as 0.
   ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
   const FontInfo& info = r.font.fontInfo;
@@ -220,7 +228,8 @@ TEST(BdfCharacters, EncodingTableIsTheRectangleOfCodes) {
   EXPECT_FALSE(info.allEncoded);
 
   std::vector<std::string> ascii;
-  for (int code = 0x20; code <= 0x7E; ++code) ascii.push_back(Glyph("g", std::to_string(code), "1 1 0 0", {"80"}));
+  for (int code = 0x20; code <= 0x7E; ++code)
+    ascii.push_back(Glyph("g", std::to_string(code), "1 1 0 0", {"80"}));
   const auto full = Read(WithGlyphs(ascii).Text());
   ASSERT_EQ(full.status, StatusSuccess);
   EXPECT_EQ(full.font.bitmapFont->encodingTable.size(), 95u);
@@ -228,7 +237,9 @@ TEST(BdfCharacters, EncodingTableIsTheRectangleOfCodes) {
   EXPECT_EQ(full.font.fontInfo.minColumn, 0x20);
   EXPECT_EQ(full.font.fontInfo.maxColumn, 0x7E);
   // Codes 0x41 and 0x0141: two rows of one column, both filled.
-  const auto two = Read(WithGlyphs({Glyph("a", "65", "1 1 0 0", {"80"}), Glyph("b", "321", "1 1 0 0", {"80"})}).Text());
+  const auto two =
+      Read(WithGlyphs({Glyph("a", "65", "1 1 0 0", {"80"}), Glyph("b", "321", "1 1 0 0", {"80"})})
+               .Text());
   ASSERT_EQ(two.status, StatusSuccess);
   EXPECT_EQ(two.font.bitmapFont->encodingTable.size(), 2u);
   EXPECT_TRUE(two.font.fontInfo.allEncoded);
@@ -236,7 +247,8 @@ TEST(BdfCharacters, EncodingTableIsTheRectangleOfCodes) {
 
 TEST(BdfCharacters, GlyphNames) {
   const std::string longest(99, 'n');
-  const auto r = Read(WithGlyphs({Glyph(longest, "65", "1 1 0 0", {"80"}), Glyph("two words", "67", "1 1 0 0", {"80"})})
+  const auto r = Read(WithGlyphs({Glyph(longest, "65", "1 1 0 0", {"80"}),
+                                  Glyph("two words", "67", "1 1 0 0", {"80"})})
                           .Text());
   ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
   const GlyphNames& names = r.font.bitmapFont->extra->names;
@@ -259,10 +271,15 @@ TEST(BdfCharacters, DigitAndXStatisticsGiveQuadWidthAndXHeight) {
   const Case cases[] = {
       {{Glyph("5", "53", "1 1 0 0", {"80"}, "7 0"), Glyph("6", "54", "1 1 0 0", {"80"}, "8 0"),
         Glyph("x", "120", "5 7 0 -2", std::vector<std::string>(7, "F8"))},
-       7, 5},  // (7 + 8) / 2 in single precision, truncated
-      {{Glyph("x", "120", "5 7 0 -8", std::vector<std::string>(7, "F8"), "6 0"), Glyph("55", "55", "1 1 0 0", {"80"}, "9 0")},
-       7, 7},  // no digit glyph: (6 + 9) / 2 of the ink advances; x above the baseline gives h
-      {{Glyph("1", "49", "1 1 0 0", {"80"}, "-7 0"), Glyph("2", "50", "1 1 0 0", {"80"}, "-8 0")}, -7, 1},
+       7,
+       5},  // (7 + 8) / 2 in single precision, truncated
+      {{Glyph("x", "120", "5 7 0 -8", std::vector<std::string>(7, "F8"), "6 0"),
+        Glyph("55", "55", "1 1 0 0", {"80"}, "9 0")},
+       7,
+       7},  // no digit glyph: (6 + 9) / 2 of the ink advances; x above the baseline gives h
+      {{Glyph("1", "49", "1 1 0 0", {"80"}, "-7 0"), Glyph("2", "50", "1 1 0 0", {"80"}, "-8 0")},
+       -7,
+       1},
   };
   for (const Case& c : cases) {
     const auto r = Read(WithGlyphs(c.glyphs).Text());
@@ -299,11 +316,21 @@ TEST(BdfCharacters, SectionStructure) {
       {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 0\nBBX 1 1 0 0\n"}, 1, "", "expected DWIDTH", 13},
       {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 0\nDWIDTH 1 2\n"}, 1, "", "DWIDTH y value not 0", 13},
       {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 0\nDWIDTH 1 0\nBBX 1 1 0\n"}, 1, "", "expected BBX", 14},
-      {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 0\nDWIDTH 1 0\nBBX 1 1 0 0\n80\n"}, 1, "", "expected BITMAP", 15},
-      {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 0\nDWIDTH 1 0\nBBX 1 2 0 0\nBITMAP\n80\n"}, 1, "",
-       "unexpected end of file", 16},
-      {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 0\nDWIDTH 1 0\nBBX 1 1 0 0\nBITMAP\n80\nEND\n"}, 1, "ENDFONT\n",
-       "expected ENDCHAR", 17},
+      {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 0\nDWIDTH 1 0\nBBX 1 1 0 0\n80\n"},
+       1,
+       "",
+       "expected BITMAP",
+       15},
+      {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 0\nDWIDTH 1 0\nBBX 1 2 0 0\nBITMAP\n80\n"},
+       1,
+       "",
+       "unexpected end of file",
+       16},
+      {{"STARTCHAR A\nENCODING 1\nSWIDTH 1 0\nDWIDTH 1 0\nBBX 1 1 0 0\nBITMAP\n80\nEND\n"},
+       1,
+       "ENDFONT\n",
+       "expected ENDCHAR",
+       17},
   };
   for (const Case& c : cases) {
     bdftext::Font f = WithGlyphs(c.glyphs);
@@ -320,7 +347,8 @@ TEST(BdfCharacters, SectionStructure) {
     EXPECT_EQ(r.font.bitmapFont, nullptr);
     EXPECT_TRUE(r.font.fontInfo.properties.empty());
   }
-  const auto noChars = Read(bdftext::Font{}.Text().substr(0, bdftext::Font{}.Text().find("CHARS")) + "STARTCHAR A\n");
+  const auto noChars = Read(bdftext::Font{}.Text().substr(0, bdftext::Font{}.Text().find("CHARS")) +
+                            "STARTCHAR A\n");
   EXPECT_EQ(noChars.error.reason, "expected CHARS");
 }
 
@@ -337,7 +365,8 @@ TEST(BdfCharacters, HugeCharCountFailsAtOnceWithLittleMemory) {
 TEST(BdfCharacters, GlyphImagesBeyondTheBoundFailBeforeTheyAreAllocated) {
   // 64 KiB of "0" rows under a 32767 x 32767 box would take 134 MB.
   const std::string big =
-      WithGlyphs({Glyph("big", "65", "32767 32767 0 0", std::vector<std::string>(32767, "0"))}).Text();
+      WithGlyphs({Glyph("big", "65", "32767 32767 0 0", std::vector<std::string>(32767, "0"))})
+          .Text();
   const auto r = Read(big);
   EXPECT_EQ(r.status, StatusFailure);
   EXPECT_EQ(r.error.reason, ImageBoundFailure);

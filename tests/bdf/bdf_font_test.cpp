@@ -26,7 +26,8 @@ using Bytes = std::vector<uint8_t>;
 
 const std::string Wide = Glyph("W", "87", "1 1 0 0", {"80"}, "9 0");
 
-bdftext::Font WithGlyphs(std::vector<std::string> glyphs, std::vector<std::string> properties = {}) {
+bdftext::Font WithGlyphs(std::vector<std::string> glyphs,
+                         std::vector<std::string> properties = {}) {
   bdftext::Font f;
   f.glyphs = std::move(glyphs);
   f.properties.insert(f.properties.end(), properties.begin(), properties.end());
@@ -35,18 +36,21 @@ bdftext::Font WithGlyphs(std::vector<std::string> glyphs, std::vector<std::strin
 
 // A fixed-cell font (advance 8, ascent 6, descent 2) whose glyphs are smaller than the cell.
 bdftext::Font TerminalFont() {
-  return WithGlyphs({Glyph("A", "65", "3 2 1 0", {"E0", "40"}), Glyph("B", "66", "8 8 0 -2", std::vector<std::string>(8, "81")),
+  return WithGlyphs({Glyph("A", "65", "3 2 1 0", {"E0", "40"}),
+                     Glyph("B", "66", "8 8 0 -2", std::vector<std::string>(8, "81")),
                      Glyph("sp", "32", "0 0 0 0", {}), Glyph("u", "-1", "2 1 0 -2", {"C0"})});
 }
 
 TEST(BdfFont, InfoReadEqualsTheFontRead) {
-  for (const bdftext::Font& f : {TerminalFont(), WithGlyphs({Glyph("A", "65", "3 2 0 0", {"E0", "40"}), Wide},
-                                                            {"DEFAULT_CHAR 87", "COPYRIGHT \"c\""})}) {
+  for (const bdftext::Font& f :
+       {TerminalFont(), WithGlyphs({Glyph("A", "65", "3 2 0 0", {"E0", "40"}), Wide},
+                                   {"DEFAULT_CHAR 87", "COPYRIGHT \"c\""})}) {
     const std::string text = f.Text();
     const auto full = Read(text, GlyphFormat{HighBitFirst, LowByteFirst, 1, 1});
     ASSERT_EQ(full.status, StatusSuccess) << full.error.reason;
     FontInfo info;
-    FontStreamPtr stream = OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    FontStreamPtr stream =
+        OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     ASSERT_EQ(ReadBdfFontInfo(info, *stream), StatusSuccess);
     ExpectSameFontInfo(info, full.font.fontInfo);
   }
@@ -58,7 +62,8 @@ TEST(BdfFont, InfoReadLeavesTheInfoAloneOnFailure) {
   info.properties.push_back({1, 2});
   const std::string text = bdftext::Font{}.Text() + "\n";
   const std::string broken = text.substr(0, text.size() - 9);  // no ENDFONT line
-  FontStreamPtr stream = OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(broken.data()), broken.size());
+  FontStreamPtr stream =
+      OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(broken.data()), broken.size());
   BdfReadError error;
   EXPECT_EQ(ReadBdfFontInfo(info, *stream, &error), StatusFailure);
   EXPECT_EQ(error.reason, "unexpected end of file");
@@ -73,25 +78,28 @@ TEST(BdfFont, DefaultCharacter) {
     int defaultGlyph;  // index in the glyph array, -1 for none
   };
   const Case cases[] = {
-      {{}, 0xFFFF, -1},                      // no DEFAULT_CHAR: no such character
+      {{}, 0xFFFF, -1},  // no DEFAULT_CHAR: no such character
       {{"DEFAULT_CHAR 87"}, 87, 1},
-      {{"DEFAULT_CHAR 70"}, 70, -1},        // inside the rectangle, but no glyph has the code
-      {{"DEFAULT_CHAR 300"}, 300, -1},      // outside the rectangle
+      {{"DEFAULT_CHAR 70"}, 70, -1},    // inside the rectangle, but no glyph has the code
+      {{"DEFAULT_CHAR 300"}, 300, -1},  // outside the rectangle
       {{"DEFAULT_CHAR 64"}, 64, -1},
       {{"DEFAULT_CHAR \"65\""}, 0xFFFF, -1},
   };
   for (const Case& c : cases) {
-    const auto r = Read(WithGlyphs({Glyph("A", "65", "3 2 0 0", {"E0", "40"}), Wide}, c.properties).Text());
+    const auto r =
+        Read(WithGlyphs({Glyph("A", "65", "3 2 0 0", {"E0", "40"}), Wide}, c.properties).Text());
     ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
     EXPECT_EQ(r.font.fontInfo.defaultChar, c.defaultChar);
     const BitmapFont& bf = *r.font.bitmapFont;
-    EXPECT_EQ(bf.defaultGlyph, c.defaultGlyph < 0 ? nullptr : &bf.glyphs[static_cast<size_t>(c.defaultGlyph)]);
+    EXPECT_EQ(bf.defaultGlyph,
+              c.defaultGlyph < 0 ? nullptr : &bf.glyphs[static_cast<size_t>(c.defaultGlyph)]);
   }
 }
 
 TEST(BdfFont, PaddingAndInkWorkOnPixelsInEveryLayout) {
   // Pad 4, HighBitFirst: the reference images before any scan-unit reordering.
-  const auto reference = Read(TerminalFont().Text(), GlyphFormat{HighBitFirst, HighByteFirst, 4, 1});
+  const auto reference =
+      Read(TerminalFont().Text(), GlyphFormat{HighBitFirst, HighByteFirst, 4, 1});
   ASSERT_EQ(reference.status, StatusSuccess) << reference.error.reason;
   const FontInfo& info = reference.font.fontInfo;
   EXPECT_TRUE(info.terminalCell);
@@ -120,10 +128,12 @@ TEST(BdfFont, PaddingAndInkWorkOnPixelsInEveryLayout) {
             if (unit > 1 && bitOrder != byteOrder) {
               // Whole groups of the scan unit are reversed, from the image's first byte.
               for (size_t i = 0; i + unit <= expected.size(); i += unit) {
-                std::reverse(expected.begin() + static_cast<long>(i), expected.begin() + static_cast<long>(i + unit));
+                std::reverse(expected.begin() + static_cast<long>(i),
+                             expected.begin() + static_cast<long>(i + unit));
               }
             }
-            EXPECT_EQ(Image(r.font, g), expected) << int(bitOrder) << int(byteOrder) << int(pad) << int(unit);
+            EXPECT_EQ(Image(r.font, g), expected)
+                << int(bitOrder) << int(byteOrder) << int(pad) << int(unit);
           }
         }
       }
@@ -143,7 +153,8 @@ TEST(BdfFont, ProportionalFontKeepsItsBoxesAndHasNoInk) {
 TEST(BdfFont, OperationsAreInstalledAndReleaseFreesTheFont) {
   auto owned = std::make_unique<Font>();
   const std::string text = TerminalFont().Text();
-  FontStreamPtr stream = OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  FontStreamPtr stream =
+      OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   ASSERT_EQ(ReadBdfFont(*owned, *stream, HighBitFirst, HighByteFirst, 1, 1), StatusSuccess);
   ASSERT_NE(owned->lookupGlyphs, nullptr);
   ASSERT_NE(owned->lookupMetrics, nullptr);
@@ -163,7 +174,8 @@ TEST(BdfFont, FailedReadLeavesNothingInTheFont) {
   auto r = Read(TerminalFont().Text());
   ASSERT_EQ(r.status, StatusSuccess);
   const std::string bad = WithGlyphs({Glyph("A", "65", "3 2 0 0", {"E0"})}).Text();
-  FontStreamPtr stream = OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(bad.data()), bad.size());
+  FontStreamPtr stream =
+      OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(bad.data()), bad.size());
   BdfReadError error;
   EXPECT_EQ(ReadBdfFont(r.font, *stream, HighBitFirst, HighByteFirst, 1, 1, &error), StatusFailure);
   EXPECT_EQ(r.font.bitmapFont, nullptr);
@@ -209,7 +221,8 @@ TEST(BdfFont, OutOfMemoryIsAFailedRead) {
   // A 32767 x 12288 box needs a 48 MiB image (within the image bound), which the limit
   // does not leave.
   const std::string text =
-      WithGlyphs({Glyph("big", "65", "32767 12288 0 0", std::vector<std::string>(12288, "0"))}).Text();
+      WithGlyphs({Glyph("big", "65", "32767 12288 0 0", std::vector<std::string>(12288, "0"))})
+          .Text();
   ASSERT_EQ(Read(text).status, StatusSuccess);  // fine with memory enough
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
@@ -230,10 +243,12 @@ TEST(BdfFont, OutOfMemoryIsAFailedRead) {
 // bytes that padding to the cell would turn into 2 GiB of images.
 std::string HugeCellFont(int glyphs, int ascent) {
   bdftext::Font f;
-  f.properties = {"FONT_ASCENT " + std::to_string(ascent), "FONT_DESCENT " + std::to_string(ascent)};
+  f.properties = {"FONT_ASCENT " + std::to_string(ascent),
+                  "FONT_DESCENT " + std::to_string(ascent)};
   f.glyphs.clear();
   for (int i = 0; i < glyphs; ++i) {
-    f.glyphs.push_back(Glyph(std::to_string(i), std::to_string(65 + i), "1 1 0 0", {"80"}, "32767 0"));
+    f.glyphs.push_back(
+        Glyph(std::to_string(i), std::to_string(65 + i), "1 1 0 0", {"80"}, "32767 0"));
   }
   return f.Text();
 }
@@ -259,7 +274,8 @@ TEST(BdfFont, ErrorLinesCountSkippedLines) {
   const std::string text =
       "STARTFONT 2.1\r\nCOMMENT one\r\n\r\nFONT f\r\nSIZE 12 75 75\r\nFONTBOUNDINGBOX 1 1 0 0\r\n"
       "STARTPROPERTIES 2\r\nFONT_ASCENT 1\r\nCOMMENT two\r\nFONT_DESCENT 0\r\nENDPROPERTIES\r\n"
-      "CHARS 1\r\nSTARTCHAR a\r\n\r\nENCODING 97\r\nSWIDTH 1 0\r\nDWIDTH 1 0\r\nBBX 1 1 0 0\r\nBITMAPS\r\n"
+      "CHARS 1\r\nSTARTCHAR a\r\n\r\nENCODING 97\r\nSWIDTH 1 0\r\nDWIDTH 1 0\r\nBBX 1 1 0 "
+      "0\r\nBITMAPS\r\n"
       "COMMENT three\r\n80\r\nENDCHAR\r\nENDFONT\r\n";
   const auto good = Read(text);
   ASSERT_EQ(good.status, StatusSuccess) << good.error.line << ": " << good.error.reason;
@@ -319,7 +335,8 @@ TEST(BdfFont, UnifontGlyphsAreTheirHexBits) {
 
   hexbdf::HexBdfOptions narrow;
   narrow.narrowCropped = true;
-  const auto cropped = Read(hexbdf::FormatUnifontBdf(glyphs, narrow), GlyphFormat{HighBitFirst, LowByteFirst, 4, 4});
+  const auto cropped =
+      Read(hexbdf::FormatUnifontBdf(glyphs, narrow), GlyphFormat{HighBitFirst, LowByteFirst, 4, 4});
   ASSERT_EQ(cropped.status, StatusSuccess) << cropped.error.line << ": " << cropped.error.reason;
   EXPECT_TRUE(cropped.font.fontInfo.terminalCell);
   size_t index = 0;
@@ -327,8 +344,10 @@ TEST(BdfFont, UnifontGlyphsAreTheirHexBits) {
     if (g.bits.size() != 32) continue;
     Bytes expected;
     for (size_t row = 0; row < 16; ++row) {
-      const uint8_t bits = static_cast<uint8_t>(hexbdf::HexValue(g.bits[2 * row]) * 16 + hexbdf::HexValue(g.bits[2 * row + 1]));
-      expected.insert(expected.end(), {0, 0, 0, bits});  // one pixel byte, reversed in its group of 4
+      const uint8_t bits = static_cast<uint8_t>(hexbdf::HexValue(g.bits[2 * row]) * 16 +
+                                                hexbdf::HexValue(g.bits[2 * row + 1]));
+      expected.insert(expected.end(),
+                      {0, 0, 0, bits});  // one pixel byte, reversed in its group of 4
     }
     ASSERT_EQ(Image(cropped.font, index++), expected) << std::hex << g.code;
   }

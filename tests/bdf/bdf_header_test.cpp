@@ -18,10 +18,13 @@ TEST(BdfHeader, HeaderLines) {
   };
   const Case cases[] = {
       {"STARTFONT 2.1 extra\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX\n", nullptr, 0},
-      {"COMMENT a\n\nSTARTFONT 2.1\nCOMMENTS b\nFONT f\n\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", nullptr, 0},
+      {"COMMENT a\n\nSTARTFONT 2.1\nCOMMENTS b\nFONT f\n\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n",
+       nullptr, 0},
       {"STARTFONT 2.1\r\nFONT f\r\nSIZE 12.5 75 75\r\nFONTBOUNDINGBOX 1 1 0 0\r\n", nullptr, 0},
-      {"STARTFONT 2.2\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "expected STARTFONT 2.1", 1},
-      {"STARTFONT 2.10\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "expected STARTFONT 2.1", 1},
+      {"STARTFONT 2.2\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "expected STARTFONT 2.1",
+       1},
+      {"STARTFONT 2.10\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "expected STARTFONT 2.1",
+       1},
       {"STARTFONT\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "expected STARTFONT 2.1", 1},
       {"STARTFONT 2.1\nFONT  \nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n", "FONT without a name", 2},
       {"STARTFONT 2.1\nSIZE 12 75 75\nFONT f\nFONTBOUNDINGBOX 1 1 0 0\n", "expected FONT", 2},
@@ -34,7 +37,8 @@ TEST(BdfHeader, HeaderLines) {
        "SIZE point size too large for POINT_SIZE", 3},
       {"STARTFONT 2.1\nFONT f\nSIZE 12 2000000000 2000000000\nFONTBOUNDINGBOX 1 1 0 0\n",
        "SIZE resolution too large for RESOLUTION", 3},
-      {"STARTFONT 2.1\nFONT f\nSIZE 12 2000000000 2000000001\nFONTBOUNDINGBOX 1 1 0 0\n", nullptr, 0},
+      {"STARTFONT 2.1\nFONT f\nSIZE 12 2000000000 2000000001\nFONTBOUNDINGBOX 1 1 0 0\n", nullptr,
+       0},
   };
   for (const Case& c : cases) {
     bdftext::Font f;

@@ -39,7 +39,8 @@ TEST(BdfInputFailureTest, DamagedGzipDataFailsWhereverTheDamageIs) {
   if (!testsupport::HaveProgram("gzip")) GTEST_SKIP() << "gzip is not installed";
   ScratchDir dir;
   const std::string source = std::string(NORVANE_SOURCE_DIR) + "/examples/norvane6x12.bdf";
-  ASSERT_EQ(testsupport::RunCommand("gzip -n -c '" + source + "' > '" + dir.File("f.bdf.gz") + "'"), 0);
+  ASSERT_EQ(testsupport::RunCommand("gzip -n -c '" + source + "' > '" + dir.File("f.bdf.gz") + "'"),
+            0);
   const std::vector<uint8_t> gz = ReadWholeFile(dir.File("f.bdf.gz"));
   ASSERT_GT(gz.size(), 100u);
 
@@ -58,7 +59,8 @@ TEST(BdfInputFailureTest, DamagedGzipDataFailsWhereverTheDamageIs) {
     EXPECT_EQ(ReadFails(dir.File("bad.bdf.gz")).reason, "damaged gzip data") << "byte " << at;
   }
   for (size_t keep : {gz.size() - 4, gz.size() / 2}) {
-    WriteWholeFile(dir.File("cut.bdf.gz"), std::vector<uint8_t>(gz.begin(), gz.begin() + static_cast<long>(keep)));
+    WriteWholeFile(dir.File("cut.bdf.gz"),
+                   std::vector<uint8_t>(gz.begin(), gz.begin() + static_cast<long>(keep)));
     EXPECT_EQ(ReadFails(dir.File("cut.bdf.gz")).reason, "damaged gzip data") << keep << " bytes";
   }
 }

@@ -35,8 +35,8 @@ bdftext::Font ManyGlyphs(bool lowerCaseRows) {
     const std::string box = std::to_string(width) + " " + std::to_string(rows) + " 0 -1";
     std::string name = "g";
     name += std::to_string(i);
-    font.glyphs.push_back(Glyph(name, std::to_string(32 + i), box, lines,
-                                std::to_string(4 + i % 9) + " 0"));
+    font.glyphs.push_back(
+        Glyph(name, std::to_string(32 + i), box, lines, std::to_string(4 + i % 9) + " 0"));
   }
   return font;
 }
@@ -64,18 +64,21 @@ TEST(BdfLineForms, EveryFormOfTheGlyphLinesReadsAlike) {
   const Form forms[] = {
       {"carriage returns", [&] { return ReplaceAll(plain, "\n", "\r\n"); }},
       {"runs of white space", [&] { return ReplaceAll(plain, " ", " \t "); }},
-      {"COMMENT and blank lines between all lines", [&] { return ReplaceAll(plain, "\n", "\nCOMMENT x\n\n"); }},
+      {"COMMENT and blank lines between all lines",
+       [&] { return ReplaceAll(plain, "\n", "\nCOMMENT x\n\n"); }},
       {"text after the values",
        [&] {
          std::string t = ReplaceAll(plain, "SWIDTH 500 0\n", "SWIDTH 500 0 7\n");
          t = ReplaceAll(t, "\nBITMAP\n", "\nBITMAPS\n");
          return ReplaceAll(t, "\nENDCHAR\n", "\nENDCHAR here\n");
        }},
-      {"values without a blank", [&] { return ReplaceAll(ReplaceAll(plain, "BBX ", "BBX"), "ENCODING ", "ENCODING"); }},
+      {"values without a blank",
+       [&] { return ReplaceAll(ReplaceAll(plain, "BBX ", "BBX"), "ENCODING ", "ENCODING"); }},
       {"lower-case digits", [&] { return ManyGlyphs(true).Text(); }},
       {"signs", [&] { return ReplaceAll(plain, "DWIDTH ", "DWIDTH +"); }},
   };
-  for (const GlyphFormat format : {GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}, GlyphFormat{LowBitFirst, LowByteFirst, 4, 2}}) {
+  for (const GlyphFormat format : {GlyphFormat{HighBitFirst, HighByteFirst, 1, 1},
+                                   GlyphFormat{LowBitFirst, LowByteFirst, 4, 2}}) {
     const std::vector<uint8_t> expected = PcfOf(plain, format);
     ASSERT_FALSE(expected.empty());
     for (const Form& form : forms) EXPECT_EQ(PcfOf(form.text(), format), expected) << form.name;
@@ -87,7 +90,8 @@ TEST(BdfLineForms, FaultsInPlainLinesNameTheirLine) {
   // Glyph 300's block: its DWIDTH line gets a y value, its BBX line a negative width.
   const size_t block = plain.find("STARTCHAR g300\n");
   ASSERT_NE(block, std::string::npos);
-  const int64_t startLine = 1 + std::count(plain.begin(), plain.begin() + static_cast<long>(block), '\n');
+  const int64_t startLine =
+      1 + std::count(plain.begin(), plain.begin() + static_cast<long>(block), '\n');
   struct Case {
     std::string from, to, reason;
     int64_t lineInBlock;

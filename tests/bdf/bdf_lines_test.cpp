@@ -25,11 +25,13 @@ struct ReadAll {
 };
 
 ReadAll ReadLines(const std::string& data) {
-  FontStreamPtr stream = OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  FontStreamPtr stream =
+      OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(data.data()), data.size());
   BdfLineReader reader(*stream);
   ReadAll all;
   while (ReadBdfLine(reader)) {
-    all.lines.push_back({std::string(reader.line.text, static_cast<size_t>(reader.line.length)), reader.lineNumber});
+    all.lines.push_back({std::string(reader.line.text, static_cast<size_t>(reader.line.length)),
+                         reader.lineNumber});
   }
   all.tooLong = reader.tooLong;
   all.endLine = reader.tooLong ? reader.lineNumber : BdfEndLineNumber(reader);
@@ -47,9 +49,11 @@ TEST(BdfLines, SkipsBlankAndCommentLinesDropsCarriageReturnsAndCountsEveryLine) 
 // Runs of blank lines are passed at once; they must still count, also across blocks and
 // up to the end of the input.
 TEST(BdfLines, RunsOfBlankLinesCountWhereverTheyEnd) {
-  for (size_t run : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{8191}, size_t{8192}, size_t{30000}}) {
+  for (size_t run :
+       {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{8191}, size_t{8192}, size_t{30000}}) {
     const std::string blank(run, '\n');
-    const ReadAll all = ReadLines("A\n" + blank + "B\n" + blank + "\r\nCOMMENT c\n" + blank + "C\n" + blank);
+    const ReadAll all =
+        ReadLines("A\n" + blank + "B\n" + blank + "\r\nCOMMENT c\n" + blank + "C\n" + blank);
     const int64_t n = static_cast<int64_t>(run);
     const std::vector<Line> expected = {{"A", 1}, {"B", n + 2}, {"C", 3 * n + 5}};
     EXPECT_EQ(all.lines, expected) << run << " blank lines";

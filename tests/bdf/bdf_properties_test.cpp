@@ -18,7 +18,9 @@ struct NamedValue {
   bool operator==(const NamedValue&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const NamedValue& p) { return os << p.name << "=" << p.value; }
+std::ostream& operator<<(std::ostream& os, const NamedValue& p) {
+  return os << p.name << "=" << p.value;
+}
 
 std::vector<NamedValue> Properties(const Font& font) {
   std::vector<NamedValue> out;
@@ -46,7 +48,7 @@ TEST(BdfProperties, MissingPropertiesAreAppendedInOrder) {
   ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
   // X_HEIGHT and QUAD_WIDTH come from the one glyph (3 wide, 2 high, advance 8).
   const std::vector<NamedValue> expected = {
-      {"POINT_SIZE", "120"},  {"FONT", "\"-test-font\""}, {"WEIGHT", "10"},   {"RESOLUTION", "103"},
+      {"POINT_SIZE", "120"},  {"FONT", "\"-test-font\""}, {"WEIGHT", "10"},  {"RESOLUTION", "103"},
       {"RESOLUTION_X", "75"}, {"RESOLUTION_Y", "75"},     {"X_HEIGHT", "2"}, {"QUAD_WIDTH", "8"},
   };
   EXPECT_EQ(Properties(r.font), expected);
@@ -64,8 +66,8 @@ TEST(BdfProperties, GivenPropertiesAreKeptAndSpecialOnesNotStored) {
   ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
   // Resolutions differ: no RESOLUTION is added.
   const std::vector<NamedValue> expected = {
-      {"FOUNDRY", "\"Misc\""}, {"POINT_SIZE", "99"},    {"WEIGHT", "7"},       {"RESOLUTION_X", "1"},
-      {"FONT", "\"given\""},   {"COPYRIGHT", "\"x\""},  {"COPYRIGHT", "5"},    {"RESOLUTION_Y", "100"},
+      {"FOUNDRY", "\"Misc\""}, {"POINT_SIZE", "99"},   {"WEIGHT", "7"},    {"RESOLUTION_X", "1"},
+      {"FONT", "\"given\""},   {"COPYRIGHT", "\"x\""}, {"COPYRIGHT", "5"}, {"RESOLUTION_Y", "100"},
       {"X_HEIGHT", "2"},       {"QUAD_WIDTH", "8"},
   };
   EXPECT_EQ(Properties(r.font), expected);
@@ -127,7 +129,8 @@ TEST(BdfProperties, CellAscentAndDescentMustBeIntegers) {
     const auto r = Read(f.Text());
     EXPECT_EQ(r.status, StatusFailure);
     EXPECT_EQ(r.error.reason, c.reason);
-    EXPECT_EQ(r.error.line, 6 + static_cast<int64_t>(c.properties.size()));  // the ENDPROPERTIES line
+    EXPECT_EQ(r.error.line,
+              6 + static_cast<int64_t>(c.properties.size()));  // the ENDPROPERTIES line
   }
   // The low 16 bits are kept.
   bdftext::Font f;
@@ -165,12 +168,17 @@ TEST(BdfProperties, BlockStructure) {
     int64_t line;
   };
   const Case cases[] = {
-      {{"FONT_ASCENT 6", "FONT_DESCENT 2"}, 3, "fewer properties than STARTPROPERTIES announced", 8},
+      {{"FONT_ASCENT 6", "FONT_DESCENT 2"},
+       3,
+       "fewer properties than STARTPROPERTIES announced",
+       8},
       {{"FONT_ASCENT 6", "FONT_DESCENT 2", "X 1"}, 2, "expected ENDPROPERTIES", 8},
       {{"FONT_ASCENT 6", "FONT_DESCENT 2"}, 1, "expected ENDPROPERTIES", 7},
       {{}, 0, "FONT_ASCENT missing", 6},
-      {{"FONT_ASCENT 6", "FONT_DESCENT 2", "ENDPROPERTIESX"}, 3,
-       "fewer properties than STARTPROPERTIES announced", 8},
+      {{"FONT_ASCENT 6", "FONT_DESCENT 2", "ENDPROPERTIESX"},
+       3,
+       "fewer properties than STARTPROPERTIES announced",
+       8},
   };
   for (const Case& c : cases) {
     bdftext::Font f;
@@ -181,14 +189,16 @@ TEST(BdfProperties, BlockStructure) {
     EXPECT_EQ(r.error.reason, c.reason) << c.count;
     EXPECT_EQ(r.error.line, c.line) << c.count;
   }
-  const auto missing = Read("STARTFONT 2.1\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\nCHARS 1\n");
+  const auto missing =
+      Read("STARTFONT 2.1\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\nCHARS 1\n");
   EXPECT_EQ(missing.error.reason, "expected STARTPROPERTIES");
   EXPECT_EQ(missing.error.line, 5);
 }
 
 TEST(BdfProperties, HugeAnnouncedCountFailsAtTheEndOfInput) {
-  const std::string text = "STARTFONT 2.1\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n"
-                           "STARTPROPERTIES 2000000000\nFONT_ASCENT 1\n";
+  const std::string text =
+      "STARTFONT 2.1\nFONT f\nSIZE 12 75 75\nFONTBOUNDINGBOX 1 1 0 0\n"
+      "STARTPROPERTIES 2000000000\nFONT_ASCENT 1\n";
   const auto r = Read(text);
   EXPECT_EQ(r.status, StatusFailure);
   EXPECT_EQ(r.error.reason, "unexpected end of file");
@@ -200,12 +210,14 @@ TEST(BdfProperties, ManyNamesWithOneLongTailReadQuickly) {
   constexpr int Count = 100000;
   bdftext::Font f;
   f.properties.reserve(Count + 2);
-  for (int i = 0; i < Count; ++i) f.properties.push_back(std::to_string(i) + "_SHARED_TAIL_OF_A_NAME 1");
+  for (int i = 0; i < Count; ++i)
+    f.properties.push_back(std::to_string(i) + "_SHARED_TAIL_OF_A_NAME 1");
   const std::string text = f.Text();
   const int64_t probesBefore = GetAtomTableStats().probeSteps;
   const auto start = std::chrono::steady_clock::now();
   const auto r = Read(text);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(r.status, StatusSuccess) << r.error.reason;
   EXPECT_EQ(r.font.fontInfo.propertyCount, Count + 8);
   // A few slots a name with a sound hash; a chain through all of them is billions.

@@ -20,15 +20,15 @@ TEST(BdfScan, KeywordIntegersFollowTheFormatRules) {
   const Case cases[] = {
       {"ENCODING 65", 1, {65}},
       {"ENCODING -1 65", 2, {-1, 65}},
-      {"ENCODING65", 1, {65}},              // a blank in the format matches no blank too
+      {"ENCODING65", 1, {65}},  // a blank in the format matches no blank too
       {"ENCODING\t+7\v-8", 2, {7, -8}},
       {"ENCODING 65x 66", 1, {65}},
       {"ENCODING 65 ", 1, {65}},
-      {"ENCODING - 5", 0, {}},              // a sign needs a digit
+      {"ENCODING - 5", 0, {}},  // a sign needs a digit
       {"ENCODING", 0, {}},
       {"ENCODINGS 5", 0, {}},
       {"encoding 5", 0, {}},
-      {"ENCODING 4294967361", 1, {65}},    // wraps at 32 bits
+      {"ENCODING 4294967361", 1, {65}},  // wraps at 32 bits
       {"ENCODING -2147483648 2147483648", 2, {INT32_MIN, INT32_MIN}},
       {"ENCODING 1 2 3", 2, {1, 2}},
   };
@@ -51,15 +51,12 @@ TEST(BdfScan, FloatFields) {
   };
   const float inf = INFINITY;
   const Case cases[] = {
-      {"12 75", true, 12.0f, " 75"},       {" 12.5x", true, 12.5f, "x"},
-      {".5", true, 0.5f, ""},              {"7.", true, 7.0f, ""},
-      {"+1e1 2", true, 10.0f, " 2"},       {"-2.5E-1", true, -0.25f, ""},
-      {"3e", true, 3.0f, "e"},             {"3e+", true, 3.0f, "e+"},
-      {"1e40", true, inf, ""},             {"-1e40", true, -inf, ""},
-      {"1e-60", true, 0.0f, ""},           {"0.1", true, 0.1f, ""},
-      {"inf", false, 0, ""},               {"nan", false, 0, ""},
-      {"0x10", true, 0.0f, "x10"},         {".", false, 0, ""},
-      {"-", false, 0, ""},                 {"", false, 0, ""},
+      {"12 75", true, 12.0f, " 75"}, {" 12.5x", true, 12.5f, "x"},  {".5", true, 0.5f, ""},
+      {"7.", true, 7.0f, ""},        {"+1e1 2", true, 10.0f, " 2"}, {"-2.5E-1", true, -0.25f, ""},
+      {"3e", true, 3.0f, "e"},       {"3e+", true, 3.0f, "e+"},     {"1e40", true, inf, ""},
+      {"-1e40", true, -inf, ""},     {"1e-60", true, 0.0f, ""},     {"0.1", true, 0.1f, ""},
+      {"inf", false, 0, ""},         {"nan", false, 0, ""},         {"0x10", true, 0.0f, "x10"},
+      {".", false, 0, ""},           {"-", false, 0, ""},           {"", false, 0, ""},
   };
   for (const Case& c : cases) {
     BdfCursor cursor{c.text, c.text + std::strlen(c.text)};
@@ -121,23 +118,43 @@ void ExpectIntegersAgree(const char (&keyword)[N], const char* text) {
   const std::string format = std::string(keyword) + " %d %d %d %d";
   const int slowCount = ScanString(text, format.c_str(), &slow[0], &slow[1], &slow[2], &slow[3]);
   auto values = [](const int32_t* v) {
-    return std::vector<std::string>{std::to_string(v[0]), std::to_string(v[1]), std::to_string(v[2]),
-                                    std::to_string(v[3])};
+    return std::vector<std::string>{std::to_string(v[0]), std::to_string(v[1]),
+                                    std::to_string(v[2]), std::to_string(v[3])};
   };
   EXPECT_EQ(Stored(fastCount, values(fast)), Stored(slowCount, values(slow))) << "'" << text << "'";
 }
 
 TEST(BdfScan, AgreesWithFormattedInputOnIntegerLines) {
   const char* lines[] = {
-      "ENCODING 65",        "ENCODING -1 65",   "ENCODING65",           "ENCODING\t+7\v-8",
-      "ENCODING 65x 66",    "ENCODING 65 ",     "ENCODING - 5",         "ENCODING",
-      "ENCODING ",          "ENCODINGS 5",      "encoding 5",           "ENCODING 4294967361",
-      "ENCODING -2147483648 2147483648",        "ENCODING 1 2 3 4 5",   "ENCODING 0x41",
-      "ENCODING 007 -0",    "ENCODING +",       "ENCODING --5",         "ENCODING 99999999999999999999",
-      "ENCODING\xA0" "65",  "ENCODING \f\r\v 5", "ENCODING 5,6",        "ENCODING 5\xA0" "6",
+      "ENCODING 65",
+      "ENCODING -1 65",
+      "ENCODING65",
+      "ENCODING\t+7\v-8",
+      "ENCODING 65x 66",
+      "ENCODING 65 ",
+      "ENCODING - 5",
+      "ENCODING",
+      "ENCODING ",
+      "ENCODINGS 5",
+      "encoding 5",
+      "ENCODING 4294967361",
+      "ENCODING -2147483648 2147483648",
+      "ENCODING 1 2 3 4 5",
+      "ENCODING 0x41",
+      "ENCODING 007 -0",
+      "ENCODING +",
+      "ENCODING --5",
+      "ENCODING 99999999999999999999",
+      "ENCODING\xA0"
+      "65",
+      "ENCODING \f\r\v 5",
+      "ENCODING 5,6",
+      "ENCODING 5\xA0"
+      "6",
   };
   for (const char* text : lines) ExpectIntegersAgree("ENCODING", text);
-  for (const char* text : {"BBX 8 16 0 -2", "BBX 8 16 0", "BBX -8 +16 -0 -2 9", "BBX8 16 0 -2", "BBX 8 16 0 x"}) {
+  for (const char* text :
+       {"BBX 8 16 0 -2", "BBX 8 16 0", "BBX -8 +16 -0 -2 9", "BBX8 16 0 -2", "BBX 8 16 0 x"}) {
     ExpectIntegersAgree("BBX", text);
   }
 }
@@ -157,7 +174,8 @@ void ExpectSizeLinesAgree(const char* text, bool agree) {
   int32_t slowX = 0, slowY = 0;
   const int slowCount = ScanString(text, "SIZE %f%d%d", &slowSize, &slowX, &slowY);
   const Fields fast = Stored(fastCount, {FloatText(size), std::to_string(x), std::to_string(y)});
-  const Fields slow = Stored(slowCount, {FloatText(slowSize), std::to_string(slowX), std::to_string(slowY)});
+  const Fields slow =
+      Stored(slowCount, {FloatText(slowSize), std::to_string(slowX), std::to_string(slowY)});
   if (agree) {
     EXPECT_EQ(fast, slow) << "'" << text << "'";
   } else {
@@ -168,14 +186,38 @@ void ExpectSizeLinesAgree(const char* text, bool agree) {
 
 TEST(BdfScan, AgreesWithFormattedInputOnSizeLines) {
   const char* lines[] = {
-      "SIZE 12 75 75",      "SIZE 12.5 75 100",   "SIZE .5 75 75",       "SIZE 7. 1 2",
-      "SIZE +1e1 2 3",      "SIZE -2.5E-1 4 5",   "SIZE 3e5x 75 75",     "SIZE 3e-1 75",
-      "SIZE 1e40 75 75",    "SIZE -1e40 1 1",     "SIZE 1e-60 1 1",      "SIZE 0.1 1 1",
-      "SIZE 3.4028235e38 1 1", "SIZE 3.4028236e38 1 1", "SIZE 1.4e-45 1 1", "SIZE 7e-46 1 1",
-      "SIZE 12.00000001 1 1",  "SIZE 16777217 1 1",  "SIZE 0x10 75 75",    "SIZE inf 75 75",
-      "SIZE nan 1 1",       "SIZE . 1 1",         "SIZE - 1 1",          "SIZE",
-      "SIZE 12",            "SIZE 12 75",         "SIZE12 75 75",        "SIZE 1.5.5 2 3",
-      "SIZE 1e5000 1 1",    "SIZE 00012 1 1",     "SIZE 1E+2 1 1",       "SIZE\t12\t75\t75",
+      "SIZE 12 75 75",
+      "SIZE 12.5 75 100",
+      "SIZE .5 75 75",
+      "SIZE 7. 1 2",
+      "SIZE +1e1 2 3",
+      "SIZE -2.5E-1 4 5",
+      "SIZE 3e5x 75 75",
+      "SIZE 3e-1 75",
+      "SIZE 1e40 75 75",
+      "SIZE -1e40 1 1",
+      "SIZE 1e-60 1 1",
+      "SIZE 0.1 1 1",
+      "SIZE 3.4028235e38 1 1",
+      "SIZE 3.4028236e38 1 1",
+      "SIZE 1.4e-45 1 1",
+      "SIZE 7e-46 1 1",
+      "SIZE 12.00000001 1 1",
+      "SIZE 16777217 1 1",
+      "SIZE 0x10 75 75",
+      "SIZE inf 75 75",
+      "SIZE nan 1 1",
+      "SIZE . 1 1",
+      "SIZE - 1 1",
+      "SIZE",
+      "SIZE 12",
+      "SIZE 12 75",
+      "SIZE12 75 75",
+      "SIZE 1.5.5 2 3",
+      "SIZE 1e5000 1 1",
+      "SIZE 00012 1 1",
+      "SIZE 1E+2 1 1",
+      "SIZE\t12\t75\t75",
   };
   for (const char* text : lines) ExpectSizeLinesAgree(text, true);
   // Known difference: an exponent letter without digits ends the fast scanner's number
@@ -195,14 +237,17 @@ Fields PropertyWords(const char* text, bool formatted) {
   std::vector<std::string> words;
   const char* word = nullptr;
   int32_t length = 0;
-  while (words.size() < 3 && ScanBdfWord(c, word, length)) words.emplace_back(word, static_cast<size_t>(length));
+  while (words.size() < 3 && ScanBdfWord(c, word, length))
+    words.emplace_back(word, static_cast<size_t>(length));
   return Stored(static_cast<int>(words.size()), words);
 }
 
 TEST(BdfScan, AgreesWithFormattedInputOnWords) {
   // "KEYWORD %s" for the keyword lines, "%s%s%s" for property lines.
-  const char* keywordLines[] = {"STARTCHAR A", "STARTCHAR  uni0041 extra", "STARTCHAR", "STARTCHAR \t ",
-                                "STARTCHAR\t\xA0name", "STARTCHARX", "STARTCHAR a\vb", "startchar A"};
+  const char* keywordLines[] = {"STARTCHAR A",         "STARTCHAR  uni0041 extra",
+                                "STARTCHAR",           "STARTCHAR \t ",
+                                "STARTCHAR\t\xA0name", "STARTCHARX",
+                                "STARTCHAR a\vb",      "startchar A"};
   for (const char* text : keywordLines) {
     BdfCursor c{text, text + std::strlen(text)};
     const char* word = nullptr;
@@ -214,8 +259,14 @@ TEST(BdfScan, AgreesWithFormattedInputOnWords) {
               Stored(slowCount, {slow}))
         << "'" << text << "'";
   }
-  const char* propertyLines[] = {"FOUNDRY \"Misc\"", "  COPYRIGHT \"a b\" c d", "A\vB\fC\rD", "LONELY", "",
-                                 "X\xA0Y 1",          "N \"\" \"\"",            "A B C "};
+  const char* propertyLines[] = {"FOUNDRY \"Misc\"",
+                                 "  COPYRIGHT \"a b\" c d",
+                                 "A\vB\fC\rD",
+                                 "LONELY",
+                                 "",
+                                 "X\xA0Y 1",
+                                 "N \"\" \"\"",
+                                 "A B C "};
   for (const char* text : propertyLines) {
     EXPECT_EQ(PropertyWords(text, false), PropertyWords(text, true)) << "'" << text << "'";
   }

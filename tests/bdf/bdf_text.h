@@ -12,9 +12,9 @@
 namespace bdftext {
 
 // One glyph block; rows are the hex lines between BITMAP and ENDCHAR.
-inline std::string Glyph(const std::string& name, const std::string& encoding, const std::string& bbx,
-                         const std::vector<std::string>& rows, const std::string& dwidth = "8 0",
-                         const std::string& extraLines = "") {
+inline std::string Glyph(const std::string& name, const std::string& encoding,
+                         const std::string& bbx, const std::vector<std::string>& rows,
+                         const std::string& dwidth = "8 0", const std::string& extraLines = "") {
   std::string text = "STARTCHAR " + name + "\nENCODING " + encoding + "\nSWIDTH 500 0\nDWIDTH " +
                      dwidth + "\nBBX " + bbx + "\n" + extraLines + "BITMAP\n";
   for (const std::string& row : rows) text += row + "\n";
@@ -50,9 +50,10 @@ struct ReadResult {
 
 inline ReadResult Read(const std::string& text, GlyphFormat format = {}) {
   ReadResult result;
-  FontStreamPtr stream = OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  result.status = ReadBdfFont(result.font, *stream, format.bitOrder, format.byteOrder, format.glyphPad,
-                              format.scanUnit, &result.error);
+  FontStreamPtr stream =
+      OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  result.status = ReadBdfFont(result.font, *stream, format.bitOrder, format.byteOrder,
+                              format.glyphPad, format.scanUnit, &result.error);
   return result;
 }
 
@@ -61,7 +62,8 @@ inline std::vector<uint8_t> Image(const ::Font& font, size_t glyphIndex) {
 }
 
 // The value of the (last) property of that name; found is false when there is none.
-inline int32_t Property(const ::Font& font, const char* name, bool* found = nullptr, bool* isString = nullptr) {
+inline int32_t Property(const ::Font& font, const char* name, bool* found = nullptr,
+                        bool* isString = nullptr) {
   const FontInfo& info = font.fontInfo;
   for (size_t i = info.properties.size(); i-- > 0;) {
     const char* text = AtomName(info.properties[i].nameAtom);

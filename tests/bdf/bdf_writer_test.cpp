@@ -33,7 +33,8 @@ TEST(BdfWriter, SampleFontsReadBackToTheSamePcfInEveryLayout) {
       ASSERT_EQ(before.status, StatusSuccess);
       ASSERT_EQ(after.status, StatusSuccess);
       EXPECT_TRUE(before.bytes == after.bytes) << "the PCF of the written BDF differs";
-      EXPECT_EQ(fontfiles::TextOf(WriteBdf(again).bytes), firstText) << "a second generation differs";
+      EXPECT_EQ(fontfiles::TextOf(WriteBdf(again).bytes), firstText)
+          << "a second generation differs";
     }
   }
 }
@@ -71,8 +72,10 @@ TEST(BdfWriter, SmallFontKeepsQuotesAttributesAndUnencodedGlyphs) {
   const std::string text = fontfiles::TextOf(bdf.bytes);
   EXPECT_NE(text.find("COPYRIGHT \"say \"\"hi\"\" twice\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find("SIZE 9 100 75\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("ATTRIBUTES 0102\nBITMAP\nFF80\n8080\n0100\nENDCHAR"), std::string::npos) << text;
-  EXPECT_NE(text.find("ENCODING -1\nSWIDTH -5 0\nDWIDTH -3 0\nBBX 2 1 -1 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ATTRIBUTES 0102\nBITMAP\nFF80\n8080\n0100\nENDCHAR"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("ENCODING -1\nSWIDTH -5 0\nDWIDTH -3 0\nBBX 2 1 -1 0\n"), std::string::npos)
+      << text;
   EXPECT_EQ(text.find("DEFAULT_CHAR"), std::string::npos) << "the font had no default character";
 
   Font again;
@@ -129,17 +132,21 @@ TEST(BdfWriter, RefusesFontsTheTextCannotCarry) {
     font.fontInfo.properties[0].value = static_cast<int32_t>(InternString(value));
   };
   const std::vector<Case> cases = {
-      {"line break in a value", [&](Font& f) { setProperty(f, "NOTE", "two\nlines"); }, "line break"},
+      {"line break in a value", [&](Font& f) { setProperty(f, "NOTE", "two\nlines"); },
+       "line break"},
       {"blank in a name", [&](Font& f) { setProperty(f, "MY NOTE", "x"); }, "white space"},
       {"comment name", [&](Font& f) { setProperty(f, "COMMENTARY", "x"); }, "cannot stand"},
       {"over-long value", [&](Font& f) { setProperty(f, "NOTE", std::string(1100, 'a').c_str()); },
        "longer than a BDF line"},
       {"glyph name with a blank",
-       [](Font& f) { f.bitmapFont->extra->names = WithGlyphName(f.bitmapFont->extra->names, 1, "a b"); },
+       [](Font& f) {
+         f.bitmapFont->extra->names = WithGlyphName(f.bitmapFont->extra->names, 1, "a b");
+       },
        "white space"},
       {"glyph name of 100 characters",
        [](Font& f) {
-         f.bitmapFont->extra->names = WithGlyphName(f.bitmapFont->extra->names, 1, std::string(100, 'n'));
+         f.bitmapFont->extra->names =
+             WithGlyphName(f.bitmapFont->extra->names, 1, std::string(100, 'n'));
        },
        "longer than 99"},
       {"negative box", [](Font& f) { f.bitmapFont->glyphs[2].glyphMetrics.rightBearing = -1; },

@@ -21,7 +21,8 @@ inline CliRun RunIn(const testsupport::ScratchDir& dir, const std::string& args,
   return testsupport::RunProgramIn(dir.path(), Program, args, prefix);
 }
 
-inline void CopyExample(const testsupport::ScratchDir& dir, const char* name, const std::string& as) {
+inline void CopyExample(const testsupport::ScratchDir& dir, const char* name,
+                        const std::string& as) {
   testsupport::WriteWholeFile(dir.File(as), testsupport::ReadWholeFile(ExampleFont(name)));
 }
 

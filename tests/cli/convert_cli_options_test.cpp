@@ -100,8 +100,8 @@ TEST(ConvertCliOptions, JobsGiveTheBytesAndMessagesOfOneByOne) {
   const std::string files =
       "broken.bdf big.bdf cell.bdf cell.bdf.gz sym.bdf missing.bdf made.bdf made.pcf "
       "sans.pcf copy1.bdf copy2.bdf copy3.bdf";
-  const std::vector<std::string> outputs = {"big.pcf",   "cell.pcf",  "sym.pcf",  "made.pcf",
-                                            "sans.pcf",  "copy1.pcf", "copy2.pcf", "copy3.pcf"};
+  const std::vector<std::string> outputs = {"big.pcf",  "cell.pcf",  "sym.pcf",   "made.pcf",
+                                            "sans.pcf", "copy1.pcf", "copy2.pcf", "copy3.pcf"};
   std::vector<std::vector<uint8_t>> reference;
   for (const char* jobs : {"-j 1", "-j 4", "--jobs=12", ""}) {
     SCOPED_TRACE(jobs);

@@ -58,16 +58,14 @@ TEST(ConvertCli, OptionsChooseTheLayout) {
     CopyExample(dir, "norvane-sans-18.bdf", "sans.bdf");
     CliRun run = RunIn(dir, std::string(c.args) + " sans.bdf");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadWholeFile(dir.File("sans.pcf")),
-              Expected("norvane-sans-18.bdf", c.format));
+    EXPECT_EQ(ReadWholeFile(dir.File("sans.pcf")), Expected("norvane-sans-18.bdf", c.format));
   }
 }
 
 TEST(ConvertCli, OutputOptionNamesTheFileOrStandardOutput) {
   ScratchDir dir;
   CopyExample(dir, "norvane-symbols.bdf", "-sym.bdf");
-  const std::vector<uint8_t> expected =
-      Expected("norvane-symbols.bdf", shelltest::DefaultLayout);
+  const std::vector<uint8_t> expected = Expected("norvane-symbols.bdf", shelltest::DefaultLayout);
   CliRun named = RunIn(dir, "-o out.bin -- -sym.bdf");
   EXPECT_EQ(named.status, 0) << named.err;
   EXPECT_EQ(ReadWholeFile(dir.File("out.bin")), expected);
@@ -229,8 +227,8 @@ TEST(ConvertCli, LaterInputWithAnEarlierOutputFails) {
 TEST(ConvertCli, DashReadsStandardInput) {
   ScratchDir dir;
   CopyExample(dir, "norvane-symbols.bdf", "sym.bdf");
-  const std::vector<uint8_t> expected = Expected("norvane-symbols.bdf", {LowBitFirst,
-                                                                         HighByteFirst, 4, 2});
+  const std::vector<uint8_t> expected =
+      Expected("norvane-symbols.bdf", {LowBitFirst, HighByteFirst, 4, 2});
   const std::string layout = "--glyph-pad 4 --scan-unit 2 --bit-order lsb ";
   std::vector<std::string> prefixes = {"", "cat sym.bdf | "};
   if (testsupport::HaveProgram("gzip")) prefixes.push_back("gzip -c sym.bdf | ");
@@ -249,7 +247,8 @@ TEST(ConvertCli, DashReadsStandardInput) {
   }
   CliRun empty = RunIn(dir, "- < /dev/null");
   EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(empty.err.rfind("fonttool-convert: standard input:1: cannot read: ", 0), 0u) << empty.err;
+  EXPECT_EQ(empty.err.rfind("fonttool-convert: standard input:1: cannot read: ", 0), 0u)
+      << empty.err;
   EXPECT_EQ(empty.out, "");
 }
 
@@ -275,15 +274,16 @@ TEST(ConvertCli, UsageErrorsExitWithTwo) {
        "fonttool-convert: invalid job count 'many' (use a whole number from 1)"},
       {"-j 99999999999 cell.bdf",
        "fonttool-convert: invalid job count '99999999999' (use a whole number from 1)"},
-      {"--to=ttf cell.bdf", "fonttool-convert: invalid output format 'ttf' (use pcf, bdf, psf or otb)"},
+      {"--to=ttf cell.bdf",
+       "fonttool-convert: invalid output format 'ttf' (use pcf, bdf, psf or otb)"},
       {"--gzip=yes cell.bdf", "fonttool-convert: option '--gzip' doesn't allow an argument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     CliRun run = RunIn(dir, c.args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, std::string(c.firstLine) +
-                           "\nTry 'fonttool-convert --help' for more information.\n");
+    EXPECT_EQ(run.err,
+              std::string(c.firstLine) + "\nTry 'fonttool-convert --help' for more information.\n");
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(FileExists(dir.File("cell.pcf")));

@@ -63,7 +63,8 @@ TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
   ScratchDir dir;
   CopyExample(dir, "norvane6x12.bdf", "cell.bdf");
   ASSERT_EQ(RunIn(dir, "-o 'x.iso8859-1.pcf' cell.bdf").status, 0);
-  ASSERT_EQ(RunCommand("cd '" + dir.path() + "' && gzip -c x.iso8859-1.pcf > x.iso8859-1.pcf.gz && "
+  ASSERT_EQ(RunCommand("cd '" + dir.path() +
+                       "' && gzip -c x.iso8859-1.pcf > x.iso8859-1.pcf.gz && "
                        "compress -c x.iso8859-1.pcf > y.pcf.Z && rm x.iso8859-1.pcf cell.bdf"),
             0);
   const std::vector<uint8_t> compressData = ReadWholeFile(dir.File("y.pcf.Z"));
@@ -92,7 +93,7 @@ TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
   CliRun bdf = RunIn(dir, "--to=bdf x.iso8859-1.pcf.gz");
   EXPECT_EQ(bdf.status, 0) << bdf.err;
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"x.iso8859-1.bdf", "x.iso8859-1.pcf.gz",
-                                                     "y.pcf.Z", "y.pcf.gz"}));
+                                                    "y.pcf.Z", "y.pcf.gz"}));
 }
 
 // A BDF is the file people edit: it is replaced only with --force, and the run goes on.
@@ -193,15 +194,17 @@ TEST(ConvertCliWork, VerboseAndQuiet) {
   CopyExample(dir, "norvane-symbols.bdf", "sym.bdf");
   for (const char* jobs : {"-j 1", "-j 4"}) {
     SCOPED_TRACE(jobs);
-    CliRun run = RunIn(dir, std::string(jobs) +
-                                " -v --glyph-pad 8 --scan-unit 4 --bit-order lsb sym.bdf missing.bdf "
-                                "cell.bdf sans.bdf");
+    CliRun run =
+        RunIn(dir, std::string(jobs) +
+                       " -v --glyph-pad 8 --scan-unit 4 --bit-order lsb sym.bdf missing.bdf "
+                       "cell.bdf sans.bdf");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "sym.bdf -> sym.pcf: PCF, glyph pad 8, scan unit 4, bit order lsb, byte order msb\n"
-              "fonttool-convert: missing.bdf: cannot open: No such file or directory\n"
-              "cell.bdf -> cell.pcf: PCF, glyph pad 8, scan unit 4, bit order lsb, byte order msb\n"
-              "sans.bdf -> sans.pcf: PCF, glyph pad 8, scan unit 4, bit order lsb, byte order msb\n");
+    EXPECT_EQ(
+        run.err,
+        "sym.bdf -> sym.pcf: PCF, glyph pad 8, scan unit 4, bit order lsb, byte order msb\n"
+        "fonttool-convert: missing.bdf: cannot open: No such file or directory\n"
+        "cell.bdf -> cell.pcf: PCF, glyph pad 8, scan unit 4, bit order lsb, byte order msb\n"
+        "sans.bdf -> sans.pcf: PCF, glyph pad 8, scan unit 4, bit order lsb, byte order msb\n");
   }
   CliRun bdf = RunIn(dir, "--verbose --to=bdf --gzip cell.pcf");
   EXPECT_EQ(bdf.err, "cell.pcf -> cell.bdf.gz: BDF (gzip)\n");
@@ -235,8 +238,8 @@ TEST(ConvertCliWork, BinaryOutputIsNotWrittenToATerminal) {
     }
     EXPECT_EQ(run.status, 1);
     const std::string input = c.args[0] == '-' && c.args[1] == ' ' ? "standard input" : "cell.bdf";
-    EXPECT_EQ(run.terminal, "fonttool-convert: " + input + ": cannot write standard output: " +
-                                c.refusal + "\r\n");
+    EXPECT_EQ(run.terminal, "fonttool-convert: " + input +
+                                ": cannot write standard output: " + c.refusal + "\r\n");
   }
 }
 
@@ -275,16 +278,19 @@ TEST(ConvertCliWork, ProgressLineOnlyOnATerminal) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string command =
       "'" + shelltest::Program + "' -j 1 -d out cell.bdf slow.bdf missing.bdf sym.bdf";
-  const std::string failure = "fonttool-convert: missing.bdf: cannot open: No such file or directory";
+  const std::string failure =
+      "fonttool-convert: missing.bdf: cannot open: No such file or directory";
 
   std::thread late([&] { FeedFifoLate(fifo, font); });
   shelltest::TerminalRun run = shelltest::RunOnTerminal(dir.path(), command);
   late.join();
   EXPECT_EQ(run.status, 1) << run.terminal;
   const std::string& shown = run.terminal;
-  EXPECT_NE(shown.find("\rfonttool-convert: 2 of 4 files done; missing.bdf"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rfonttool-convert: 2 of 4 files done; missing.bdf"), std::string::npos)
+      << shown;
   EXPECT_NE(shown.find("\r" + failure + "\r\n"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("\rfonttool-convert: 3 of 4 files done; sym.bdf"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rfonttool-convert: 3 of 4 files done; sym.bdf"), std::string::npos)
+      << shown;
   // Cleared at the end: the last bytes blank the line out and return to its start.
   ASSERT_GE(shown.size(), 2u);
   EXPECT_EQ(shown.back(), '\r');

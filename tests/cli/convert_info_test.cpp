@@ -39,15 +39,17 @@ const char* const AllTables =
 TEST(ConvertInfo, ReportsFormatLayoutTablesAndTheFont) {
   ScratchDir dir;
   CopyExample(dir, "norvane6x12.bdf", "cell.bdf");
-  ASSERT_EQ(RunIn(dir, "--glyph-pad 4 --scan-unit 2 --bit-order lsb --byte-order lsb cell.bdf").status, 0);
+  ASSERT_EQ(
+      RunIn(dir, "--glyph-pad 4 --scan-unit 2 --bit-order lsb --byte-order lsb cell.bdf").status,
+      0);
   const std::vector<std::string> before = testsupport::DirectoryEntries(dir.path());
   CliRun run = RunIn(dir, "--info cell.pcf cell.bdf");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, std::string("file: cell.pcf\nformat: PCF\ncompression: none\n") +
                          "glyph pad: 4\nscan unit: 2\nbit order: lsb\nbyte order: lsb\n" +
-                         AllTables + CellFacts + "\nfile: cell.bdf\nformat: BDF\ncompression: none\n" +
-                         CellFacts);
+                         AllTables + CellFacts +
+                         "\nfile: cell.bdf\nformat: BDF\ncompression: none\n" + CellFacts);
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), before);
 }
 
@@ -66,8 +68,9 @@ TEST(ConvertInfo, CompressionAndFontsWithoutACell) {
             0u)
       << run.out;
   EXPECT_EQ(run.out.find("cell size:"), std::string::npos) << run.out;
-  for (const char* key : {"\nfont: ", "\nglyphs: ", "\nencoded codes: ", "\ncode range: ",
-                          "\npixel size: 18\n", "\nresolution: ", "\ncharset: ", "\nfont bounding box: "}) {
+  for (const char* key :
+       {"\nfont: ", "\nglyphs: ", "\nencoded codes: ", "\ncode range: ", "\npixel size: 18\n",
+        "\nresolution: ", "\ncharset: ", "\nfont bounding box: "}) {
     EXPECT_NE(run.out.find(key), std::string::npos) << key;
   }
 }
@@ -82,14 +85,16 @@ TEST(ConvertInfo, UnreadableFilesAreReported) {
   cut.resize(6);
   WriteWholeFile(dir.File("cut.pcf"), cut);
   WriteWholeFile(dir.File("broken.bdf"), std::string(shelltest::BrokenBdf()));
-  WriteWholeFile(dir.File("font.ttf"), std::string("\x00\x01\x00\x00\x00\x0f\x00\x80\x00\x03\x00\x70", 12));
+  WriteWholeFile(dir.File("font.ttf"),
+                 std::string("\x00\x01\x00\x00\x00\x0f\x00\x80\x00\x03\x00\x70", 12));
   CliRun run = RunIn(dir, "--info cut.pcf missing.pcf broken.bdf font.ttf cell.pcf");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "fonttool-convert: cut.pcf: cannot read: the table of contents runs past the end of "
-            "the file\n"
-            "fonttool-convert: missing.pcf: cannot open: No such file or directory\n"
-            "fonttool-convert: broken.bdf:20: cannot read: expected ENCODING\n"
-            "fonttool-convert: font.ttf: cannot read: a TrueType font; only BDF and PCF are read\n");
+  EXPECT_EQ(
+      run.err,
+      "fonttool-convert: cut.pcf: cannot read: the table of contents runs past the end of "
+      "the file\n"
+      "fonttool-convert: missing.pcf: cannot open: No such file or directory\n"
+      "fonttool-convert: broken.bdf:20: cannot read: expected ENCODING\n"
+      "fonttool-convert: font.ttf: cannot read: a TrueType font; only BDF and PCF are read\n");
   EXPECT_EQ(run.out.rfind("file: cell.pcf\nformat: PCF\n", 0), 0u) << run.out;
 }

@@ -26,13 +26,14 @@ ConvertCommand Parse(std::vector<std::string> words, std::string* err = nullptr)
 }  // namespace
 
 TEST(ConvertOptions, EachOptionSetsItsPartAndFilesComeInOrder) {
-  const ConvertCommand c = Parse({"a.bdf", "--glyph-pad=4", "--scan-unit", "2", "--bit-order=lsb",
-                                  "--byte-order=lsb", "--to=bdf", "--gzip", "-j", "3", "-o", "out",
-                                  "--", "-b.bdf"});
+  const ConvertCommand c =
+      Parse({"a.bdf", "--glyph-pad=4", "--scan-unit", "2", "--bit-order=lsb", "--byte-order=lsb",
+             "--to=bdf", "--gzip", "-j", "3", "-o", "out", "--", "-b.bdf"});
   // Two FILEs with -o are a usage error; the options before that are still what they set.
   EXPECT_EQ(c.exitStatus, 2);
-  const ConvertCommand one = Parse({"--glyph-pad=4", "--scan-unit", "2", "--bit-order=lsb", "--byte-order=lsb",
-                                    "--to=bdf", "--gzip", "-j", "3", "-o", "out", "--", "-b.bdf"});
+  const ConvertCommand one =
+      Parse({"--glyph-pad=4", "--scan-unit", "2", "--bit-order=lsb", "--byte-order=lsb", "--to=bdf",
+             "--gzip", "-j", "3", "-o", "out", "--", "-b.bdf"});
   ASSERT_EQ(one.exitStatus, -1);
   const ConvertOptions& o = one.options;
   EXPECT_EQ(o.layout.glyphPad, 4);
@@ -65,16 +66,19 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongAndExitWithTwo) {
       {{"--glyph-pad=3", "a"}, "fonttool-convert: invalid glyph pad '3' (use 1, 2, 4 or 8)\n"},
       {{"--scan-unit=8", "a"}, "fonttool-convert: invalid scan unit '8' (use 1, 2 or 4)\n"},
       {{"--bit-order=big", "a"}, "fonttool-convert: invalid bit order 'big' (use msb or lsb)\n"},
-      {{"--to=ttf", "a"}, "fonttool-convert: invalid output format 'ttf' (use pcf, bdf, psf or otb)\n"},
+      {{"--to=ttf", "a"},
+       "fonttool-convert: invalid output format 'ttf' (use pcf, bdf, psf or otb)\n"},
       {{"-j", "0", "a"}, "fonttool-convert: invalid job count '0' (use a whole number from 1)\n"},
       {{}, "fonttool-convert: missing file operand\n"},
-      {{"-o", "x", "a", "b"}, "fonttool-convert: -o names the output of a single FILE, but 2 were given\n"},
+      {{"-o", "x", "a", "b"},
+       "fonttool-convert: -o names the output of a single FILE, but 2 were given\n"},
   };
   for (const Case& c : cases) {
     std::string err;
     const ConvertCommand command = Parse(c.words, &err);
     EXPECT_EQ(command.exitStatus, 2) << c.message;
-    EXPECT_EQ(err, std::string(c.message) + "Try 'fonttool-convert --help' for more information.\n");
+    EXPECT_EQ(err,
+              std::string(c.message) + "Try 'fonttool-convert --help' for more information.\n");
   }
 }
 
@@ -86,7 +90,8 @@ TEST(ConvertOptions, OutputDirectoryForceInfoAndVerbosity) {
   EXPECT_TRUE(c.options.force);
   EXPECT_FALSE(c.options.info);
   EXPECT_EQ(c.options.verbosity, Verbosity::Verbose);
-  const ConvertCommand l = Parse({"--output-dir=o", "--force", "--info", "--verbose", "--quiet", "a"});
+  const ConvertCommand l =
+      Parse({"--output-dir=o", "--force", "--info", "--verbose", "--quiet", "a"});
   ASSERT_EQ(l.exitStatus, -1);
   EXPECT_EQ(l.options.outputDir, "o");
   EXPECT_TRUE(l.options.force);
@@ -98,6 +103,7 @@ TEST(ConvertOptions, OutputDirectoryForceInfoAndVerbosity) {
   EXPECT_EQ(plain.options.verbosity, Verbosity::Normal);
   std::string err;
   EXPECT_EQ(Parse({"-d", "o", "-o", "x", "a"}, &err).exitStatus, 2);
-  EXPECT_EQ(err, "fonttool-convert: -o and -d cannot be used together\n"
-                 "Try 'fonttool-convert --help' for more information.\n");
+  EXPECT_EQ(err,
+            "fonttool-convert: -o and -d cannot be used together\n"
+            "Try 'fonttool-convert --help' for more information.\n");
 }

@@ -25,12 +25,14 @@ TEST(FileSizeLimit, ConverterReportsTheFailedWriteAndKeepsTheOldOutput) {
     shelltest::CopyExample(dir, "norvane-sans-18.bdf", "sans.bdf");
     shelltest::CopyExample(dir, "norvane-symbols.bdf", "sym.bdf");
     testsupport::WriteWholeFile(dir.File("sans.pcf"), std::string("old"));
-    const shelltest::CliRun run = shelltest::RunIn(dir, std::string(jobs) + " sans.bdf sym.bdf", Limit);
+    const shelltest::CliRun run =
+        shelltest::RunIn(dir, std::string(jobs) + " sans.bdf sym.bdf", Limit);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "fonttool-convert: sans.bdf: cannot write sans.pcf: File too large\n");
     EXPECT_EQ(testsupport::ReadTextFile(dir.File("sans.pcf")), "old");
-    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("sym.pcf")),
-              shelltest::Expected("norvane-symbols.bdf", GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}));
+    EXPECT_EQ(
+        testsupport::ReadWholeFile(dir.File("sym.pcf")),
+        shelltest::Expected("norvane-symbols.bdf", GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}));
     EXPECT_EQ(testsupport::DirectoryEntries(dir.path()),
               (std::vector<std::string>{"sans.bdf", "sans.pcf", "sym.bdf", "sym.pcf"}));
   }
@@ -41,14 +43,17 @@ TEST(FileSizeLimit, FonttoolKeepsTheOldFontsDir) {
   fontdirtest::WriteBdf(dir.File("x.bdf"), "-n-x");
   std::string scale = "300\n";
   for (int i = 0; i < 300; ++i) {
-    scale.append("f").append(std::to_string(i)).append(".pcf -norvane-scaled-medium-r-normal--0-0-0-0-p-0-iso8859-1\n");
+    scale.append("f")
+        .append(std::to_string(i))
+        .append(".pcf -norvane-scaled-medium-r-normal--0-0-0-0-p-0-iso8859-1\n");
   }
   testsupport::WriteWholeFile(dir.File("fonts.scale"), scale);
   testsupport::WriteWholeFile(dir.File("fonts.dir"), std::string("old"));
   const testsupport::ProgramRun run =
       testsupport::RunProgramIn(dir.path(), NORVANE_BINARY_DIR "/fonttool", ".", Limit);
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find("cannot create ./fonts.dir: File too large"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("cannot create ./fonts.dir: File too large"), std::string::npos)
+      << run.err;
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts.dir")), "old");
   EXPECT_EQ(testsupport::DirectoryEntries(dir.path()),
             (std::vector<std::string>{"fonts.dir", "fonts.scale", "x.bdf"}));

@@ -66,10 +66,13 @@ TEST(FonttoolCli, NamesTheFailedFileAndTheSkippedOnes) {
   ASSERT_EQ(::mkdir(dir.File("fonts").c_str(), 0755), 0);
   fontdirtest::WriteBdf(dir.File("fonts/good.bdf"), "-good");
   fontdirtest::WriteBdf(dir.File("fonts/my font.bdf"), "-blank");
-  testsupport::WriteWholeFile(dir.File("fonts/cut.bdf"), std::string("STARTFONT 2.1\nFONT -cut\nSIZE 8"));
+  testsupport::WriteWholeFile(dir.File("fonts/cut.bdf"),
+                              std::string("STARTFONT 2.1\nFONT -cut\nSIZE 8"));
   const std::string old = "1\r\nold.bdf -old\r\n";
   testsupport::WriteWholeFile(dir.File("fonts/fonts.dir"), old);
-  const std::string skipped = "fonttool: fonts/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name\n";
+  const std::string skipped =
+      "fonttool: fonts/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file "
+      "name\n";
   ToolRun failed = RunIn(dir, "fonts");
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err, skipped +
@@ -80,7 +83,9 @@ TEST(FonttoolCli, NamesTheFailedFileAndTheSkippedOnes) {
   ASSERT_EQ(::unlink(dir.File("fonts/cut.bdf").c_str()), 0);
   ToolRun built = RunIn(dir, "fonts/");
   EXPECT_EQ(built.status, 0);
-  EXPECT_EQ(built.err, "fonttool: fonts/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name\n");
+  EXPECT_EQ(built.err,
+            "fonttool: fonts/my font.bdf: skipped: a fonts.dir line cannot hold white space in a "
+            "file name\n");
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), "1\r\ngood.bdf -good\r\n");
 
   // Every font gone: the old index is emptied, silently, and the run succeeds.
@@ -100,7 +105,8 @@ TEST(FonttoolCli, AFontsDirThatCannotBeCreatedSaysWhy) {
   ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
   fontdirtest::WriteBdf(dir.File("ro/a.bdf"), "-a");
   ASSERT_EQ(::chmod(dir.File("ro").c_str(), 0555), 0);
-  const std::string prefix = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string prefix =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   if (!prefix.empty() && !testsupport::HaveProgram("setpriv")) GTEST_SKIP() << "setpriv is missing";
   ToolRun run = RunIn(dir, "ro", prefix);
   EXPECT_EQ(run.status, 1);
@@ -127,7 +133,8 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 1) << bare.err;
   ToolRun unknown = RunIn(dir, "--recursive .");
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_NE(unknown.err.find("unrecognized option '--recursive'"), std::string::npos) << unknown.err;
+  EXPECT_NE(unknown.err.find("unrecognized option '--recursive'"), std::string::npos)
+      << unknown.err;
   EXPECT_FALSE(FileExists(dir.File("fonts.dir")));
 
   // After "--" a name that looks like an option is a directory.
@@ -158,7 +165,8 @@ TEST(FonttoolCli, AnUnreachableDisplayIsOneLineAndStatusOne) {
     EXPECT_EQ(run.status, 1) << c.environment << run.err;
     EXPECT_EQ(run.err, "fonttool: cannot open the display '" + std::string(c.display) +
                            "'; to build fonts.dir without it: fonttool DIRECTORY...\n");
-    EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>{}) << "no core file";
+    EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), std::vector<std::string>{})
+        << "no core file";
   }
 }
 
@@ -192,13 +200,16 @@ TEST(FonttoolCli, AMissingOrBrokenModuleIsOneLineAndStatusOne) {
     const char* moduleContent;  // null: no module beside the copy
     const char* dlerrorText;
   };
-  for (const Case& c : {Case{nullptr, "cannot open shared object file"}, Case{"not a library", "invalid ELF header"}}) {
+  for (const Case& c : {Case{nullptr, "cannot open shared object file"},
+                        Case{"not a library", "invalid ELF header"}}) {
     ScratchDir copy;
     std::filesystem::copy_file(Program, copy.File("fonttool"));
     if (c.moduleContent != nullptr) {
-      testsupport::WriteWholeFile(copy.File("fonttool-dialog.so"), std::string(c.moduleContent) + std::string(200, '\n'));
+      testsupport::WriteWholeFile(copy.File("fonttool-dialog.so"),
+                                  std::string(c.moduleContent) + std::string(200, '\n'));
     }
-    ToolRun run = testsupport::RunProgramIn(NORVANE_BINARY_DIR, copy.File("fonttool"), "", "QT_QPA_PLATFORM=offscreen ");
+    ToolRun run = testsupport::RunProgramIn(NORVANE_BINARY_DIR, copy.File("fonttool"), "",
+                                            "QT_QPA_PLATFORM=offscreen ");
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err.rfind("fonttool: cannot load the dialog: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("fonttool-dialog.so"), std::string::npos) << run.err;

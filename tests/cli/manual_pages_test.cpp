@@ -62,7 +62,8 @@ std::set<std::string> HelpOptions(const std::string& program) {
 bool Names(const std::string& text, const std::string& option) {
   for (size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
     const size_t after = at + option.size();
-    if ((at == 0 || !IsOptionChar(text[at - 1])) && (after == text.size() || !IsOptionChar(text[after]))) {
+    if ((at == 0 || !IsOptionChar(text[at - 1])) &&
+        (after == text.size() || !IsOptionChar(text[after]))) {
       return true;
     }
   }

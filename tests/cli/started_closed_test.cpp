@@ -28,10 +28,12 @@ TEST(StartedClosed, ConverterWithWorkersConvertsEveryFile) {
     const int status = testsupport::RunCommand("cd '" + dir.path() + "' && '" + shelltest::Program +
                                                "' -j 2 a.bdf b.bdf " + closed);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("a.pcf")),
-              shelltest::Expected("norvane6x12.bdf", GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}));
-    EXPECT_EQ(testsupport::ReadWholeFile(dir.File("b.pcf")),
-              shelltest::Expected("norvane-sans-18.bdf", GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}));
+    EXPECT_EQ(
+        testsupport::ReadWholeFile(dir.File("a.pcf")),
+        shelltest::Expected("norvane6x12.bdf", GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}));
+    EXPECT_EQ(
+        testsupport::ReadWholeFile(dir.File("b.pcf")),
+        shelltest::Expected("norvane-sans-18.bdf", GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}));
   }
 }
 
@@ -45,7 +47,8 @@ TEST(StartedClosed, FonttoolBuildsEveryDirectory) {
     fontdirtest::WriteBdf(dir.File("a/x.bdf"), "-n-x");
     fontdirtest::WriteBdf(dir.File("a/y.bdf"), "-n-x");
     fontdirtest::WriteBdf(dir.File("b/z.bdf"), "-n-z");
-    const int status = testsupport::RunCommand("cd '" + dir.path() + "' && '" + program + "' a b " + closed);
+    const int status =
+        testsupport::RunCommand("cd '" + dir.path() + "' && '" + program + "' a b " + closed);
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(FileExists(dir.File("a/fonts.dir")));
     EXPECT_EQ(testsupport::ReadTextFile(dir.File("b/fonts.dir")), "1\r\nz.bdf -n-z\r\n");

@@ -26,7 +26,9 @@ namespace {
 
 using testsupport::ScratchDir;
 
-std::string Line(size_t task, const std::string& what) { return "task " + std::to_string(task) + " " + what + "\n"; }
+std::string Line(size_t task, const std::string& what) {
+  return "task " + std::to_string(task) + " " + what + "\n";
+}
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -144,7 +146,8 @@ TEST(WorkerFaults, OnlyTheLostTaskIsReportedAndNothingIsLeftBehind) {
       err = capture.Finish();
     }
     std::string expected;
-    for (size_t i = 0; i < c.tasks; ++i) expected += i == c.lostTask ? Line(i, c.lostWhy) : Line(i, "done");
+    for (size_t i = 0; i < c.tasks; ++i)
+      expected += i == c.lostTask ? Line(i, c.lostWhy) : Line(i, "done");
     EXPECT_EQ(err, expected);
     EXPECT_EQ(ok, c.lostTask == c.tasks);
     EXPECT_EQ(testsupport::DirectoryEntries(path), std::vector<std::string>{});

@@ -23,9 +23,11 @@ namespace {
 std::string CompareProperties(const Font& font, const std::string& path) {
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) return "FT_Init_FreeType failed";
-  std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(rawLibrary, &FT_Done_FreeType);
+  std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> library(rawLibrary,
+                                                                       &FT_Done_FreeType);
   FT_Face rawFace = nullptr;
-  if (FT_New_Face(library.get(), path.c_str(), 0, &rawFace) != 0) return "FreeType cannot open " + path;
+  if (FT_New_Face(library.get(), path.c_str(), 0, &rawFace) != 0)
+    return "FreeType cannot open " + path;
   std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> face(rawFace, &FT_Done_Face);
 
   std::string report;
@@ -35,9 +37,11 @@ std::string CompareProperties(const Font& font, const std::string& path) {
       report += std::string(name) + " missing; ";
     } else if (p.type == BDF_PROPERTY_TYPE_ATOM) {
       // FreeType keeps properties it does not know as text.
-      if (p.u.atom == nullptr || std::to_string(value) != p.u.atom) report += std::string(name) + " differs; ";
-    } else if (p.type == BDF_PROPERTY_TYPE_INTEGER ? p.u.integer != value
-                                                   : p.u.cardinal != static_cast<FT_UInt32>(value)) {
+      if (p.u.atom == nullptr || std::to_string(value) != p.u.atom)
+        report += std::string(name) + " differs; ";
+    } else if (p.type == BDF_PROPERTY_TYPE_INTEGER
+                   ? p.u.integer != value
+                   : p.u.cardinal != static_cast<FT_UInt32>(value)) {
       report += std::string(name) + " differs; ";
     }
   };
@@ -94,15 +98,18 @@ class BdfOutputTest : public ::testing::TestWithParam<std::string> {
 };
 
 // Reads a BDF or a PCF file in the layout; false with the reason in error.
-bool ReadFont(const std::string& path, const GlyphFormat& f, Font& font, std::string& error, bool pcf = false) {
+bool ReadFont(const std::string& path, const GlyphFormat& f, Font& font, std::string& error,
+              bool pcf = false) {
   FontStreamPtr stream = OpenFontFile(path.c_str());
   BdfReadError bdfError;
   PcfReadError pcfError;
   const StatusCode status =
       !stream ? StatusBadFile
-      : pcf   ? ReadPcfFont(font, *stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, &pcfError)
-              : ReadBdfFont(font, *stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, &bdfError);
-  if (status != StatusSuccess) error = "cannot read " + path + ": " + bdfError.reason + pcfError.reason;
+      : pcf
+          ? ReadPcfFont(font, *stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, &pcfError)
+          : ReadBdfFont(font, *stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, &bdfError);
+  if (status != StatusSuccess)
+    error = "cannot read " + path + ": " + bdfError.reason + pcfError.reason;
   return status == StatusSuccess;
 }
 
@@ -137,7 +144,8 @@ TEST_P(BdfOutputTest, FreeTypeReadsTheWrittenBdfLikeItsSource) {
 
   // Held in a layout far from BDF's own, so that the writer must undo every step.
   Font font;
-  ASSERT_TRUE(ReadFont(source_, GlyphFormat{LowBitFirst, HighByteFirst, 8, 4}, font, error)) << error;
+  ASSERT_TRUE(ReadFont(source_, GlyphFormat{LowBitFirst, HighByteFirst, 8, 4}, font, error))
+      << error;
   ExpectFreeTypeShowsAsBdf(expected_, font, scratch_.File("written.bdf"));
 }
 
@@ -147,8 +155,9 @@ TEST_P(BdfOutputTest, FreeTypeReadsTheWrittenBdfLikeItsSource) {
 TEST_P(BdfOutputTest, PcfReLaidAndWrittenAsBdfShowsTheSourceGlyphs) {
   ASSERT_TRUE(Prepare());
   std::string error;
-  const GlyphFormat pairs[][2] = {{{HighBitFirst, HighByteFirst, 1, 1}, {LowBitFirst, LowByteFirst, 4, 2}},
-                                  {{LowBitFirst, HighByteFirst, 8, 4}, {HighBitFirst, LowByteFirst, 2, 4}}};
+  const GlyphFormat pairs[][2] = {
+      {{HighBitFirst, HighByteFirst, 1, 1}, {LowBitFirst, LowByteFirst, 4, 2}},
+      {{LowBitFirst, HighByteFirst, 8, 4}, {HighBitFirst, LowByteFirst, 2, 4}}};
   for (const auto& pair : pairs) {
     SCOPED_TRACE(LayoutName(pair[0]) + " to " + LayoutName(pair[1]));
     std::vector<uint8_t> direct[2];
@@ -168,7 +177,9 @@ TEST_P(BdfOutputTest, PcfReLaidAndWrittenAsBdfShowsTheSourceGlyphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BdfOutputTest, ::testing::ValuesIn(AllFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) {
+                           return test.param;
+                         });
 
 }  // namespace
 }  // namespace client

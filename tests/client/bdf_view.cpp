@@ -90,8 +90,8 @@ bool ParseBdfView(const std::string& text, FontView& view, std::string* error) {
         int digit = HexDigit(line[static_cast<size_t>(col >> 2)]);
         if (digit < 0) return fail("bad hex digit in BITMAP");
         if (digit & (8 >> (col & 3))) {
-          glyph.ink.push_back(PackPixel(static_cast<int32_t>(box[2] + col),
-                                        static_cast<int32_t>(top - row)));
+          glyph.ink.push_back(
+              PackPixel(static_cast<int32_t>(box[2] + col), static_cast<int32_t>(top - row)));
         }
       }
       ++row;

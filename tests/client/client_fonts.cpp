@@ -25,8 +25,8 @@ const std::vector<ClientFont>& ClientFonts() {
     std::vector<ClientFont> list;
     list.push_back({"Unifont", FontSource::UnifontHex, "", 0, "", false, false});
     list.push_back({"UnifontNarrow", FontSource::UnifontNarrowCropped, "", 0, "", true, true});
-    list.push_back({"SansMonoAscii12", FontSource::TrueType, "DejaVuSansMono.ttf", 12, "32_126",
-                    true, true});
+    list.push_back(
+        {"SansMonoAscii12", FontSource::TrueType, "DejaVuSansMono.ttf", 12, "32_126", true, true});
     const struct {
       const char* name;
       const char* file;
@@ -81,12 +81,13 @@ bool BuildClientBdf(const ClientFont& font, const std::string& dir, std::string&
   } else {
     // otf2bdf's exit status says nothing useful, so its output is checked instead.
     command = "otf2bdf -r 75 -p " + std::to_string(font.points) +
-              (font.subset.empty() ? "" : " -l '" + font.subset + "'") + " -o '" + bdfPath +
-              "' " + DejaVuDir + font.trueType + " 2>&1";
+              (font.subset.empty() ? "" : " -l '" + font.subset + "'") + " -o '" + bdfPath + "' " +
+              DejaVuDir + font.trueType + " 2>&1";
   }
   int status = testsupport::RunCommand(command, &output);
   if ((fromHex && status != 0) || !EndsWithEndFont(bdfPath)) {
-    if (error) *error = "'" + command + "' failed (status " + std::to_string(status) + "): " + output;
+    if (error)
+      *error = "'" + command + "' failed (status " + std::to_string(status) + "): " + output;
     return false;
   }
   return true;
@@ -121,7 +122,10 @@ std::string LayoutName(const GlyphFormat& format) {
 }
 
 unsigned FormatBits(const GlyphFormat& format) {
-  unsigned padIndex = format.glyphPad == 8 ? 3 : format.glyphPad == 4 ? 2 : format.glyphPad == 2 ? 1 : 0;
+  unsigned padIndex = format.glyphPad == 8   ? 3
+                      : format.glyphPad == 4 ? 2
+                      : format.glyphPad == 2 ? 1
+                                             : 0;
   unsigned unitIndex = format.scanUnit == 4 ? 2 : format.scanUnit == 2 ? 1 : 0;
   return padIndex | (format.byteOrder == HighByteFirst ? 4u : 0u) |
          (format.bitOrder == HighBitFirst ? 8u : 0u) | (unitIndex << 4);

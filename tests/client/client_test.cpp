@@ -45,8 +45,8 @@ std::string CheckTables(const std::string& pcfPath, const GlyphFormat& format, b
     uint32_t word = ReadLsb32(bytes, 8 + 16 * t + 4);
     if ((word & 0xFF) != FormatBits(format)) {
       char text[96];
-      std::snprintf(text, sizeof text, "table %u has format 0x%X, expected low byte 0x%X", t,
-                    word, FormatBits(format));
+      std::snprintf(text, sizeof text, "table %u has format 0x%X, expected low byte 0x%X", t, word,
+                    FormatBits(format));
       return text;
     }
   }
@@ -115,7 +115,8 @@ TEST_P(ClientFontTest, SourceFontHasInkAndBothReadingsAgree) {
   EXPECT_GT(a->ink.size(), 8u);
   EXPECT_GT(a->advance, 0);
   size_t count = 0;
-  std::vector<std::string> report = CompareViews(font.bdfView, font.freeTypeView, ReportLimit, &count);
+  std::vector<std::string> report =
+      CompareViews(font.bdfView, font.freeTypeView, ReportLimit, &count);
   EXPECT_EQ(count, 0u) << "FreeType reads " << font.bdfPath << " differently from its text:\n"
                        << JoinReport(report);
 }
@@ -205,8 +206,8 @@ TEST_F(ClientFontFixture, CommandLineConverterMatchesTheAction) {
   std::string output;
   int status = testsupport::RunCommand(
       std::string("'") + FONTTOOL_CONVERT_PATH +
-          "' --glyph-pad 4 --scan-unit 2 --bit-order lsb --byte-order msb -o '" + viaTool +
-          "' '" + font.bdfPath + "' 2>&1",
+          "' --glyph-pad 4 --scan-unit 2 --bit-order lsb --byte-order msb -o '" + viaTool + "' '" +
+          font.bdfPath + "' 2>&1",
       &output);
   ASSERT_EQ(status, 0) << output;
   std::vector<uint8_t> expected = testsupport::ReadWholeFile(viaAction);

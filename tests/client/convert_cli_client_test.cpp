@@ -32,8 +32,8 @@ struct CliRun {
 // Runs fonttool-convert in dir with the arguments (quoted for the shell).
 CliRun Convert(const std::string& dir, const std::string& args) {
   CliRun run;
-  run.status = RunCommand("cd '" + dir + "' && '" + FONTTOOL_CONVERT_PATH + "' " + args + " 2>&1",
-                          &run.err);
+  run.status =
+      RunCommand("cd '" + dir + "' && '" + FONTTOOL_CONVERT_PATH + "' " + args + " 2>&1", &run.err);
   return run;
 }
 
@@ -99,11 +99,13 @@ TEST_P(ConvertCliClientTest, ReLaidPcfAndItsBdfShowTheGlyphsOfTheSource) {
   EXPECT_EQ(ReportOf(sourceText, view), "") << "pcf2bdf reading the re-laid PCF";
 
   // Written as BDF from that PCF, and compressed.
-  CliRun asBdf = Convert(Dir(), "--to=bdf -o '" + GetParam() + "-out.bdf' '" + GetParam() + ".pcf'");
+  CliRun asBdf =
+      Convert(Dir(), "--to=bdf -o '" + GetParam() + "-out.bdf' '" + GetParam() + ".pcf'");
   ASSERT_EQ(asBdf.status, 0) << asBdf.err;
   ASSERT_TRUE(LoadFreeTypeView(File("-out.bdf"), view, &error)) << error;
   EXPECT_EQ(ReportOf(expected, view), "") << "FreeType reading the BDF written from the PCF";
-  CliRun gzip = Convert(Dir(), "--gzip -o '" + GetParam() + "-out.pcf.gz' '" + GetParam() + "-out.bdf'");
+  CliRun gzip =
+      Convert(Dir(), "--gzip -o '" + GetParam() + "-out.pcf.gz' '" + GetParam() + "-out.bdf'");
   ASSERT_EQ(gzip.status, 0) << gzip.err;
   ASSERT_TRUE(LoadFreeTypeView(File("-out.pcf.gz"), view, &error)) << error;
   EXPECT_EQ(ReportOf(expected, view), "") << "FreeType reading the compressed PCF";
@@ -111,11 +113,14 @@ TEST_P(ConvertCliClientTest, ReLaidPcfAndItsBdfShowTheGlyphsOfTheSource) {
   ASSERT_GT(gz.size(), 10u);
   EXPECT_EQ(gz[0], 0x1F);
   EXPECT_EQ(gz[1], 0x8B);
-  for (const char* suffix : {"-single.pcf", "-out.bdf", "-out.pcf.gz"}) std::remove(File(suffix).c_str());
+  for (const char* suffix : {"-single.pcf", "-out.bdf", "-out.pcf.gz"})
+    std::remove(File(suffix).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ConvertCliClientTest, ::testing::ValuesIn(AllFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) {
+                           return test.param;
+                         });
 
 // A real font's PCF cut short or damaged by hand: the converter refuses it, prints the
 // reason, and writes nothing.
@@ -130,7 +135,8 @@ class DamagedPcfTest : public ::testing::Test {
     ASSERT_GT(good_.size(), 1000u);
   }
   static uint32_t Lsb32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
+           uint32_t{b[at + 3]} << 24;
   }
   static void PutLsb32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
@@ -169,7 +175,9 @@ TEST_F(DamagedPcfTest, TruncatedFilesAreRefusedWithAReason) {
     EXPECT_NE(reason.find(" table "), std::string::npos) << reason;
   }
   if (testsupport::HaveProgram("gzip")) {
-    ASSERT_EQ(RunCommand("gzip -c '" + scratch_.File("good.pcf") + "' > '" + scratch_.File("good.pcf.gz") + "'"), 0);
+    ASSERT_EQ(RunCommand("gzip -c '" + scratch_.File("good.pcf") + "' > '" +
+                         scratch_.File("good.pcf.gz") + "'"),
+              0);
     std::vector<uint8_t> gz = ReadWholeFile(scratch_.File("good.pcf.gz"));
     gz.resize(gz.size() / 2);
     EXPECT_EQ(ReasonFor(gz, "bad.pcf.gz"), "damaged gzip data");

@@ -36,8 +36,8 @@ std::string FreeTypeFontName(FT_Library library, const std::string& path) {
   if (FT_New_Face(library, path.c_str(), 0, &face) != 0) return {};
   std::string name;
   BDF_PropertyRec property;
-  if (FT_Get_BDF_Property(face, "FONT", &property) == 0 && property.type == BDF_PROPERTY_TYPE_ATOM &&
-      property.u.atom != nullptr) {
+  if (FT_Get_BDF_Property(face, "FONT", &property) == 0 &&
+      property.type == BDF_PROPERTY_TYPE_ATOM && property.u.atom != nullptr) {
     name = property.u.atom;
   }
   FT_Done_Face(face);
@@ -69,8 +69,8 @@ enum class StoredForm { Plain, Compress, Gzip, CompressZ };
 // The real fonts converted to PCF into fonts, each stored in the form form(i) gives; the
 // names of the files made. plainCopies, when given, gets for each compress file a plain copy
 // for FreeType, whose own LZW decoder gives up on some of the larger ones.
-std::vector<std::string> MakePcfFolder(const testsupport::ScratchDir& scratch, const std::string& fonts,
-                                       StoredForm (*form)(int index),
+std::vector<std::string> MakePcfFolder(const testsupport::ScratchDir& scratch,
+                                       const std::string& fonts, StoredForm (*form)(int index),
                                        std::map<std::string, std::string>* plainCopies = nullptr) {
   std::vector<std::string> made;
   int index = 0;
@@ -79,20 +79,23 @@ std::vector<std::string> MakePcfFolder(const testsupport::ScratchDir& scratch, c
     std::string bdf, error;
     EXPECT_TRUE(BuildClientBdf(font, scratch.path(), bdf, &error)) << error;
     const std::string pcf = fonts + "/" + font.name + ".pcf";
-    EXPECT_EQ(RunCommand("'" FONTTOOL_CONVERT_PATH "' -o '" + pcf + "' '" + bdf + "'"), 0) << font.name;
+    EXPECT_EQ(RunCommand("'" FONTTOOL_CONVERT_PATH "' -o '" + pcf + "' '" + bdf + "'"), 0)
+        << font.name;
     const StoredForm stored = form(index++);
-    if (plainCopies != nullptr && (stored == StoredForm::Compress || stored == StoredForm::CompressZ)) {
+    if (plainCopies != nullptr &&
+        (stored == StoredForm::Compress || stored == StoredForm::CompressZ)) {
       const std::string plain = scratch.File(font.name + "-plain.pcf");
       EXPECT_EQ(RunCommand("cp '" + pcf + "' '" + plain + "'"), 0);
-      (*plainCopies)[stored == StoredForm::Compress ? font.name + "-lzw.pcf" : font.name + ".pcf.Z"] = plain;
+      (*plainCopies)[stored == StoredForm::Compress ? font.name + "-lzw.pcf"
+                                                    : font.name + ".pcf.Z"] = plain;
     }
     switch (stored) {
       case StoredForm::Plain:
         made.push_back(font.name + ".pcf");
         break;
       case StoredForm::Compress:
-        EXPECT_EQ(RunCommand("compress -f '" + pcf + "' && mv '" + pcf + ".Z' '" + fonts + "/" + font.name +
-                             "-lzw.pcf'"),
+        EXPECT_EQ(RunCommand("compress -f '" + pcf + "' && mv '" + pcf + ".Z' '" + fonts + "/" +
+                             font.name + "-lzw.pcf'"),
                   0);
         made.push_back(font.name + "-lzw.pcf");
         break;
@@ -111,11 +114,13 @@ std::vector<std::string> MakePcfFolder(const testsupport::ScratchDir& scratch, c
 
 // Every file listed is in fonts.dir under the name FreeType reads from it (or from its plain
 // copy), and nothing else is.
-void ExpectListedUnderFreeTypeNames(const std::string& fonts, const std::vector<std::string>& listed,
+void ExpectListedUnderFreeTypeNames(const std::string& fonts,
+                                    const std::vector<std::string>& listed,
                                     const std::map<std::string, std::string>& plainCopies = {}) {
   size_t count = 0;
   std::vector<uint8_t> bytes = testsupport::ReadWholeFile(fonts + "/fonts.dir");
-  std::map<std::string, std::string> entries = ParseFontsDir(std::string(bytes.begin(), bytes.end()), count);
+  std::map<std::string, std::string> entries =
+      ParseFontsDir(std::string(bytes.begin(), bytes.end()), count);
   EXPECT_EQ(count, listed.size());
   EXPECT_EQ(entries.size(), listed.size());
 
@@ -123,8 +128,8 @@ void ExpectListedUnderFreeTypeNames(const std::string& fonts, const std::vector<
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   for (const std::string& file : listed) {
     const auto copy = plainCopies.find(file);
-    const std::string expected =
-        Lower(FreeTypeFontName(library, copy != plainCopies.end() ? copy->second : fonts + "/" + file));
+    const std::string expected = Lower(
+        FreeTypeFontName(library, copy != plainCopies.end() ? copy->second : fonts + "/" + file));
     EXPECT_FALSE(expected.empty()) << "FreeType finds no FONT in " << file;
     auto found = entries.find(file);
     ASSERT_NE(found, entries.end()) << file << " is not in fonts.dir";
@@ -142,8 +147,8 @@ TEST(FontDirectoryOfRealFonts, ListsEachFontUnderItsFreeTypeName) {
 
   // Each font in one of the four forms.
   std::map<std::string, std::string> plainCopies;
-  const std::vector<std::string> listed =
-      MakePcfFolder(scratch, fonts, [](int i) { return static_cast<StoredForm>(i % 4); }, &plainCopies);
+  const std::vector<std::string> listed = MakePcfFolder(
+      scratch, fonts, [](int i) { return static_cast<StoredForm>(i % 4); }, &plainCopies);
   ASSERT_GE(listed.size(), 6u);
 
   RegisterBuiltinFontFileTypes();
@@ -159,7 +164,8 @@ TEST(FontDirectoryOfRealFonts, ATruncatedFontIsNamedAndTheOldIndexKept) {
   testsupport::ScratchDir scratch;
   const std::string fonts = scratch.File("misc");
   ASSERT_EQ(::mkdir(fonts.c_str(), 0755), 0);
-  const std::vector<std::string> listed = MakePcfFolder(scratch, fonts, [](int) { return StoredForm::Gzip; });
+  const std::vector<std::string> listed =
+      MakePcfFolder(scratch, fonts, [](int) { return StoredForm::Gzip; });
   ASSERT_GE(listed.size(), 6u);
   const std::string tool = "'" FONTTOOL_PATH "' ";
   ASSERT_EQ(RunCommand("cd '" + scratch.path() + "' && " + tool + "misc"), 0);
@@ -174,12 +180,14 @@ TEST(FontDirectoryOfRealFonts, ATruncatedFontIsNamedAndTheOldIndexKept) {
     const char* reason;
   };
   const Case cases[] = {
-      {"head -c $(($(stat -c %s " + source + ") / 2)) " + source + " > " + cut, "damaged gzip data"},
+      {"head -c $(($(stat -c %s " + source + ") / 2)) " + source + " > " + cut,
+       "damaged gzip data"},
       {"gzip -dc " + source + " | head -c 3000 | gzip -n > " + cut, "unexpected end of file"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(RunCommand(c.make), 0) << c.make;
-    const testsupport::ProgramRun failed = testsupport::RunProgramIn(scratch.path(), FONTTOOL_PATH, "misc");
+    const testsupport::ProgramRun failed =
+        testsupport::RunProgramIn(scratch.path(), FONTTOOL_PATH, "misc");
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err, "fonttool: misc/cut-short.pcf.gz: " + std::string(c.reason) +
                               "\nfonttool: misc: Could not load directory\n");
@@ -187,7 +195,8 @@ TEST(FontDirectoryOfRealFonts, ATruncatedFontIsNamedAndTheOldIndexKept) {
   }
 
   ASSERT_EQ(::unlink((fonts + "/cut-short.pcf.gz").c_str()), 0);
-  const testsupport::ProgramRun built = testsupport::RunProgramIn(scratch.path(), FONTTOOL_PATH, "misc");
+  const testsupport::ProgramRun built =
+      testsupport::RunProgramIn(scratch.path(), FONTTOOL_PATH, "misc");
   EXPECT_EQ(built.status, 0);
   EXPECT_EQ(built.err, "");
   ExpectListedUnderFreeTypeNames(fonts, listed);

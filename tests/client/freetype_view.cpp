@@ -60,8 +60,8 @@ bool LoadFreeTypeStrikeView(const std::string& path, int strike, FontView& view,
         continue;
       }
       if (error) {
-        *error = "FreeType cannot load code " + std::to_string(code) + " of " + path +
-                 " (error " + std::to_string(e) + ")";
+        *error = "FreeType cannot load code " + std::to_string(code) + " of " + path + " (error " +
+                 std::to_string(e) + ")";
       }
       return false;
     }

@@ -31,7 +31,7 @@ std::string FontNameOf(const std::string& bdf) {
 }
 
 int RunProgram(const std::string& dir, const std::string& program, const std::string& args,
-        std::string* output) {
+               std::string* output) {
   return RunCommand("cd '" + dir + "' && '" + program + "' " + args + " 2>&1", output);
 }
 
@@ -62,14 +62,15 @@ TEST(RelaidDirectoryClient, CompressedFontsWithDottedNamesAreReLaidInPlace) {
     sourceOf[font.name + "-JISX0201.1976-0.pcf.gz"] = dotted;
   }
   std::string output;
-  ASSERT_EQ(RunProgram(fonts, FONTTOOL_CONVERT_PATH, "--gzip -d . ../sources/*.bdf", &output), 0) << output;
+  ASSERT_EQ(RunProgram(fonts, FONTTOOL_CONVERT_PATH, "--gzip -d . ../sources/*.bdf", &output), 0)
+      << output;
   std::vector<std::string> names;
   for (const auto& entry : sourceOf) names.push_back(entry.first);
   ASSERT_EQ(DirectoryEntries(fonts), names);
   ASSERT_GE(names.size(), 8u);
 
-  ASSERT_EQ(RunProgram(fonts, FONTTOOL_CONVERT_PATH, "--glyph-pad=4 --scan-unit=4 --bit-order=lsb *.pcf.gz",
-                &output),
+  ASSERT_EQ(RunProgram(fonts, FONTTOOL_CONVERT_PATH,
+                       "--glyph-pad=4 --scan-unit=4 --bit-order=lsb *.pcf.gz", &output),
             0)
       << output;
   EXPECT_EQ(output, "");

@@ -32,7 +32,8 @@ FontView BlownUp(const FontView& view, int n) {
     GlyphView big{g.code, g.advance * n, {}};
     for (uint32_t p : g.ink) {
       for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) big.ink.push_back(PackPixel(PixelX(p) * n + i, PixelY(p) * n - j));
+        for (int j = 0; j < n; ++j)
+          big.ink.push_back(PackPixel(PixelX(p) * n + i, PixelY(p) * n - j));
       }
     }
     std::sort(big.ink.begin(), big.ink.end());
@@ -64,7 +65,8 @@ class ScaledClientTest : public ::testing::TestWithParam<std::string> {
   static void SetUpTestSuite() {
     scratch_ = std::make_unique<testsupport::ScratchDir>();
     for (const SampleFont& sample : SampleFonts()) {
-      testsupport::WriteWholeFile(Dir() + "/" + sample.name + ".bdf", ReadWholeFile(sample.bdfPath));
+      testsupport::WriteWholeFile(Dir() + "/" + sample.name + ".bdf",
+                                  ReadWholeFile(sample.bdfPath));
     }
     for (const ClientFont& font : ClientFonts()) {
       std::string path;
@@ -84,8 +86,9 @@ class ScaledClientTest : public ::testing::TestWithParam<std::string> {
         return;
       }
       for (const char* form : {"", "--to=bdf "}) {
-        const std::string command = "cd '" + sub + "/src' && '" + FONTTOOL_CONVERT_PATH + "' --scale=" +
-                                    std::to_string(n) + " " + form + "-d .. *.bdf 2>&1";
+        const std::string command = "cd '" + sub + "/src' && '" + FONTTOOL_CONVERT_PATH +
+                                    "' --scale=" + std::to_string(n) + " " + form +
+                                    "-d .. *.bdf 2>&1";
         if (RunCommand(command, &out) != 0) {
           setUpError_ = "'" + command + "' failed: " + out;
           return;
@@ -130,7 +133,9 @@ TEST_P(ScaledClientTest, FreeTypeSeesTheSourceBlownUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ScaledClientTest, ::testing::ValuesIn(AllFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) {
+                           return test.param;
+                         });
 
 }  // namespace
 }  // namespace client

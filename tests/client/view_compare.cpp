@@ -92,8 +92,8 @@ std::vector<std::string> CompareViews(const FontView& expected, const FontView& 
       const GlyphView& a = actual[j];
       std::string why;
       if (e.advance != a.advance) {
-        why += "advance " + std::to_string(a.advance) + " instead of " +
-               std::to_string(e.advance) + "; ";
+        why += "advance " + std::to_string(a.advance) + " instead of " + std::to_string(e.advance) +
+               "; ";
       }
       if (e.ink != a.ink) why += DescribeInkDifference(e, a);
       if (!why.empty()) note(CodeName(e.code) + ": " + why);

@@ -27,7 +27,8 @@ std::string Here() {
 class FileListsTest : public testing::Test {
  protected:
   FileListsTest() : start_(Here()) {
-    for (const char* d : {"sub", ".git", "sub/deeper"}) std::filesystem::create_directories(dir_.File(d));
+    for (const char* d : {"sub", ".git", "sub/deeper"})
+      std::filesystem::create_directories(dir_.File(d));
     for (const char* f : {"a.bdf", "B.bdf", "ab.bdf", ".h.bdf", "sub/s.bdf", "sub/s.pcf"}) {
       testsupport::WriteWholeFile(dir_.File(f), "x");
     }
@@ -46,7 +47,8 @@ TEST_F(FileListsTest, SubdirectoriesInBracketsWithTheParentFirst) {
   EXPECT_EQ(ListSubdirectories()[1].name, "sub");
   ASSERT_EQ(chdir("/"), 0);
   const std::vector<std::string> atRoot = Texts(ListSubdirectories());
-  EXPECT_TRUE(std::find(atRoot.begin(), atRoot.end(), "[..]") == atRoot.end()) << "the root has no parent";
+  EXPECT_TRUE(std::find(atRoot.begin(), atRoot.end(), "[..]") == atRoot.end())
+      << "the root has no parent";
   EXPECT_TRUE(std::find(atRoot.begin(), atRoot.end(), "[tmp]") != atRoot.end());
 }
 
@@ -60,11 +62,11 @@ TEST_F(FileListsTest, PatternsMatchFilesAndMayEnterADirectory) {
   const std::vector<Case> cases = {
       {"*.bdf", "", "*.bdf", {"B.bdf", "a.bdf", "ab.bdf"}},  // case matters; byte order
       {"?.bdf", "", "?.bdf", {"B.bdf", "a.bdf"}},
-      {".*", "", ".*", {".h.bdf"}},                          // only a leading dot shows hidden files
+      {".*", "", ".*", {".h.bdf"}},  // only a leading dot shows hidden files
       {"a.bdf", "", "a.bdf", {"a.bdf"}},
       {"", "", "*", {"B.bdf", "a.bdf", "ab.bdf"}},
       {"sub/*.pcf", "/sub", "*.pcf", {"s.pcf"}},
-      {"sub", "/sub", "*", {"s.bdf", "s.pcf"}},               // a directory: all its files
+      {"sub", "/sub", "*", {"s.bdf", "s.pcf"}},  // a directory: all its files
       {"sub/deeper/../*", "/sub", "*", {"s.bdf", "s.pcf"}},
   };
   for (const Case& c : cases) {

@@ -19,7 +19,8 @@ FontPreview ReadInLayout(const std::string& path, const GlyphFormat& f) {
   FontStreamPtr stream = OpenFontFile(path.c_str());
   EXPECT_NE(stream, nullptr);
   Font font;
-  EXPECT_EQ(ReadBdfFont(font, *stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit), StatusSuccess);
+  EXPECT_EQ(ReadBdfFont(font, *stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit),
+            StatusSuccess);
   FontPreview preview;
   EXPECT_TRUE(BuildFontPreview(font, preview));
   return preview;
@@ -36,7 +37,8 @@ void ExpectSameGlyphs(const FontPreview& a, const FontPreview& b, const std::str
     ASSERT_EQ(g.metrics, h.metrics) << what << " code " << g.code;
     for (int32_t y = 0; y < PreviewGlyphHeight(g); ++y) {
       for (int32_t x = 0; x < PreviewGlyphWidth(g); ++x) {
-        ASSERT_EQ(PreviewPixel(a, g, x, y), PreviewPixel(b, h, x, y)) << what << " code " << g.code << " at " << x << "," << y;
+        ASSERT_EQ(PreviewPixel(a, g, x, y), PreviewPixel(b, h, x, y))
+            << what << " code " << g.code << " at " << x << "," << y;
       }
     }
   }
@@ -63,14 +65,16 @@ TEST(FontPreview, EveryLayoutGivesTheSameImages) {
 
 TEST(FontPreview, TakesNameSizeCodesAndPixels) {
   ScratchDir dir;
-  testsupport::WriteWholeFile(dir.File("t.bdf"),
-                              "STARTFONT 2.1\nFONT -x-tiny\nSIZE 12 100 100\nFONTBOUNDINGBOX 6 3 0 -1\n"
-                              "STARTPROPERTIES 3\nFONT_ASCENT 2\nFONT_DESCENT 1\nPIXEL_SIZE 17\nENDPROPERTIES\n"
-                              "CHARS 3\n"
-                              "STARTCHAR B\nENCODING 258\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 6 3 0 -1\nBITMAP\n84\n00\nFC\nENDCHAR\n"
-                              "STARTCHAR none\nENCODING -1\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n"
-                              "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 5 0\nBBX 2 2 1 0\nBITMAP\n40\nC0\nENDCHAR\n"
-                              "ENDFONT\n");
+  testsupport::WriteWholeFile(
+      dir.File("t.bdf"),
+      "STARTFONT 2.1\nFONT -x-tiny\nSIZE 12 100 100\nFONTBOUNDINGBOX 6 3 0 -1\n"
+      "STARTPROPERTIES 3\nFONT_ASCENT 2\nFONT_DESCENT 1\nPIXEL_SIZE 17\nENDPROPERTIES\n"
+      "CHARS 3\n"
+      "STARTCHAR B\nENCODING 258\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 6 3 0 "
+      "-1\nBITMAP\n84\n00\nFC\nENDCHAR\n"
+      "STARTCHAR none\nENCODING -1\nSWIDTH 500 0\nDWIDTH 6 0\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n"
+      "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 5 0\nBBX 2 2 1 0\nBITMAP\n40\nC0\nENDCHAR\n"
+      "ENDFONT\n");
   FontPreview preview;
   std::string reason;
   ASSERT_TRUE(LoadFontPreview(dir.File("t.bdf"), preview, reason)) << reason;
@@ -103,12 +107,15 @@ TEST(FontPreview, ReadsPcfAndCompressedFilesAlike) {
   FontPreview plain;
   std::string reason;
   ASSERT_TRUE(LoadFontPreview(bdf, plain, reason)) << reason;
-  ASSERT_EQ(ConvertFontFile(bdf, dir.File("f.pcf"), GlyphFormat{LowBitFirst, LowByteFirst, 4, 2}), ConvertOk);
+  ASSERT_EQ(ConvertFontFile(bdf, dir.File("f.pcf"), GlyphFormat{LowBitFirst, LowByteFirst, 4, 2}),
+            ConvertOk);
   std::vector<std::string> files = {dir.File("f.pcf")};
   ASSERT_EQ(testsupport::RunCommand("gzip -c '" + bdf + "' > '" + dir.File("g.bdf.gz") + "'"), 0);
   files.push_back(dir.File("g.bdf.gz"));
   if (testsupport::HaveProgram("compress")) {
-    ASSERT_EQ(testsupport::RunCommand("compress -c '" + dir.File("f.pcf") + "' > '" + dir.File("f.pcf.Z") + "'"), 0);
+    ASSERT_EQ(testsupport::RunCommand("compress -c '" + dir.File("f.pcf") + "' > '" +
+                                      dir.File("f.pcf.Z") + "'"),
+              0);
     files.push_back(dir.File("f.pcf.Z"));
   }
   for (const std::string& file : files) {
@@ -122,13 +129,16 @@ TEST(FontPreview, SaysWhyAFileCannotBeShown) {
   ScratchDir dir;
   testsupport::WriteWholeFile(dir.File("text"), "hello\n");
   testsupport::WriteWholeFile(dir.File("cut.bdf"), "STARTFONT 2.1\nFONT x\n");
-  testsupport::WriteWholeFile(dir.File("bad.pcf"), std::string("\x01" "fcp\x05\x00\x00\x00junk", 12));
+  testsupport::WriteWholeFile(dir.File("bad.pcf"), std::string("\x01"
+                                                               "fcp\x05\x00\x00\x00junk",
+                                                               12));
   struct Case {
     const char* file;
     const char* reasonStart;  // a damaged PCF file says what the PCF reader found
   };
-  for (const Case& c : {Case{"missing", "cannot open it: No such file"}, Case{"text", "not a BDF or PCF font"},
-                        Case{"cut.bdf", "line 2: "}, Case{"bad.pcf", ""}}) {
+  for (const Case& c :
+       {Case{"missing", "cannot open it: No such file"}, Case{"text", "not a BDF or PCF font"},
+        Case{"cut.bdf", "line 2: "}, Case{"bad.pcf", ""}}) {
     FontPreview preview;
     preview.fontName = "untouched";
     std::string reason;

@@ -13,7 +13,8 @@ enum class FailureMode { Once, FromThenOn };
 
 // Counts the allocations of run; when failAt is not 0, the failAt-th one fails (and with
 // FromThenOn all after it). Returns the number counted, failed ones included.
-long CountAllocations(const std::function<void()>& run, long failAt = 0, FailureMode mode = FailureMode::Once);
+long CountAllocations(const std::function<void()>& run, long failAt = 0,
+                      FailureMode mode = FailureMode::Once);
 
 // Whether the last CountAllocations reached its failing allocation.
 bool FailureWasInjected();

@@ -36,9 +36,11 @@ struct ConvertCase {
 TEST(ConvertAllocationFailure, EveryAllocationFailsTheConversionAndLeavesTheOldOutput) {
   const ConvertCase cases[] = {
       {"plain", "tiny.bdf", nullptr, GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}, nullptr, 5},
-      {"plain, pad 8 unit 4", "tiny.bdf", nullptr, GlyphFormat{LowBitFirst, LowByteFirst, 8, 4}, nullptr, 5},
+      {"plain, pad 8 unit 4", "tiny.bdf", nullptr, GlyphFormat{LowBitFirst, LowByteFirst, 8, 4},
+       nullptr, 5},
       {"gzip", "tiny.bdf.gz", "gzip", GlyphFormat{HighBitFirst, LowByteFirst, 4, 2}, nullptr, 5},
-      {"compress", "tiny.bdf.Z", "compress", GlyphFormat{HighBitFirst, HighByteFirst, 2, 1}, nullptr, 5},
+      {"compress", "tiny.bdf.Z", "compress", GlyphFormat{HighBitFirst, HighByteFirst, 2, 1},
+       nullptr, 5},
       {"sample font", "norvane6x12.bdf", nullptr, GlyphFormat{HighBitFirst, HighByteFirst, 4, 4},
        "norvane6x12.bdf", 97},
   };
@@ -48,7 +50,8 @@ TEST(ConvertAllocationFailure, EveryAllocationFailsTheConversionAndLeavesTheOldO
     const std::string input = dir.File(c.inputName);
     const std::string output = dir.File(MakeOutputName(c.inputName));
     if (c.sample != nullptr) {
-      WriteWholeFile(input, ReadWholeFile(std::string(NORVANE_SOURCE_DIR) + "/examples/" + c.sample));
+      WriteWholeFile(input,
+                     ReadWholeFile(std::string(NORVANE_SOURCE_DIR) + "/examples/" + c.sample));
     } else {
       ASSERT_TRUE(failinject::WriteTinyBdf(input, c.packer));
     }

@@ -12,7 +12,9 @@ namespace failinject {
 
 std::string TinyBdfText(const std::string& fontName) {
   return "STARTFONT 2.1\n"
-         "FONT " + fontName + "\n"
+         "FONT " +
+         fontName +
+         "\n"
          "SIZE 4 75 75\n"
          "FONTBOUNDINGBOX 4 4 0 -1\n"
          "STARTPROPERTIES 4\n"
@@ -22,9 +24,12 @@ std::string TinyBdfText(const std::string& fontName) {
          "QUAD_WIDTH -1\n"
          "ENDPROPERTIES\n"
          "CHARS 3\n"
-         "STARTCHAR space\nENCODING 32\nSWIDTH 1000 0\nDWIDTH 4 0\nBBX 1 1 0 0\nBITMAP\n00\nENDCHAR\n"
-         "STARTCHAR A\nENCODING 65\nSWIDTH 1000 0\nDWIDTH 4 0\nBBX 3 3 0 0\nBITMAP\n40\nA0\nE0\nENDCHAR\n"
-         "STARTCHAR wide\nENCODING 290\nSWIDTH 1000 0\nDWIDTH 4 0\nBBX 4 4 0 -1\nBITMAP\n90\n60\n60\n90\n"
+         "STARTCHAR space\nENCODING 32\nSWIDTH 1000 0\nDWIDTH 4 0\nBBX 1 1 0 "
+         "0\nBITMAP\n00\nENDCHAR\n"
+         "STARTCHAR A\nENCODING 65\nSWIDTH 1000 0\nDWIDTH 4 0\nBBX 3 3 0 "
+         "0\nBITMAP\n40\nA0\nE0\nENDCHAR\n"
+         "STARTCHAR wide\nENCODING 290\nSWIDTH 1000 0\nDWIDTH 4 0\nBBX 4 4 0 "
+         "-1\nBITMAP\n90\n60\n60\n90\n"
          "ENDCHAR\n"
          "ENDFONT\n";
 }
@@ -36,8 +41,8 @@ bool WriteTinyBdf(const std::string& path, const char* packer, const std::string
   }
   const std::string plain = path + ".plain";
   testsupport::WriteWholeFile(plain, TinyBdfText(fontName));
-  return testsupport::RunCommand(std::string(packer) + " -c '" + plain + "' > '" + path + "' && rm '" +
-                                 plain + "'") == 0;
+  return testsupport::RunCommand(std::string(packer) + " -c '" + plain + "' > '" + path +
+                                 "' && rm '" + plain + "'") == 0;
 }
 
 namespace {
@@ -49,7 +54,8 @@ std::string TinyFontName(const char* family) {
 bool WriteTinyPcf(const std::string& path, const char* family) {
   const std::string bdf = path + ".bdf";
   WriteTinyBdf(bdf, nullptr, TinyFontName(family));
-  const bool converted = ConvertFontFile(bdf, path, GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}) == ConvertOk;
+  const bool converted =
+      ConvertFontFile(bdf, path, GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}) == ConvertOk;
   return std::remove(bdf.c_str()) == 0 && converted;
 }
 
@@ -104,7 +110,9 @@ std::string DescribeDrawnFont(const std::vector<uint8_t>& pcf) {
     // from its glyph boxes.
     if (AtomText(p.nameAtom) == "X_HEIGHT") continue;
     text += AtomText(p.nameAtom) + " " +
-            (info.propertyIsString[i] ? AtomText(static_cast<Atom>(p.value)) : std::to_string(p.value)) + "\n";
+            (info.propertyIsString[i] ? AtomText(static_cast<Atom>(p.value))
+                                      : std::to_string(p.value)) +
+            "\n";
   }
   const BitmapFont& bitmapFont = *font.bitmapFont;
   const int columns = info.maxColumn - info.minColumn + 1;

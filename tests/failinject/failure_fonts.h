@@ -13,8 +13,9 @@ std::string TinyBdfText(const std::string& fontName);
 
 // Writes the tiny font to path, packed by the named program ("gzip", "compress") when
 // packer is not null; false when that failed.
-bool WriteTinyBdf(const std::string& path, const char* packer,
-                  const std::string& fontName = "-norvane-tiny-medium-r-normal--4-40-75-75-c-40-iso8859-1");
+bool WriteTinyBdf(
+    const std::string& path, const char* packer,
+    const std::string& fontName = "-norvane-tiny-medium-r-normal--4-40-75-75-c-40-iso8859-1");
 
 // Fills directory with one font of each kind the build reads: a PCF, a BDF and a gzip'd
 // PCF, and a fonts.scale of one entry; false when a file could not be made.

@@ -9,8 +9,9 @@
 
 namespace failinject {
 
-void SweepAllocationFailures(long total, const std::string& directory, const std::function<void()>& prepare,
-                             const std::function<void()>& run, const std::function<void()>& check) {
+void SweepAllocationFailures(long total, const std::string& directory,
+                             const std::function<void()>& prepare, const std::function<void()>& run,
+                             const std::function<void()>& check) {
   const std::vector<std::string> entries = testsupport::DirectoryEntries(directory);
   const int openFiles = OpenFileCount();
   for (FailureMode mode : {FailureMode::Once, FailureMode::FromThenOn}) {

@@ -10,7 +10,8 @@ namespace failinject {
 // allocation failing (only that one, or all from it on), then checks that the run left no
 // block allocated, no file open and the entries of directory as they were before the first
 // run, then check(). Stops at a run that allocated fewer than n times (total was wrong).
-void SweepAllocationFailures(long total, const std::string& directory, const std::function<void()>& prepare,
-                             const std::function<void()>& run, const std::function<void()>& check);
+void SweepAllocationFailures(long total, const std::string& directory,
+                             const std::function<void()>& prepare, const std::function<void()>& run,
+                             const std::function<void()>& check);
 
 }  // namespace failinject

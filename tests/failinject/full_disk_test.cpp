@@ -79,8 +79,9 @@ TEST_F(SmallFileSystem, PcfFileThatDoesNotFitLeavesTheOldOne) {
     WriteWholeFile(output, OldBytes);
     FillLeaving(freePages);
     ConvertDetail detail;
-    EXPECT_EQ(ConvertFontFile(input, output, GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}, &detail),
-              ConvertWriteFailed);
+    EXPECT_EQ(
+        ConvertFontFile(input, output, GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}, &detail),
+        ConvertWriteFailed);
     EXPECT_NE(detail.reason.find(std::strerror(ENOSPC)), std::string::npos) << detail.reason;
     EXPECT_EQ(ReadWholeFile(output), OldBytes);
     EXPECT_EQ(DirectoryEntries(path_), (std::vector<std::string>{"filler", "norvane6x12.pcf"}));
@@ -107,7 +108,8 @@ TEST_F(SmallFileSystem, FontsDirThatDoesNotFitLeavesTheOldOne) {
     EXPECT_EQ(notes[0].kind, DirectoryNoteKind::FontsDirNotCreated);
     EXPECT_EQ(notes[0].reason, "No space left on device");
     EXPECT_EQ(ReadWholeFile(File("fonts.dir")), OldBytes);
-    EXPECT_EQ(DirectoryEntries(path_), (std::vector<std::string>{"filler", "fonts.dir", "fonts.scale"}));
+    EXPECT_EQ(DirectoryEntries(path_),
+              (std::vector<std::string>{"filler", "fonts.dir", "fonts.scale"}));
     ::unlink(File("filler").c_str());
   }
   // With the room back the same build succeeds, so the failures above came from the space.

@@ -31,7 +31,8 @@ TEST(PcfReadAllocationFailure, EveryAllocationFailsTheReadAndLeavesNoFont) {
     Font font;
     PcfReadError error;
     FontStreamPtr stream = OpenFontFile(input.c_str());
-    status = stream ? ReadPcfFont(font, *stream, HighBitFirst, HighByteFirst, 1, 1, &error) : StatusFailure;
+    status = stream ? ReadPcfFont(font, *stream, HighBitFirst, HighByteFirst, 1, 1, &error)
+                    : StatusFailure;
     if (!stream) error.reason = "out of memory";
     fontLeft = font.bitmapFont != nullptr || !font.fontInfo.properties.empty();
     std::snprintf(reason, sizeof reason, "%s", error.reason.c_str());
@@ -44,14 +45,16 @@ TEST(PcfReadAllocationFailure, EveryAllocationFailsTheReadAndLeavesNoFont) {
 
   // The file's read-ahead buffer is optional: without it the stream reads a block at a time.
   long wentOn = 0;
-  failinject::SweepAllocationFailures(total, dir.path(), [] {}, read, [&] {
-    if (status == StatusSuccess) {
-      ++wentOn;
-      return;
-    }
-    EXPECT_EQ(status, StatusFailure);
-    EXPECT_FALSE(fontLeft);
-    EXPECT_TRUE(failinject::SaysOutOfMemory(reason)) << reason;
-  });
+  failinject::SweepAllocationFailures(
+      total, dir.path(), [] {}, read,
+      [&] {
+        if (status == StatusSuccess) {
+          ++wentOn;
+          return;
+        }
+        EXPECT_EQ(status, StatusFailure);
+        EXPECT_FALSE(fontLeft);
+        EXPECT_TRUE(failinject::SaysOutOfMemory(reason)) << reason;
+      });
   EXPECT_LE(wentOn, 1);
 }

@@ -15,10 +15,16 @@ namespace {
 
 // The table is process-wide and other tests of this program intern strings too, so the
 // tests here use names nobody else makes and check behaviour relative to the current state.
-std::string UniqueName(const char* tag, int i) { return std::string("atom-test/") + tag + "/" + std::to_string(i); }
+std::string UniqueName(const char* tag, int i) {
+  return std::string("atom-test/") + tag + "/" + std::to_string(i);
+}
 
-Atom Find(const std::string& s) { return AtomForName(s.data(), static_cast<int32_t>(s.size()), false); }
-Atom Make(const std::string& s) { return AtomForName(s.data(), static_cast<int32_t>(s.size()), true); }
+Atom Find(const std::string& s) {
+  return AtomForName(s.data(), static_cast<int32_t>(s.size()), false);
+}
+Atom Make(const std::string& s) {
+  return AtomForName(s.data(), static_cast<int32_t>(s.size()), true);
+}
 
 // Names that differ only in their first bytes and share a long tail: a hash that sees
 // only the last bytes gives them all one value.
@@ -194,16 +200,17 @@ std::string FreshTableScenario() {
     std::string name = nameOf(n);
     AtomTableStats before = GetAtomTableStats();
     // The slot array doubles when the new atom would find it half full.
-    int32_t wantSlots = before.slotCount == 0 ? 1024
+    int32_t wantSlots = before.slotCount == 0                      ? 1024
                         : before.usedSlots >= before.slotCount / 2 ? before.slotCount * 2
-                                                                    : before.slotCount;
+                                                                   : before.slotCount;
     Atom atom = Make(name);
     if (atom != static_cast<Atom>(n)) return fail("atom number", n, atom, n);
     AtomTableStats after = GetAtomTableStats();
     if (after.usedSlots != n) return fail("used slots", n, after.usedSlots, n);
     if (after.slotCount != wantSlots) return fail("slot count", n, after.slotCount, wantSlots);
     int32_t wantCapacity = n < 1000 ? 1000 : n < 2000 ? 2000 : n < 4000 ? 4000 : 8000;
-    if (after.indexCapacity != wantCapacity) return fail("index capacity", n, after.indexCapacity, wantCapacity);
+    if (after.indexCapacity != wantCapacity)
+      return fail("index capacity", n, after.indexCapacity, wantCapacity);
     names.push_back(name);
   }
   for (int n = 1; n <= 4100; ++n) {
@@ -214,7 +221,8 @@ std::string FreshTableScenario() {
       return fail("name after growth", n, 0, 1);
   }
   if (GetAtomTableStats().slotCount != 16384) return "4100 atoms should sit in 16384 slots";
-  if (Make("glyph1") != 1 || GetAtomTableStats().lastAtom != 4100) return "re-interning made an atom";
+  if (Make("glyph1") != 1 || GetAtomTableStats().lastAtom != 4100)
+    return "re-interning made an atom";
   return "";
 }
 
@@ -241,13 +249,15 @@ std::string FreshFailureScenario() {
     Atom atom = Make(UniqueName("fail", 513));
     AtomTableStats after = GetAtomTableStats();
     if (atom != 513) return "atom not made when the slot array could not grow";
-    if (after.slotCount != before.slotCount || after.usedSlots != 513) return "old slot array not kept";
+    if (after.slotCount != before.slotCount || after.usedSlots != 513)
+      return "old slot array not kept";
   }
   if (Find(UniqueName("fail", 513)) != 513) return "entry in the old array not found";
   Make(UniqueName("fail", 514));  // grows now
   if (GetAtomTableStats().slotCount != 2048) return "slot array did not grow on the next atom";
   for (int n = 1; n <= 514; ++n)
-    if (Find(UniqueName("fail", n)) != static_cast<Atom>(n)) return "lost an atom in the late growth";
+    if (Find(UniqueName("fail", n)) != static_cast<Atom>(n))
+      return "lost an atom in the late growth";
 
   for (int n = 515; n <= 999; ++n) Make(UniqueName("fail", n));
   {

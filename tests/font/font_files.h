@@ -27,8 +27,8 @@ inline std::vector<GlyphFormat> AllLayouts() {
 
 inline std::string LayoutName(const GlyphFormat& f) {
   return std::string(f.bitOrder == HighBitFirst ? "MSBit" : "LSBit") + "/" +
-         (f.byteOrder == HighByteFirst ? "MSByte" : "LSByte") + " pad " + std::to_string(f.glyphPad) +
-         " unit " + std::to_string(f.scanUnit);
+         (f.byteOrder == HighByteFirst ? "MSByte" : "LSByte") + " pad " +
+         std::to_string(f.glyphPad) + " unit " + std::to_string(f.scanUnit);
 }
 
 inline std::vector<std::string> SampleFonts() {
@@ -36,7 +36,9 @@ inline std::vector<std::string> SampleFonts() {
   return {dir + "norvane6x12.bdf", dir + "norvane-sans-18.bdf", dir + "norvane-symbols.bdf"};
 }
 
-inline std::string TextOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline std::string TextOf(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 // Reads a BDF font from bytes in memory; fails the test when the read fails.
 inline bool ReadBdfBytes(const std::vector<uint8_t>& bytes, const GlyphFormat& format, Font& font) {

@@ -28,7 +28,8 @@ inline void ExpectSameFontInfo(const FontInfo& a, const FontInfo& b) {
   EXPECT_EQ(a.propertyCount, b.propertyCount);
   ASSERT_EQ(a.properties.size(), b.properties.size());
   for (size_t i = 0; i < a.properties.size(); ++i) {
-    EXPECT_EQ(a.properties[i].nameAtom, b.properties[i].nameAtom) << AtomName(b.properties[i].nameAtom);
+    EXPECT_EQ(a.properties[i].nameAtom, b.properties[i].nameAtom)
+        << AtomName(b.properties[i].nameAtom);
     EXPECT_EQ(a.properties[i].value, b.properties[i].value) << AtomName(b.properties[i].nameAtom);
   }
   EXPECT_EQ(a.propertyIsString, b.propertyIsString);

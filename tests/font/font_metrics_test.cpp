@@ -134,13 +134,16 @@ TEST(InfoFlags, FollowTheBoundsAndTheCell) {
   // Cell: ascent 8, descent 2.
   const Case cases[] = {
       {"terminal", M(0, 8, 8, 8, 2), M(0, 8, 8, 8, 2), 0, true, true, true, true, true},
-      {"uniform but not the cell", M(0, 8, 8, 7, 2), M(0, 8, 8, 7, 2), 0, true, true, false, true, true},
-      {"attributes differ", M(0, 8, 8, 8, 2, 0), M(0, 8, 8, 8, 2, 1), 0, true, false, false, true, true},
+      {"uniform but not the cell", M(0, 8, 8, 7, 2), M(0, 8, 8, 7, 2), 0, true, true, false, true,
+       true},
+      {"attributes differ", M(0, 8, 8, 8, 2, 0), M(0, 8, 8, 8, 2, 1), 0, true, false, false, true,
+       true},
       {"proportional", M(0, 3, 4, 5, 0), M(1, 9, 10, 8, 2), -1, true, false, false, false, true},
       {"overlapping", M(-1, 2, 6, 1, -3), M(0, 9, 6, 8, 1), 3, false, false, false, true, false},
       {"above the cell", M(0, 3, 6, -2, -8), M(0, 6, 6, 8, 2), 0, true, false, false, true, true},
       {"below the cell", M(0, 3, 6, -3, -8), M(0, 6, 6, 8, 2), 0, true, false, false, true, false},
-      {"descent reaches over the top", M(0, 3, 6, 0, -9), M(0, 6, 6, 8, 2), 0, true, false, false, true, false},
+      {"descent reaches over the top", M(0, 3, 6, 0, -9), M(0, 6, 6, 8, 2), 0, true, false, false,
+       true, false},
   };
   for (const Case& c : cases) {
     FontInfo info;
@@ -166,7 +169,8 @@ TEST(TerminalCell, MonospacedFontIsPaddedAndGetsInkMetrics) {
                                  Format(LowBitFirst, LowBitFirst, 4, 1),
                                  Format(HighBitFirst, LowByteFirst, 8, 4)};
   for (const GlyphFormat& f : formats) {
-    SCOPED_TRACE(testing::Message() << "bit order " << int(f.bitOrder) << " pad " << int(f.glyphPad));
+    SCOPED_TRACE(testing::Message()
+                 << "bit order " << int(f.bitOrder) << " pad " << int(f.glyphPad));
     const CharMetrics a = M(0, 5, 8, 7, 0), b = M(1, 8, 8, 8, 2), blank = M(0, 8, 8, 8, 2);
     Font font = MakeFont({{0x41, a, Pixels(a, f, {{0, 0}, {4, 6}})},
                           {0x42, b, Pixels(b, f, {{6, 0}, {0, 9}})},
@@ -221,7 +225,8 @@ TEST(TerminalCell, ProportionalFontKeepsMetricsAsInkBounds) {
   EXPECT_TRUE(font.bitmapFont->glyphInk.empty());
   EXPECT_EQ(font.fontInfo.inkMinMetrics, font.fontInfo.minMetrics);
   EXPECT_EQ(font.fontInfo.inkMaxMetrics, font.fontInfo.maxMetrics);
-  EXPECT_EQ(font.bitmapFont->extra->allGlyphInfo.inkMaxMetrics, font.bitmapFont->extra->allGlyphInfo.maxMetrics);
+  EXPECT_EQ(font.bitmapFont->extra->allGlyphInfo.inkMaxMetrics,
+            font.bitmapFont->extra->allGlyphInfo.maxMetrics);
 }
 
 TEST(TerminalCell, CellWithoutRowsLeavesNoImages) {
@@ -263,10 +268,21 @@ TEST(GlyphInk, BoundsOfTheSetPixels) {
   const Case cases[] = {
       {"only pixel 9", hi1, M(2, 12, 11, 1, 0, 0x1234), {0x00, 0x40}, M(11, 12, 11, 1, 0, 0x1234)},
       {"only pixel 9, low bit first", lo2, M(2, 12, 11, 1, 0), {0x00, 0x02}, M(11, 12, 11, 1, 0)},
-      {"blank rows above and below", hi1, M(0, 10, 10, 2, 1), {0, 0, 0x80, 0xC0, 0, 0}, M(0, 10, 10, 1, 0)},
+      {"blank rows above and below",
+       hi1,
+       M(0, 10, 10, 2, 1),
+       {0, 0, 0x80, 0xC0, 0, 0},
+       M(0, 10, 10, 1, 0)},
       // Bits beyond the box width in the last byte column are not looked at.
-      {"last column examines only the box", hi1, M(0, 10, 10, 1, 0), {0x00, 0xE0}, M(8, 10, 10, 1, 0)},
-      {"wide, low bit first", lo4, M(-1, 19, 20, 3, 0), {0, 0, 0, 0, 0x08, 0, 0x02, 0, 0, 0, 0, 0},
+      {"last column examines only the box",
+       hi1,
+       M(0, 10, 10, 1, 0),
+       {0x00, 0xE0},
+       M(8, 10, 10, 1, 0)},
+      {"wide, low bit first",
+       lo4,
+       M(-1, 19, 20, 3, 0),
+       {0, 0, 0, 0, 0x08, 0, 0x02, 0, 0, 0, 0, 0},
        M(2, 17, 20, 2, -1)},
       {"blank", hi1, M(3, 8, 6, 4, 1), {}, M(3, 3, 6, 0, 0)},
       {"no image", hi1, M(2, 2, 5, 3, 0), {}, M(2, 2, 5, 0, 0)},

@@ -5,7 +5,7 @@
 namespace {
 
 CharMetrics Box(int lb, int rb, int asc, int desc) {
-  return CharMetrics{static_cast<int16_t>(lb), static_cast<int16_t>(rb), 0,
+  return CharMetrics{static_cast<int16_t>(lb),  static_cast<int16_t>(rb),   0,
                      static_cast<int16_t>(asc), static_cast<int16_t>(desc), 0};
 }
 
@@ -22,13 +22,16 @@ TEST(GlyphGeometry, ImageBytesAtEachPad) {
       {"0 rows", Box(0, 9, 2, -2), {0, 0, 0, 0}},
       // Negative width and height: the product of the two would be positive.
       {"negative box", Box(0, -9, -1, -1), {0, 0, 0, 0}},
-      {"largest box", Box(-32768, 32767, 32767, 32767), {536854528, 536854528, 536854528, 536854528}},
+      {"largest box",
+       Box(-32768, 32767, 32767, 32767),
+       {536854528, 536854528, 536854528, 536854528}},
   };
   for (const Case& c : cases) {
     int64_t totals[4] = {100, 200, 300, 400};
     AddGlyphImageBytesByPad(totals, c.box);
     for (int p = 0; p < 4; ++p) {
-      EXPECT_EQ(GlyphImageBytes(c.box, GlyphPadChoices[p]), c.bytes[p]) << c.name << " pad " << GlyphPadChoices[p];
+      EXPECT_EQ(GlyphImageBytes(c.box, GlyphPadChoices[p]), c.bytes[p])
+          << c.name << " pad " << GlyphPadChoices[p];
       EXPECT_EQ(totals[p], 100 * (p + 1) + c.bytes[p]) << c.name << " pad " << GlyphPadChoices[p];
     }
   }
@@ -50,8 +53,8 @@ TEST(GlyphGeometry, EncodingIndexIsRowMajorInsideTheRectangle) {
     int32_t index;
   };
   const Case cases[] = {
-      {0x0210, 0}, {0x0213, 3}, {0x0310, 4}, {0x0311, 5}, {0x0413, 11},
-      {0x0110, -1}, {0x0510, -1}, {0x020F, -1}, {0x0214, -1}, {0x0011, -1}, {0xFF11, -1},
+      {0x0210, 0},  {0x0213, 3},  {0x0310, 4},  {0x0311, 5},  {0x0413, 11}, {0x0110, -1},
+      {0x0510, -1}, {0x020F, -1}, {0x0214, -1}, {0x0011, -1}, {0xFF11, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EncodingIndexOfCode(info, c.code), c.index) << std::hex << c.code;
@@ -74,7 +77,8 @@ TEST(GlyphGeometry, EmptyRectangleHoldsNoCode) {
   EXPECT_EQ(EncodingColumns(info), 0u);
   EXPECT_EQ(EncodingRows(info), 0u);
   EXPECT_EQ(EncodingTableSize(info), 0u);
-  for (uint32_t code : {0x0000u, 0x0100u, 0xFFFFu}) EXPECT_EQ(EncodingIndexOfCode(info, code), -1) << code;
+  for (uint32_t code : {0x0000u, 0x0100u, 0xFFFFu})
+    EXPECT_EQ(EncodingIndexOfCode(info, code), -1) << code;
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ std::vector<GlyphFormat> AllLayouts() {
   for (uint8_t bit : {HighBitFirst, LowBitFirst}) {
     for (uint8_t byte : {HighByteFirst, LowByteFirst}) {
       for (uint8_t pad : {uint8_t{1}, uint8_t{2}, uint8_t{4}, uint8_t{8}}) {
-        for (uint8_t unit : {uint8_t{1}, uint8_t{2}, uint8_t{4}}) layouts.push_back(GlyphFormat{bit, byte, pad, unit});
+        for (uint8_t unit : {uint8_t{1}, uint8_t{2}, uint8_t{4}})
+          layouts.push_back(GlyphFormat{bit, byte, pad, unit});
       }
     }
   }
@@ -45,14 +46,16 @@ size_t RowBytes(const GlyphFormat& f, int width) {
 }
 
 // Pixel by pixel: what a re-lay must give.
-Bytes Expected(const Bytes& source, const GlyphFormat& from, const GlyphFormat& to, int width, int rows) {
+Bytes Expected(const Bytes& source, const GlyphFormat& from, const GlyphFormat& to, int width,
+               int rows) {
   const size_t fromRow = RowBytes(from, width), toRow = RowBytes(to, width);
   Bytes out(toRow * static_cast<size_t>(rows), 0);
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < width; ++x) {
       const size_t at = static_cast<size_t>(y) * fromRow + static_cast<size_t>(x / 8);
       if ((source[Stored(from, at, source.size())] & Mask(from, x)) == 0) continue;
-      out[Stored(to, static_cast<size_t>(y) * toRow + static_cast<size_t>(x / 8), out.size())] |= Mask(to, x);
+      out[Stored(to, static_cast<size_t>(y) * toRow + static_cast<size_t>(x / 8), out.size())] |=
+          Mask(to, x);
     }
   }
   return out;

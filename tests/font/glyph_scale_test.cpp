@@ -19,12 +19,12 @@ std::string ProportionalText() {
   text.header =
       "STARTFONT 2.1\nFONT -Test-Scale-Medium-R-Normal--12-120-75-75-P-73-ISO10646-1\n"
       "SIZE 12 75 75\nFONTBOUNDINGBOX 10 6 -1 -1\n";
-  text.properties = {"PIXEL_SIZE 12",      "POINT_SIZE 120",        "RESOLUTION_X 75",
-                     "RESOLUTION_Y 100",   "AVERAGE_WIDTH 73",      "CAP_HEIGHT 7",
-                     "X_HEIGHT 5",         "UNDERLINE_POSITION 2",  "UNDERLINE_THICKNESS 1",
-                     "NORM_SPACE 4",       "SUPERSCRIPT_Y 3",       "STRIKEOUT_ASCENT 4",
-                     "WEIGHT 10",          "RAW_ASCENT 800",        "ITALIC_ANGLE 5760",
-                     "SPACING \"P\"",      "FONT_ASCENT 9",         "FONT_DESCENT 3",
+  text.properties = {"PIXEL_SIZE 12",    "POINT_SIZE 120",       "RESOLUTION_X 75",
+                     "RESOLUTION_Y 100", "AVERAGE_WIDTH 73",     "CAP_HEIGHT 7",
+                     "X_HEIGHT 5",       "UNDERLINE_POSITION 2", "UNDERLINE_THICKNESS 1",
+                     "NORM_SPACE 4",     "SUPERSCRIPT_Y 3",      "STRIKEOUT_ASCENT 4",
+                     "WEIGHT 10",        "RAW_ASCENT 800",       "ITALIC_ANGLE 5760",
+                     "SPACING \"P\"",    "FONT_ASCENT 9",        "FONT_DESCENT 3",
                      "DEFAULT_CHAR 65"};
   text.glyphs = {bdftext::Glyph("A", "65", "9 3 -1 -1", {"8080", "4100", "FF80"}, "10 0"),
                  bdftext::Glyph("b", "98", "3 2 2 4", {"A0", "40"}, "6 0"),
@@ -37,7 +37,8 @@ std::string CellText() {
   bdftext::Font text;
   text.properties = {"FONT_ASCENT 6", "FONT_DESCENT 2"};
   text.glyphs = {bdftext::Glyph("A", "65", "3 2 1 1", {"E0", "40"}, "5 0"),
-                 bdftext::Glyph("B", "66", "5 8 0 -2", {"F8", "88", "F0", "88", "F8", "00", "80", "08"}, "5 0")};
+                 bdftext::Glyph("B", "66", "5 8 0 -2",
+                                {"F8", "88", "F0", "88", "F8", "00", "80", "08"}, "5 0")};
   return text.Text();
 }
 
@@ -74,9 +75,10 @@ std::vector<std::string> Blown(const std::vector<std::string>& rows, int n) {
 }
 
 CharMetrics Times(const CharMetrics& m, int n) {
-  return CharMetrics{static_cast<int16_t>(m.leftBearing * n), static_cast<int16_t>(m.rightBearing * n),
-                     static_cast<int16_t>(m.advance * n),     static_cast<int16_t>(m.ascent * n),
-                     static_cast<int16_t>(m.descent * n),     m.attributes};
+  return CharMetrics{
+      static_cast<int16_t>(m.leftBearing * n), static_cast<int16_t>(m.rightBearing * n),
+      static_cast<int16_t>(m.advance * n),     static_cast<int16_t>(m.ascent * n),
+      static_cast<int16_t>(m.descent * n),     m.attributes};
 }
 
 TEST(GlyphScale, EveryPixelBecomesABlockInEveryLayout) {
@@ -92,7 +94,8 @@ TEST(GlyphScale, EveryPixelBecomesABlockInEveryLayout) {
         const BitmapFont& before = *original.font.bitmapFont;
         const BitmapFont& after = *scaled.font.bitmapFont;
         for (size_t i = 0; i < before.glyphs.size(); ++i) {
-          EXPECT_EQ(after.glyphs[i].glyphMetrics, Times(before.glyphs[i].glyphMetrics, n)) << "glyph " << i;
+          EXPECT_EQ(after.glyphs[i].glyphMetrics, Times(before.glyphs[i].glyphMetrics, n))
+              << "glyph " << i;
           EXPECT_EQ(Pixels(scaled.font, i), Blown(Pixels(original.font, i), n)) << "glyph " << i;
           // Pad bytes and the bits right of the box stay clear: the image is exactly what
           // laying out the enlarged pixels afresh gives.
@@ -101,7 +104,8 @@ TEST(GlyphScale, EveryPixelBecomesABlockInEveryLayout) {
           std::vector<uint8_t> plain(static_cast<size_t>((width + 7) / 8 * rows));
           std::vector<uint8_t> fresh(static_cast<size_t>(GlyphImageBytes(m, layout.glyphPad)));
           if (!plain.empty()) {
-            RelayoutGlyphImage(after.glyphs[i].bitmap, layout, plain.data(), BdfRowFormat, width, rows);
+            RelayoutGlyphImage(after.glyphs[i].bitmap, layout, plain.data(), BdfRowFormat, width,
+                               rows);
             RelayoutGlyphImage(plain.data(), BdfRowFormat, fresh.data(), layout, width, rows);
           }
           EXPECT_EQ(bdftext::Image(scaled.font, i), fresh) << "glyph " << i;
@@ -116,8 +120,9 @@ TEST(GlyphScale, BoundsCellFlagsAndInkFollowTheGlyphs) {
     bdftext::ReadResult original = bdftext::Read(text);
     bdftext::ReadResult scaled = bdftext::Read(text);
     ASSERT_TRUE(ScaleFont(scaled.font, 4));
-    for (auto pick : {+[](const Font& f) -> const FontInfo& { return f.fontInfo; },
-                      +[](const Font& f) -> const FontInfo& { return f.bitmapFont->extra->allGlyphInfo; }}) {
+    for (auto pick :
+         {+[](const Font& f) -> const FontInfo& { return f.fontInfo; },
+          +[](const Font& f) -> const FontInfo& { return f.bitmapFont->extra->allGlyphInfo; }}) {
       const FontInfo& a = pick(original.font);
       const FontInfo& b = pick(scaled.font);
       EXPECT_EQ(b.minMetrics, Times(a.minMetrics, 4));
@@ -140,8 +145,10 @@ TEST(GlyphScale, BoundsCellFlagsAndInkFollowTheGlyphs) {
       EXPECT_EQ(ink, scaled.font.bitmapFont->glyphInk);
     }
     int64_t totals[4] = {0, 0, 0, 0};
-    for (const Glyph& g : scaled.font.bitmapFont->glyphs) AddGlyphImageBytesByPad(totals, g.glyphMetrics);
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(scaled.font.bitmapFont->extra->bitmapBytesByPad[p], totals[p]);
+    for (const Glyph& g : scaled.font.bitmapFont->glyphs)
+      AddGlyphImageBytesByPad(totals, g.glyphMetrics);
+    for (int p = 0; p < 4; ++p)
+      EXPECT_EQ(scaled.font.bitmapFont->extra->bitmapBytesByPad[p], totals[p]);
   }
   bdftext::ReadResult cell = bdftext::Read(CellText());
   ASSERT_TRUE(ScaleFont(cell.font, 2));
@@ -165,11 +172,11 @@ TEST(GlyphScale, PixelMeasurePropertiesAndTheNameGrowThroughTheBdfText) {
   const struct {
     const char* name;
     int32_t value;
-  } expected[] = {{"PIXEL_SIZE", 36},        {"POINT_SIZE", 360},      {"RESOLUTION_X", 75},
-                  {"RESOLUTION_Y", 100},     {"AVERAGE_WIDTH", 219},   {"CAP_HEIGHT", 21},
-                  {"X_HEIGHT", 15},          {"UNDERLINE_POSITION", 6}, {"UNDERLINE_THICKNESS", 3},
-                  {"NORM_SPACE", 12},        {"SUPERSCRIPT_Y", 9},     {"STRIKEOUT_ASCENT", 12},
-                  {"WEIGHT", 10},            {"RAW_ASCENT", 800},      {"ITALIC_ANGLE", 5760}};
+  } expected[] = {{"PIXEL_SIZE", 36},    {"POINT_SIZE", 360},       {"RESOLUTION_X", 75},
+                  {"RESOLUTION_Y", 100}, {"AVERAGE_WIDTH", 219},    {"CAP_HEIGHT", 21},
+                  {"X_HEIGHT", 15},      {"UNDERLINE_POSITION", 6}, {"UNDERLINE_THICKNESS", 3},
+                  {"NORM_SPACE", 12},    {"SUPERSCRIPT_Y", 9},      {"STRIKEOUT_ASCENT", 12},
+                  {"WEIGHT", 10},        {"RAW_ASCENT", 800},       {"ITALIC_ANGLE", 5760}};
   for (const auto& e : expected) {
     bool found = false;
     EXPECT_EQ(bdftext::Property(again.font, e.name, &found), e.value) << e.name;
@@ -193,7 +200,8 @@ TEST(GlyphScale, XlfdFieldsScaleOnlyWhenTheyArePlainNumbers) {
        "-gnu-unifont-medium-r-normal--32-320-75-75-c-160-iso10646-1"},
       {"-a-b-c-d-e--10-100-75-75-p-~60-iso8859-1", 3, "-a-b-c-d-e--30-300-75-75-p-~180-iso8859-1"},
       {"-a-b-c-d-e--*-*-75-75-p-*-iso8859-1", 2, "-a-b-c-d-e--*-*-75-75-p-*-iso8859-1"},
-      {"-a-b-c-d-e--[12 0 0 12]-120-75-75-p-60-x-y", 2, "-a-b-c-d-e--[12 0 0 12]-240-75-75-p-120-x-y"},
+      {"-a-b-c-d-e--[12 0 0 12]-120-75-75-p-60-x-y", 2,
+       "-a-b-c-d-e--[12 0 0 12]-240-75-75-p-120-x-y"},
       {"fixed", 2, "fixed"},
       {"-too-few-fields-12", 2, "-too-few-fields-12"},
   };

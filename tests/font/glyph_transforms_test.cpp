@@ -48,9 +48,13 @@ TEST(ByteSwaps, WholeGroupsOnlyAndNothingBeyondCount) {
       {"quads below one group", SwapByteQuads, 3, {0x11, 0x22, 0x33}},
       {"pairs zero", SwapBytePairs, 0, {}},
       {"quads negative", SwapByteQuads, -4, {}},
-      {"pairs word path", SwapBytePairs, 11,
+      {"pairs word path",
+       SwapBytePairs,
+       11,
        {0x22, 0x11, 0x44, 0x33, 0x66, 0x55, 0x88, 0x77, 0xAA, 0x99, 0xBB}},
-      {"quads word path", SwapByteQuads, 14,
+      {"quads word path",
+       SwapByteQuads,
+       14,
        {0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 0xCC, 0xBB, 0xAA, 0x99, 0xDD, 0xEE}},
   };
   for (const SwapCase& c : cases) {
@@ -110,8 +114,8 @@ TEST(Reframe, DisjointBoxesLeaveTargetClear) {
   Font font;
   font.glyphFormat = Format(HighBitFirst, HighBitFirst, 2, 1);
   const Glyph source = MakeGlyph(M(0, 4, 4, 2, 0), 2, {0xF0, 0x00, 0xF0, 0x00});
-  Glyph right = MakeGlyph(M(4, 12, 12, 2, 0), 2, {});   // beside it
-  Glyph below = MakeGlyph(M(0, 4, 4, 0, 3), 2, {});     // under the baseline
+  Glyph right = MakeGlyph(M(4, 12, 12, 2, 0), 2, {});  // beside it
+  Glyph below = MakeGlyph(M(0, 4, 4, 0, 3), 2, {});    // under the baseline
   ReframeGlyphBitmap(font, source, right);
   ReframeGlyphBitmap(font, source, below);
   EXPECT_EQ(Image(right, 2), Bytes(4, 0));
@@ -126,10 +130,12 @@ Bytes ReferenceReframe(const Glyph& s, const CharMetrics& t, GlyphFormat f) {
   Bytes out(static_cast<size_t>(std::max(0, tRow * (t.ascent + t.descent))), 0);
   auto mask = [&](int k) { return f.bitOrder == HighBitFirst ? 0x80 >> k : 1 << k; };
   for (int y = std::max(-sm.ascent, -t.ascent); y < std::min(sm.descent, t.descent); ++y) {
-    for (int x = std::max(sm.leftBearing, t.leftBearing); x < std::min(sm.rightBearing, t.rightBearing); ++x) {
+    for (int x = std::max(sm.leftBearing, t.leftBearing);
+         x < std::min(sm.rightBearing, t.rightBearing); ++x) {
       const int sx = x - sm.leftBearing, tx = x - t.leftBearing;
       if (s.bitmap[(sm.ascent + y) * sRow + sx / 8] & mask(sx % 8)) {
-        out[static_cast<size_t>((t.ascent + y) * tRow + tx / 8)] |= static_cast<uint8_t>(mask(tx % 8));
+        out[static_cast<size_t>((t.ascent + y) * tRow + tx / 8)] |=
+            static_cast<uint8_t>(mask(tx % 8));
       }
     }
   }
@@ -153,7 +159,9 @@ TEST(Reframe, AgreesWithPixelCopyOnRandomBoxes) {
     Bytes image(static_cast<size_t>(sRow * sh), 0);
     for (int y = 0; y < sh; ++y) {
       for (int x = 0; x < sw; ++x) {
-        if (pick(0, 1)) image[static_cast<size_t>(y * sRow + x / 8)] |= static_cast<uint8_t>(f.bitOrder == HighBitFirst ? 0x80 >> (x % 8) : 1 << (x % 8));
+        if (pick(0, 1))
+          image[static_cast<size_t>(y * sRow + x / 8)] |=
+              static_cast<uint8_t>(f.bitOrder == HighBitFirst ? 0x80 >> (x % 8) : 1 << (x % 8));
       }
     }
     const Glyph source = MakeGlyph(sm, f.glyphPad, image);
@@ -197,16 +205,24 @@ TEST(ScanUnitOrder, WholeFontCountsGroupsPerImage) {
     Bytes expected;
   };
   const Case cases[] = {
-      {Format(HighBitFirst, LowByteFirst, 4, 4), {0xE0, 0, 0, 0, 0x40, 0, 0, 0}, {0, 0, 0, 0xE0, 0, 0, 0, 0x40}},
-      {Format(LowBitFirst, HighByteFirst, 4, 4), {0x07, 0, 0, 0, 0x02, 0, 0, 0}, {0, 0, 0, 0x07, 0, 0, 0, 0x02}},
-      {Format(LowBitFirst, LowByteFirst, 4, 4), {0x07, 0, 0, 0, 0x02, 0, 0, 0}, {0x07, 0, 0, 0, 0x02, 0, 0, 0}},
-      {Format(HighBitFirst, LowByteFirst, 2, 4), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {4, 3, 2, 1, 8, 7, 6, 5, 9, 10}},
+      {Format(HighBitFirst, LowByteFirst, 4, 4),
+       {0xE0, 0, 0, 0, 0x40, 0, 0, 0},
+       {0, 0, 0, 0xE0, 0, 0, 0, 0x40}},
+      {Format(LowBitFirst, HighByteFirst, 4, 4),
+       {0x07, 0, 0, 0, 0x02, 0, 0, 0},
+       {0, 0, 0, 0x07, 0, 0, 0, 0x02}},
+      {Format(LowBitFirst, LowByteFirst, 4, 4),
+       {0x07, 0, 0, 0, 0x02, 0, 0, 0},
+       {0x07, 0, 0, 0, 0x02, 0, 0, 0}},
+      {Format(HighBitFirst, LowByteFirst, 2, 4),
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       {4, 3, 2, 1, 8, 7, 6, 5, 9, 10}},
       {Format(HighBitFirst, LowByteFirst, 1, 4), {0xE0, 0x40}, {0xE0, 0x40}},
   };
   for (const Case& c : cases) {
     const int rows = c.image.size() == 10 ? 5 : 2;
-    Font font = handfont::MakeFont({{0x41, M(0, 3, 4, rows, 0), c.image}, {-1, M(0, 0, 4, 2, 0), {}}},
-                                   c.format);
+    Font font = handfont::MakeFont(
+        {{0x41, M(0, 3, 4, rows, 0), c.image}, {-1, M(0, 0, 4, 2, 0), {}}}, c.format);
     ApplyScanUnitOrder(font);
     EXPECT_EQ(handfont::ImageOf(font, 0), c.expected);
     EXPECT_FALSE(font.bitmapFont->glyphs[1].bitmap);

@@ -8,9 +8,9 @@
 
 namespace handfont {
 
+using testsupport::GlyphPlan;
 using testsupport::ImageOf;
 using testsupport::M;
-using testsupport::GlyphPlan;
 
 // A font as the reader leaves it before the metrics steps (no bounds, no ink).
 inline Font MakeFont(const std::vector<GlyphPlan>& plans, GlyphFormat format = {},

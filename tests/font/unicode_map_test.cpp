@@ -77,7 +77,8 @@ TEST(UnicodeMap, FontCharsetFromPropertiesElseFromItsName) {
                                    {"CHARSET_ENCODING", "R"}});
   ASSERT_TRUE(MapCodeToUnicode(UnicodeMapForFont(both), 0xC1, codePoint));
   EXPECT_EQ(codePoint, 0x0430u);
-  FontInfo nameOnly = InfoWithStrings({{"FONT", "-x-y-medium-r-normal--8-80-75-75-c-80-ISO8859-5"}});
+  FontInfo nameOnly =
+      InfoWithStrings({{"FONT", "-x-y-medium-r-normal--8-80-75-75-c-80-ISO8859-5"}});
   ASSERT_TRUE(MapCodeToUnicode(UnicodeMapForFont(nameOnly), 0xB0, codePoint));
   EXPECT_EQ(codePoint, 0x0410u);
   FontInfo noXlfd = InfoWithStrings({{"FONT", "fixed"}});

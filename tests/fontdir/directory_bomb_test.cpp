@@ -50,11 +50,13 @@ class DirectoryBombTest : public ::testing::Test {
     for (int i = 0; i < BombCount; ++i) {
       const std::string name = "bomb" + std::to_string(i);
       fontdirtest::WritePcf(dir.File("plain.pcf"), name + "-pcf");
-      WriteWholeFile(dir.File(name + ".pcf.gz"), GzipWithBomb(ReadWholeFile(dir.File("plain.pcf")), BombMebibytes));
+      WriteWholeFile(dir.File(name + ".pcf.gz"),
+                     GzipWithBomb(ReadWholeFile(dir.File("plain.pcf")), BombMebibytes));
     }
     std::remove(dir.File("plain.pcf").c_str());
-    WriteWholeFile(dir.File("snfbomb.snf"),
-                   GzipWithBomb(fontdirtest::SnfBytes({{"FONT", true, "snf-bomb"}}), BombMebibytes));
+    WriteWholeFile(
+        dir.File("snfbomb.snf"),
+        GzipWithBomb(fontdirtest::SnfBytes({{"FONT", true, "snf-bomb"}}), BombMebibytes));
   }
   testsupport::ScratchDir dir;
 };
@@ -80,7 +82,8 @@ TEST_F(DirectoryBombTest, ABombThatMustBeReadThroughFailsTheBuildQuickly) {
   for (int i = 0; i < BombCount; ++i) {
     const std::string text = fontdirtest::BdfText("bdf-bomb" + std::to_string(i));
     WriteWholeFile(dir.File("bdfbomb" + std::to_string(i) + ".bdf.gz"),
-                   bombfiles::GzipBlankLines(text.substr(0, text.find("SIZE")), 2048, text.substr(text.find("SIZE"))));
+                   bombfiles::GzipBlankLines(text.substr(0, text.find("SIZE")), 2048,
+                                             text.substr(text.find("SIZE"))));
   }
   const auto [result, seconds] = TimedBuild(dir.path());
   EXPECT_EQ(result, DirBuildScanFailed);

@@ -47,7 +47,8 @@ TEST(JoinDirectoryPath, OneSlashBetween) {
 }
 
 TEST_F(DirectoryBuild, FontsDirBytesAndPermissions) {
-  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-Misc-Fixed-Medium-R-Normal--13-120-75-75-C-70-ISO8859-1");
+  fontdirtest::WritePcf(dir.File("fixed.pcf"),
+                        "-Misc-Fixed-Medium-R-Normal--13-120-75-75-C-70-ISO8859-1");
   WriteWholeFile(dir.File("fonts.scale"),
                  std::string("2\nscal.pfa -adobe-utopia-medium-r-normal--0-0-0-0-p-0-iso8859-1\n"
                              "fixed.pcf Mixed Case  and spaces\n"));
@@ -101,7 +102,8 @@ TEST_F(DirectoryBuild, FontsScaleVariants) {
     fontdirtest::ErrorStreamCapture errors;
     EXPECT_EQ(BuildFontDirectory(local.path()), DirBuildOk) << c.name;
     EXPECT_EQ(errors.Text(), "") << c.name;
-    const int count = 1 + static_cast<int>(std::count(c.addedLines.begin(), c.addedLines.end(), '\n'));
+    const int count =
+        1 + static_cast<int>(std::count(c.addedLines.begin(), c.addedLines.end(), '\n'));
     EXPECT_EQ(ReadTextFile(local.File("fonts.dir")),
               std::to_string(count) + "\r\nfont.pcf -misc-font\r\n" + c.addedLines)
         << c.name;
@@ -160,22 +162,36 @@ TEST_F(DirectoryBuild, EveryFailureKeepsTheOldFontsDir) {
   };
   const Case cases[] = {
       {"unreadable font", DirBuildScanFailed, "",
-       [](const ScratchDir& d) { WriteWholeFile(d.File("broken.pcf"), std::string("\x01" "fcp\x08")); }},
+       [](const ScratchDir& d) {
+         WriteWholeFile(d.File("broken.pcf"), std::string("\x01"
+                                                          "fcp\x08"));
+       }},
       {"BDF that does not parse", DirBuildScanFailed, "",
-       [](const ScratchDir& d) { WriteWholeFile(d.File("broken.bdf"), std::string("STARTFONT 2.1\n")); }},
-      {"duplicate name", DirBuildScanFailed, "Duplicate font names -misc-good\n\tother.bdf good.pcf\n",
+       [](const ScratchDir& d) {
+         WriteWholeFile(d.File("broken.bdf"), std::string("STARTFONT 2.1\n"));
+       }},
+      {"duplicate name", DirBuildScanFailed,
+       "Duplicate font names -misc-good\n\tother.bdf good.pcf\n",
        [](const ScratchDir& d) { fontdirtest::WriteBdf(d.File("other.bdf"), "-MISC-good"); }},
       {"fonts.scale record without a font name", DirBuildScaleFailed,
        "bad format for %s/fonts.scale file\n",
-       [](const ScratchDir& d) { WriteWholeFile(d.File("fonts.scale"), std::string("1\na.pfa -a\nb.pfa\n")); }},
+       [](const ScratchDir& d) {
+         WriteWholeFile(d.File("fonts.scale"), std::string("1\na.pfa -a\nb.pfa\n"));
+       }},
       {"fonts.scale field too long", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
        [](const ScratchDir& d) {
          WriteWholeFile(d.File("fonts.scale"), "1\na.pfa " + std::string(1024, 'n') + "\n");
        }},
-      {"fonts.scale file name empty up to a NUL", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
-       [](const ScratchDir& d) { WriteWholeFile(d.File("fonts.scale"), std::string("1\n\0a.pcf -a\n", 12)); }},
-      {"fonts.scale font name empty up to a NUL", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
-       [](const ScratchDir& d) { WriteWholeFile(d.File("fonts.scale"), std::string("1\na.pcf \0-a\n", 12)); }},
+      {"fonts.scale file name empty up to a NUL", DirBuildScaleFailed,
+       "bad format for %s/fonts.scale file\n",
+       [](const ScratchDir& d) {
+         WriteWholeFile(d.File("fonts.scale"), std::string("1\n\0a.pcf -a\n", 12));
+       }},
+      {"fonts.scale font name empty up to a NUL", DirBuildScaleFailed,
+       "bad format for %s/fonts.scale file\n",
+       [](const ScratchDir& d) {
+         WriteWholeFile(d.File("fonts.scale"), std::string("1\na.pcf \0-a\n", 12));
+       }},
       {"fonts.scale is a directory", DirBuildScaleFailed, "bad format for %s/fonts.scale file\n",
        [](const ScratchDir& d) { ::mkdir(d.File("fonts.scale").c_str(), 0755); }},
   };
@@ -189,7 +205,8 @@ TEST_F(DirectoryBuild, EveryFailureKeepsTheOldFontsDir) {
     fontdirtest::ErrorStreamCapture errors;
     EXPECT_EQ(BuildFontDirectory(local.path()), c.result) << c.name;
     std::string expected = c.errors;
-    if (size_t at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, local.path());
+    if (size_t at = expected.find("%s"); at != std::string::npos)
+      expected.replace(at, 2, local.path());
     EXPECT_EQ(errors.Text(), expected) << c.name;
     EXPECT_EQ(ReadTextFile(local.File("fonts.dir")), old) << c.name;
     EXPECT_EQ(testsupport::DirectoryEntries(local.path()), before) << c.name;
@@ -203,7 +220,8 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
   // Room for the count line but not for the entry: the write fails part way.
   EXPECT_EQ(BuildWithFileSizeLimit(dir.path(), 4), DirBuildWriteFailed);
   EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")), old);
-  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()),
+            (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 
   // A fonts.dir that cannot be replaced: the messages name the fonts.dir path and why.
   ASSERT_EQ(::unlink(dir.File("fonts.dir").c_str()), 0);
@@ -217,7 +235,8 @@ TEST_F(DirectoryBuild, FailedWriteKeepsTheOldFontsDir) {
   EXPECT_EQ(notes[0].kind, DirectoryNoteKind::FontsDirNotCreated);
   EXPECT_EQ(notes[0].file, "fonts.dir");
   EXPECT_EQ(notes[0].reason, "it is a directory, not a regular file");
-  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()),
+            (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 }
 
 // A fonts.dir its owner made read-only is not replaced, even though the directory would
@@ -243,7 +262,8 @@ TEST_F(DirectoryBuild, ReadOnlyFontsDirIsNotReplaced) {
   ASSERT_NE(WEXITSTATUS(status), 99) << "could not drop privileges";
   EXPECT_EQ(WEXITSTATUS(status), DirBuildWriteFailed);
   EXPECT_EQ(ReadTextFile(dir.File("fonts.dir")), old);
-  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"fonts.dir", "good.pcf"}));
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()),
+            (std::vector<std::string>{"fonts.dir", "good.pcf"}));
 }
 
 }  // namespace

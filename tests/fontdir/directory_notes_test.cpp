@@ -49,9 +49,11 @@ TEST(DirectoryNotes, TheFailedFileIsNamedWithItsReason) {
       {"cut.pcf.gz", FirstBytes(pcfGzip, pcfGzip.size() / 2), "damaged gzip data"},
       {"empty.bdf.gz", {}, "line 1: unexpected end of file"},
       {"text.bdf.gz", Gzipped("just some text\n"), "line 1: expected STARTFONT 2.1"},
-      {"cut.bdf", FirstBytes(std::vector<uint8_t>(bdf.begin(), bdf.end()), 40), "line 3: unexpected end of file"},
+      {"cut.bdf", FirstBytes(std::vector<uint8_t>(bdf.begin(), bdf.end()), 40),
+       "line 3: unexpected end of file"},
       {"words.pcf", Gzipped("these are words, not a font at all\n"), "not a PCF font"},
-      {"nameless.snf", fontdirtest::SnfBytes({{"WEIGHT_NAME", true, "Medium"}}), "no FONT property"},
+      {"nameless.snf", fontdirtest::SnfBytes({{"WEIGHT_NAME", true, "Medium"}}),
+       "no FONT property"},
       {"blank.snf", fontdirtest::SnfBytes({{"FONT", true, ""}}), "the FONT property is empty"},
       {"folder.pcf/", {}, "Is a directory"},
   };

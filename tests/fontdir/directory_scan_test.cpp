@@ -22,7 +22,8 @@ class DirectoryScan : public ::testing::Test {
   // Builds fonts.dir in the scratch directory and returns what it holds ("" for none).
   std::string Build(DirectoryBuildResult expected = DirBuildOk) {
     EXPECT_EQ(BuildFontDirectory(dir.path()), expected);
-    return testsupport::FileExists(dir.File("fonts.dir")) ? ReadTextFile(dir.File("fonts.dir")) : "";
+    return testsupport::FileExists(dir.File("fonts.dir")) ? ReadTextFile(dir.File("fonts.dir"))
+                                                          : "";
   }
 
   ScratchDir dir;
@@ -109,12 +110,13 @@ TEST_F(DirectoryScan, CompressFormsAreListed) {
 
 TEST_F(DirectoryScan, FilesKeepTheirRealNames) {
   fontdirtest::WritePcf(dir.File("FIXED.PCF"), "-Misc-Fixed-Medium");
-  fontdirtest::WritePcf(dir.File("Fixed.pcf"), "-misc-fixed-other");  // same base name, listed later
+  fontdirtest::WritePcf(dir.File("Fixed.pcf"),
+                        "-misc-fixed-other");  // same base name, listed later
   fontdirtest::WritePcf(dir.File("p"), "-misc-compressed");
   ASSERT_TRUE(fontdirtest::Compress(dir.File("p"), dir.File("Cour.pcf.Z")));
   fontdirtest::WritePcf(dir.File("q"), "-misc-lzw-named-plain");
   ASSERT_TRUE(fontdirtest::Compress(dir.File("q"), dir.File("lzw.pcf")));  // decoded by content
-  fontdirtest::WriteBdf(dir.File("with space.bdf"), "-misc-space");  // cannot stand on a line
+  fontdirtest::WriteBdf(dir.File("with space.bdf"), "-misc-space");        // cannot stand on a line
   EXPECT_EQ(Build(), FontsDirText({{"FIXED.PCF", "-misc-fixed-medium"},
                                    {"lzw.pcf", "-misc-lzw-named-plain"},
                                    {"Cour.pcf.Z", "-misc-compressed"}}));
@@ -128,7 +130,8 @@ TEST_F(DirectoryScan, DuplicateNamesFailTheScan) {
   };
   // fixed (bucket 102) is read before cour (572).
   const Case cases[] = {
-      {"-misc-fixed-\xE9", "-MISC-Fixed-\xC9", "Duplicate font names -misc-fixed-\xE9\n\tfixed.pcf cour.pcf\n"},
+      {"-misc-fixed-\xE9", "-MISC-Fixed-\xC9",
+       "Duplicate font names -misc-fixed-\xE9\n\tfixed.pcf cour.pcf\n"},
       // A stored name is never a pattern: only the same name is a duplicate.
       {"-misc-*", "-MISC-*", "Duplicate font names -misc-*\n\tfixed.pcf cour.pcf\n"},
   };
@@ -146,21 +149,25 @@ TEST_F(DirectoryScan, DuplicateNamesFailTheScan) {
   fontdirtest::WritePcf(dir.File("fixed.pcf"), "-misc-fixed-x");
   fontdirtest::WritePcf(dir.File("cour.pcf"), "-misc-*");
   fontdirtest::WritePcf(dir.File("courb.pcf"), "-misc-fixed-?");
-  EXPECT_EQ(Build(), FontsDirText({{"courb.pcf", "-misc-fixed-?"}, {"fixed.pcf", "-misc-fixed-x"},
+  EXPECT_EQ(Build(), FontsDirText({{"courb.pcf", "-misc-fixed-?"},
+                                   {"fixed.pcf", "-misc-fixed-x"},
                                    {"cour.pcf", "-misc-*"}}));
 }
 
 TEST_F(DirectoryScan, FontNameIsTheFirstFontStringProperty) {
   using fontdirtest::SnfBytes;
-  testsupport::WriteWholeFile(dir.File("a.snf"), SnfBytes({{"FONT", false, "", 7}, {"FONT", true, "-Second"}}));
-  testsupport::WriteWholeFile(dir.File("b.snf"), SnfBytes({{"font", true, "-lower"}, {"FONT", true, "-Upper"}}));
+  testsupport::WriteWholeFile(dir.File("a.snf"),
+                              SnfBytes({{"FONT", false, "", 7}, {"FONT", true, "-Second"}}));
+  testsupport::WriteWholeFile(dir.File("b.snf"),
+                              SnfBytes({{"font", true, "-lower"}, {"FONT", true, "-Upper"}}));
   EXPECT_EQ(Build(), FontsDirText({{"a.snf", "-second"}, {"b.snf", "-upper"}}));
 
   const std::vector<uint8_t> bad[] = {
-      SnfBytes({{"POINT_SIZE", false, "", 80}}),                 // no FONT
-      SnfBytes({{"FONT", false, "", 3}}),                        // not a string
-      SnfBytes({{"FONT", true, ""}, {"FONT", true, "-later"}}),  // empty: the later one is not looked at
-      SnfBytes({{"FONT", true, "-a\nb"}}),                       // could not stand on one line
+      SnfBytes({{"POINT_SIZE", false, "", 80}}),  // no FONT
+      SnfBytes({{"FONT", false, "", 3}}),         // not a string
+      SnfBytes(
+          {{"FONT", true, ""}, {"FONT", true, "-later"}}),  // empty: the later one is not looked at
+      SnfBytes({{"FONT", true, "-a\nb"}}),                  // could not stand on one line
       SnfBytes({{"FONT", true, std::string(1024, 'x')}}),
   };
   for (const std::vector<uint8_t>& bytes : bad) {
@@ -172,14 +179,15 @@ TEST_F(DirectoryScan, FontNameIsTheFirstFontStringProperty) {
     EXPECT_EQ(errors.Text(), "");
     EXPECT_FALSE(testsupport::FileExists(local.File("fonts.dir")));
   }
-  testsupport::WriteWholeFile(dir.File("c.snf"), SnfBytes({{"FONT", true, std::string(1023, 'x')}}));
+  testsupport::WriteWholeFile(dir.File("c.snf"),
+                              SnfBytes({{"FONT", true, std::string(1023, 'x')}}));
   EXPECT_NE(Build().find("c.snf " + std::string(1023, 'x') + "\r\n"), std::string::npos);
 }
 
 TEST_F(DirectoryScan, NoFileIsReadAfterTheFirstFailure) {
-  fontdirtest::WritePcf(dir.File("6x13.pcf"), "-a");                       // bucket 1
+  fontdirtest::WritePcf(dir.File("6x13.pcf"), "-a");                        // bucket 1
   testsupport::WriteWholeFile(dir.File("courb.pcf"), std::string("junk"));  // bucket 26
-  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-b");                      // bucket 102
+  fontdirtest::WritePcf(dir.File("fixed.pcf"), "-b");                       // bucket 102
   RecordingPlatformServices services;
   ScopedPlatformServices scope(services);
   FontNameTable table;

@@ -22,13 +22,24 @@ TEST_F(FontFileTypes, SuffixesAndPreferences) {
     int preference;
   };
   const Case cases[] = {
-      {"x.pcf", ".pcf", 0},       {"x.pcf.Z", ".pcf.Z", 1},  {"x.snf", ".snf", 2},
-      {"x.snf.Z", ".snf.Z", 3},   {"x.bdf", ".bdf", 4},      {"x.bdf.Z", ".bdf.Z", 5},
-      {"x.pcf.gz", ".pcf.gz", 6}, {"x.bdf.gz", ".bdf.gz", 7}, {".bdf", ".bdf", 4},
+      {"x.pcf", ".pcf", 0},
+      {"x.pcf.Z", ".pcf.Z", 1},
+      {"x.snf", ".snf", 2},
+      {"x.snf.Z", ".snf.Z", 3},
+      {"x.bdf", ".bdf", 4},
+      {"x.bdf.Z", ".bdf.Z", 5},
+      {"x.pcf.gz", ".pcf.gz", 6},
+      {"x.bdf.gz", ".bdf.gz", 7},
+      {".bdf", ".bdf", 4},
       // Suffixes match whatever the case on either side; the preference stays.
-      {"x.PCF", ".pcf", 0},       {"x.pcf.z", ".pcf.Z", 1},  {"X.SNF.Z", ".snf.Z", 3},
-      {"x.Bdf.Gz", ".bdf.gz", 7}, {"x.snf.gz", nullptr, 0},
-      {"pcf", nullptr, 0},        {"notes.txt", nullptr, 0}, {"", nullptr, 0},
+      {"x.PCF", ".pcf", 0},
+      {"x.pcf.z", ".pcf.Z", 1},
+      {"X.SNF.Z", ".snf.Z", 3},
+      {"x.Bdf.Gz", ".bdf.gz", 7},
+      {"x.snf.gz", nullptr, 0},
+      {"pcf", nullptr, 0},
+      {"notes.txt", nullptr, 0},
+      {"", nullptr, 0},
   };
   for (const Case& c : cases) {
     const FontFileType* type = FindFontFileType(c.name);
@@ -71,9 +82,11 @@ TEST_F(FontFileTypes, EachTypeReadsThroughItsReader) {
   ASSERT_TRUE(fontdirtest::Gzip(dir.File("p"), dir.File("a.pcf.gz")));
   fontdirtest::WriteBdf(dir.File("b"), "-x-bdf-z");
   ASSERT_TRUE(fontdirtest::Compress(dir.File("b"), dir.File("a.bdf.Z")));
-  const std::pair<const char*, const char*> files[] = {
-      {"a.pcf", "-x-pcf"}, {"a.snf", "-x-snf"}, {"a.bdf", "-x-bdf"},
-      {"a.pcf.gz", "-x-pcf-gz"}, {"a.bdf.Z", "-x-bdf-z"}};
+  const std::pair<const char*, const char*> files[] = {{"a.pcf", "-x-pcf"},
+                                                       {"a.snf", "-x-snf"},
+                                                       {"a.bdf", "-x-bdf"},
+                                                       {"a.pcf.gz", "-x-pcf-gz"},
+                                                       {"a.bdf.Z", "-x-bdf-z"}};
   for (const auto& [file, font] : files) {
     FontInfo info;
     EXPECT_EQ(ReadFontInformation(info, dir.File(file).c_str()), StatusSuccess) << file;
@@ -85,7 +98,8 @@ TEST_F(FontFileTypes, UnknownSuffixMissingFileAndReaderFailure) {
   testsupport::ScratchDir dir;
   fontdirtest::WriteBdf(dir.File("notes.txt"), "-x-txt");
   testsupport::WriteWholeFile(dir.File("bad.snf"), std::string("not an SNF file at all"));
-  testsupport::WriteWholeFile(dir.File("bad.pcf"), std::string("\x01" "fcp junk"));
+  testsupport::WriteWholeFile(dir.File("bad.pcf"), std::string("\x01"
+                                                               "fcp junk"));
   FontInfo info;
   EXPECT_EQ(ReadFontInformation(info, dir.File("notes.txt").c_str()), StatusBadFile);
   EXPECT_EQ(ReadFontInformation(info, dir.File("missing.pcf").c_str()), StatusBadFile);

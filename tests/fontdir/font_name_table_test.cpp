@@ -163,8 +163,11 @@ TEST(FontNamePattern, AgreesWithTheBacktrackingWalk) {
   };
   for (int i = 0; i < 200000; ++i) {
     const std::string pattern = text(9), name = text(10);
-    const int pd = i % 3 == 0 ? -1 : CountDashes(pattern.c_str(), pattern.size()) + static_cast<int>(random() % 3) - 1;
-    const int sd = CountDashes(name.c_str(), name.size()) + (i % 5 == 0 ? static_cast<int>(random() % 3) - 1 : 0);
+    const int pd = i % 3 == 0 ? -1
+                              : CountDashes(pattern.c_str(), pattern.size()) +
+                                    static_cast<int>(random() % 3) - 1;
+    const int sd = CountDashes(name.c_str(), name.size()) +
+                   (i % 5 == 0 ? static_cast<int>(random() % 3) - 1 : 0);
     ASSERT_EQ(MatchFontNamePattern(pattern.c_str(), pd, name.c_str(), sd),
               BacktrackingMatch(pattern.c_str(), pd, name.c_str(), sd))
         << "'" << pattern << "' " << pd << " against '" << name << "' " << sd;
@@ -193,7 +196,8 @@ TEST(FontNameTable, IndexedLookupAgreesWithTheWalk) {
   };
   FontNameTable table;
   ASSERT_TRUE(InitFontNameTable(table, 100));
-  for (int i = 0; i < 300; ++i) ASSERT_TRUE(AddFontFileEntry(table, randomName().c_str(), std::to_string(i)));
+  for (int i = 0; i < 300; ++i)
+    ASSERT_TRUE(AddFontFileEntry(table, randomName().c_str(), std::to_string(i)));
   for (int i = 0; i < 500; ++i) {
     const std::string name = randomName();
     const FontNameEntry* walked = nullptr;

@@ -16,7 +16,8 @@ namespace fontdirtest {
 
 void WritePcf(const std::string& path, const std::string& fontName) {
   const std::string text = BdfText(fontName);
-  FontStreamPtr in = OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  FontStreamPtr in =
+      OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   Font font;
   ASSERT_EQ(ReadBdfFont(font, *in, HighBitFirst, HighByteFirst, 1, 1), StatusSuccess);
   FontStreamPtr out = CreateFontFile(path.c_str());
@@ -84,7 +85,8 @@ std::vector<uint8_t> SnfBytes(const std::vector<SnfProperty>& properties) {
 }
 
 void WriteSnf(const std::string& path, const std::string& fontName) {
-  testsupport::WriteWholeFile(path, SnfBytes({{"FONT", true, fontName}, {"POINT_SIZE", false, "", 80}}));
+  testsupport::WriteWholeFile(path,
+                              SnfBytes({{"FONT", true, fontName}, {"POINT_SIZE", false, "", 80}}));
 }
 
 bool Compress(const std::string& path, const std::string& newPath) {

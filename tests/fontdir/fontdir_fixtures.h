@@ -26,8 +26,8 @@ void WritePcf(const std::string& path, const std::string& fontName);
 struct SnfProperty {
   std::string name;
   bool isString = true;
-  std::string text;   // string value
-  uint32_t value = 0; // integer value
+  std::string text;    // string value
+  uint32_t value = 0;  // integer value
 };
 // A version 4 SNF file of one glyph with these properties.
 std::vector<uint8_t> SnfBytes(const std::vector<SnfProperty>& properties);

@@ -54,7 +54,8 @@ TEST(FontsDirInPlace, ALinkIsReplacedAndItsTargetLeftAlone) {
     const char* name;
     bool targetExists;
   };
-  for (const Case c : {Case{"a dangling link", false}, Case{"a link to another user's file", true}}) {
+  for (const Case c :
+       {Case{"a dangling link", false}, Case{"a link to another user's file", true}}) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     ASSERT_EQ(::mkdir(dir.File("fonts").c_str(), 0755), 0);
@@ -91,10 +92,13 @@ TEST(FontsDirInPlace, AnythingButAFileOrALinkIsRefused) {
   };
   const Case cases[] = {
       {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "a FIFO"},
-      {"a directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }, "a directory"},
+      {"a directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; },
+       "a directory"},
       {"a socket", MakeSocket, "a socket"},
       {"a character device",
-       [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; },
+       [](const std::string& p) {
+         return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+       },
        "a device"},
   };
   for (const Case& c : cases) {
@@ -110,7 +114,8 @@ TEST(FontsDirInPlace, AnythingButAFileOrALinkIsRefused) {
     const mode_t type = LinkStat(planted).st_mode & S_IFMT;
     const testsupport::ProgramRun run = BuildIn(dir.path());
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("cannot create fonts/fonts.dir: it is " + std::string(c.kind) + ", not a regular file"),
+    EXPECT_NE(run.err.find("cannot create fonts/fonts.dir: it is " + std::string(c.kind) +
+                           ", not a regular file"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(LinkStat(planted).st_mode & S_IFMT, type);

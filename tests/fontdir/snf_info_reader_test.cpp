@@ -20,13 +20,13 @@ struct SnfProperty {
 
 // A version 4 file; every field the reader takes has a distinct value.
 struct SnfFile {
-  uint32_t words[27] = {4, 1, 1, 1, 0, 1, 0xE, 0x20, 0x7E, 0, 0, 0, 0, 0x41, 3, 11, 0, 0, 0, 0,
-                        0, 0, 0, 0, 0, 0, 4};
+  uint32_t words[27] = {4, 1,  1, 1, 0, 1, 0xE, 0x20, 0x7E, 0, 0, 0, 0, 0x41,
+                        3, 11, 0, 0, 0, 0, 0,   0,    0,    0, 0, 0, 4};
   CharMetrics minBounds{-1, 2, 5, 3, -1, 0x10};
   CharMetrics maxBounds{1, 9, 10, 11, 3, 0x30};
   uint32_t imageBytes = 37;  // rounded up to 40 in the file
-  std::vector<SnfProperty> properties = {{"FONT", 1, "-snf-font"}, {"POINT_SIZE", 0, "", 120},
-                                         {"FOUNDRY", 1, "Snf"}};
+  std::vector<SnfProperty> properties = {
+      {"FONT", 1, "-snf-font"}, {"POINT_SIZE", 0, "", 120}, {"FOUNDRY", 1, "Snf"}};
   CharMetrics inkMin{0, 1, 5, 2, 0, 0};
   CharMetrics inkMax{0, 8, 10, 10, 2, 0};
   // Damage: offsets changed after the strings were laid out (name and value, two per
@@ -71,7 +71,8 @@ struct SnfFile {
       word(w[i]);
     }
     const int64_t glyphs = (int64_t{w[8]} - w[7] + 1) * (int64_t{w[10]} - w[9] + 1);
-    b.insert(b.end(), static_cast<size_t>(glyphs > 0 ? glyphs * 16 : 0) + ((imageBytes + 3) & ~3u), 0xEE);
+    b.insert(b.end(), static_cast<size_t>(glyphs > 0 ? glyphs * 16 : 0) + ((imageBytes + 3) & ~3u),
+             0xEE);
     for (size_t i = 0; i < properties.size(); ++i) {
       const SnfProperty& p = properties[i];
       word(offsets[2 * i]);

@@ -28,10 +28,12 @@ struct Special {
 };
 
 const Special Fifo{"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }};
-const Special Device{"a device",
-                     [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0; }};
+const Special Device{"a device", [](const std::string& p) {
+                       return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0;
+                     }};
 // A directory named like a font fails the build with "Is a directory", as any unreadable font.
-const Special Directory{"a directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }};
+const Special Directory{"a directory",
+                        [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }};
 
 // fonts/ with one good font and the special file under name; false when it cannot be made.
 bool PlantSpecial(const ScratchDir& dir, const Special& special, const char* name) {
@@ -63,7 +65,8 @@ TEST(SpecialFiles, FontsScaleThatIsNoRegularFileIsBadFormat) {
     if (!PlantSpecial(dir, special, "fonts.scale")) continue;
     const testsupport::ProgramRun run = BuildIn(dir.path());
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("bad format for " + dir.File("fonts/fonts.scale") + " file\n"), std::string::npos)
+    EXPECT_NE(run.err.find("bad format for " + dir.File("fonts/fonts.scale") + " file\n"),
+              std::string::npos)
         << run.err;
     EXPECT_FALSE(testsupport::FileExists(dir.File("fonts/fonts.dir")));
   }

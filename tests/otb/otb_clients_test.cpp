@@ -42,7 +42,8 @@ std::vector<uint32_t> SampleText(const OtbSize& size) {
   std::vector<uint32_t> text;
   const std::string hello = "Hello, World!";
   for (char c : hello) text.push_back(static_cast<uint8_t>(c));
-  if (std::all_of(text.begin(), text.end(), [&](uint32_t c) { return client::FindGlyph(size.view, c) != nullptr; })) {
+  if (std::all_of(text.begin(), text.end(),
+                  [&](uint32_t c) { return client::FindGlyph(size.view, c) != nullptr; })) {
     return text;
   }
   text.clear();
@@ -60,8 +61,13 @@ TEST_P(OtbClientTest, FcQueryListsTheSizesFamilyAndSpacing) {
   const OtbFont& font = PreparedOtbFont(GetParam());
   ASSERT_TRUE(font.error.empty()) << font.error;
   std::string out;
-  ASSERT_EQ(testsupport::RunCommand("fc-query --format='%{fontformat}|%{scalable}|%{pixelsize}|%{family}|%{style}|"
-                                    "%{spacing}' " + Quote(font.otbPath) + " 2>&1", &out), 0) << out;
+  ASSERT_EQ(testsupport::RunCommand(
+                "fc-query --format='%{fontformat}|%{scalable}|%{pixelsize}|%{family}|%{style}|"
+                "%{spacing}' " +
+                    Quote(font.otbPath) + " 2>&1",
+                &out),
+            0)
+      << out;
   std::string sizes;
   for (const OtbSize& s : font.sizes) {
     if (!sizes.empty()) sizes += ',';
@@ -75,17 +81,19 @@ TEST_P(OtbClientTest, FcQueryListsTheSizesFamilyAndSpacing) {
     return bdf.substr(start, bdf.find('"', start) - start);
   };
   const std::string weight = property("WEIGHT_NAME"), slant = property("SLANT");
-  const std::string style = weight == "Bold" ? (slant == "I" ? "Bold Italic" : "Bold") : (slant == "I" ? "Italic" : "Regular");
+  const std::string style = weight == "Bold" ? (slant == "I" ? "Bold Italic" : "Bold")
+                                             : (slant == "I" ? "Italic" : "Regular");
   // Mono (100) when every glyph advances as far, dual (90) for two advances one twice the
   // other; fontconfig leaves spacing out otherwise.
   std::set<int> widths;
   for (const client::GlyphView& g : font.sizes[0].view) {
     if (g.advance != 0) widths.insert(g.advance);
   }
-  const std::string spacing = widths.size() == 1                                         ? "100"
+  const std::string spacing = widths.size() == 1 ? "100"
                               : widths.size() == 2 && *widths.rbegin() == 2 * *widths.begin() ? "90"
-                                                                                          : "";
-  EXPECT_EQ(out, "TrueType|False|" + sizes + "|" + property("FAMILY_NAME") + "|" + style + "|" + spacing);
+                                                                                              : "";
+  EXPECT_EQ(
+      out, "TrueType|False|" + sizes + "|" + property("FAMILY_NAME") + "|" + style + "|" + spacing);
 }
 
 TEST_P(OtbClientTest, HbShapeAdvancesAreTheBdfs) {
@@ -97,8 +105,12 @@ TEST_P(OtbClientTest, HbShapeAdvancesAreTheBdfs) {
   const OtbSize& size = PrimarySize(font);
   const std::vector<uint32_t> text = SampleText(size);
   std::string out;
-  ASSERT_EQ(testsupport::RunCommand("hb-shape --no-glyph-names --no-clusters --font-size=" + std::to_string(size.pixelSize) +
-                                    " " + Quote(font.otbPath) + " " + Quote(Utf8(text)) + " 2>&1", &out), 0) << out;
+  ASSERT_EQ(testsupport::RunCommand("hb-shape --no-glyph-names --no-clusters --font-size=" +
+                                        std::to_string(size.pixelSize) + " " + Quote(font.otbPath) +
+                                        " " + Quote(Utf8(text)) + " 2>&1",
+                                    &out),
+            0)
+      << out;
   std::vector<int> advances;
   for (size_t at = out.find('+'); at != std::string::npos; at = out.find('+', at + 1)) {
     advances.push_back(std::atoi(out.c_str() + at + 1));
@@ -118,23 +130,33 @@ TEST_P(OtbClientTest, PangoViewDrawsTheBdfGlyphs) {
   const OtbFont& font = PreparedOtbFont(GetParam());
   ASSERT_TRUE(font.error.empty()) << font.error;
   const std::string dir = OtbScratchDir() + "/pango-" + font.name;
-  ASSERT_EQ(testsupport::RunCommand("mkdir -p " + Quote(dir + "/fonts") + " && cp " + Quote(font.otbPath) + " " +
-                                    Quote(dir + "/fonts/")), 0);
-  testsupport::WriteWholeFile(dir + "/fonts.conf",
-                              "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                              "<fontconfig>\n  <dir>" + dir + "/fonts</dir>\n  <cachedir>" + dir + "/cache</cachedir>\n"
-                              "  <selectfont><acceptfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt>"
-                              "</pattern></acceptfont></selectfont>\n</fontconfig>\n");
+  ASSERT_EQ(testsupport::RunCommand("mkdir -p " + Quote(dir + "/fonts") + " && cp " +
+                                    Quote(font.otbPath) + " " + Quote(dir + "/fonts/")),
+            0);
+  testsupport::WriteWholeFile(
+      dir + "/fonts.conf",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+      "<fontconfig>\n  <dir>" +
+          dir + "/fonts</dir>\n  <cachedir>" + dir +
+          "/cache</cachedir>\n"
+          "  <selectfont><acceptfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt>"
+          "</pattern></acceptfont></selectfont>\n</fontconfig>\n");
   constexpr int Margin = 5;
   for (const OtbSize& size : font.sizes) {
     SCOPED_TRACE(font.name + " at " + std::to_string(size.pixelSize) + " pixels");
     const std::vector<uint32_t> text = SampleText(size);
     const std::string png = dir + "/line-" + std::to_string(size.pixelSize) + ".png";
     std::string out;
-    ASSERT_EQ(testsupport::RunCommand("FONTCONFIG_FILE=" + Quote(dir + "/fonts.conf") + " pango-view -q --antialias=none"
-                                      " --hinting=full --margin=" + std::to_string(Margin) + " --font=" +
-                                      Quote("Unused " + std::to_string(size.pixelSize) + "px") + " --text=" +
-                                      Quote(Utf8(text)) + " -o " + Quote(png) + " 2>&1", &out), 0) << out;
+    ASSERT_EQ(testsupport::RunCommand(
+                  "FONTCONFIG_FILE=" + Quote(dir + "/fonts.conf") +
+                      " pango-view -q --antialias=none"
+                      " --hinting=full --margin=" +
+                      std::to_string(Margin) +
+                      " --font=" + Quote("Unused " + std::to_string(size.pixelSize) + "px") +
+                      " --text=" + Quote(Utf8(text)) + " -o " + Quote(png) + " 2>&1",
+                  &out),
+              0)
+        << out;
     InkImage image;
     std::string error;
     ASSERT_TRUE(ReadPngInk(png, image, &error)) << error;
@@ -189,14 +211,18 @@ TEST_P(OtbClientTest, FontToolsDecompilesEveryTable) {
       "for t in tags: f[t].__class__\n"
       "f.save(io.BytesIO())\n"
       "print(' '.join(tags))\n"
-      "print(f['head'].unitsPerEm, ' '.join(str(s.bitmapSizeTable.ppemY) for s in f['EBLC'].strikes))\n"
+      "print(f['head'].unitsPerEm, ' '.join(str(s.bitmapSizeTable.ppemY) for s in "
+      "f['EBLC'].strikes))\n"
       "cmap = f.getBestCmap()\n"
       "for cp in sorted(cmap): print(cp, f['hmtx'][cmap[cp]][0])\n";
   const std::string scriptPath = OtbScratchDir() + "/check_tables.py";
   testsupport::WriteWholeFile(scriptPath, script);
   std::string out;
-  ASSERT_EQ(testsupport::RunCommand(std::string(Python) + " " + Quote(scriptPath) + " " + Quote(font.otbPath) +
-                                    " 2>&1", &out), 0) << out;
+  ASSERT_EQ(testsupport::RunCommand(
+                std::string(Python) + " " + Quote(scriptPath) + " " + Quote(font.otbPath) + " 2>&1",
+                &out),
+            0)
+      << out;
   std::istringstream lines(out);
   std::string tags;
   std::getline(lines, tags);
@@ -241,7 +267,9 @@ TEST_P(OtbClientTest, WholeFileChecksum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OtbClientTest, ::testing::ValuesIn(OtbFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) {
+                           return test.param;
+                         });
 
 }  // namespace
 }  // namespace otbtest

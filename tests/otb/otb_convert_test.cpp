@@ -22,18 +22,25 @@ struct TinyGlyph {
 };
 
 // A cell font of 8 pixels (6 above the baseline) in the charset given.
-std::string TinyBdf(const std::string& registry, const std::string& encoding, const std::vector<TinyGlyph>& glyphs,
-                    const std::string& weight = "Medium", int pixelSize = 8) {
-  std::string text = "STARTFONT 2.1\nFONT -Test-Tiny-" + weight + "-R-Normal--" + std::to_string(pixelSize) +
-                     "-80-75-75-C-60-" + registry + "-" + encoding + "\nSIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -2\n"
-                     "STARTPROPERTIES 10\nFAMILY_NAME \"Tiny\"\nWEIGHT_NAME \"" + weight + "\"\nSLANT \"R\"\n"
-                     "SETWIDTH_NAME \"Normal\"\nPIXEL_SIZE " + std::to_string(pixelSize) + "\nCHARSET_REGISTRY \"" +
-                     registry + "\"\nCHARSET_ENCODING \"" + encoding + "\"\nSPACING \"C\"\nFONT_ASCENT 6\n"
-                     "FONT_DESCENT 2\nENDPROPERTIES\nCHARS " + std::to_string(glyphs.size()) + "\n";
+std::string TinyBdf(const std::string& registry, const std::string& encoding,
+                    const std::vector<TinyGlyph>& glyphs, const std::string& weight = "Medium",
+                    int pixelSize = 8) {
+  std::string text = "STARTFONT 2.1\nFONT -Test-Tiny-" + weight + "-R-Normal--" +
+                     std::to_string(pixelSize) + "-80-75-75-C-60-" + registry + "-" + encoding +
+                     "\nSIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -2\n"
+                     "STARTPROPERTIES 10\nFAMILY_NAME \"Tiny\"\nWEIGHT_NAME \"" +
+                     weight +
+                     "\"\nSLANT \"R\"\n"
+                     "SETWIDTH_NAME \"Normal\"\nPIXEL_SIZE " +
+                     std::to_string(pixelSize) + "\nCHARSET_REGISTRY \"" + registry +
+                     "\"\nCHARSET_ENCODING \"" + encoding +
+                     "\"\nSPACING \"C\"\nFONT_ASCENT 6\n"
+                     "FONT_DESCENT 2\nENDPROPERTIES\nCHARS " +
+                     std::to_string(glyphs.size()) + "\n";
   for (const TinyGlyph& g : glyphs) {
-    text += "STARTCHAR " + g.name + "\nENCODING " + std::to_string(g.code) + "\nSWIDTH 480 0\nDWIDTH " +
-            std::to_string(g.width) + " 0\nBBX " + std::to_string(g.width) + " " + std::to_string(g.rows.size()) +
-            " 0 -2\nBITMAP\n";
+    text += "STARTCHAR " + g.name + "\nENCODING " + std::to_string(g.code) +
+            "\nSWIDTH 480 0\nDWIDTH " + std::to_string(g.width) + " 0\nBBX " +
+            std::to_string(g.width) + " " + std::to_string(g.rows.size()) + " 0 -2\nBITMAP\n";
     for (const std::string& row : g.rows) text += row + "\n";
     text += "ENDCHAR\n";
   }
@@ -68,7 +75,8 @@ class OtbConvertTest : public ::testing::Test {
     int ink = 0;
     const FT_Bitmap& b = face->glyph->bitmap;
     for (unsigned r = 0; r < b.rows; ++r) {
-      for (unsigned c = 0; c < b.width; ++c) ink += (b.buffer[r * static_cast<unsigned>(b.pitch) + c / 8] >> (7 - c % 8)) & 1;
+      for (unsigned c = 0; c < b.width; ++c)
+        ink += (b.buffer[r * static_cast<unsigned>(b.pitch) + c / 8] >> (7 - c % 8)) & 1;
     }
     return ink;
   }
@@ -80,10 +88,11 @@ class OtbConvertTest : public ::testing::Test {
 // KOI8-R codes reach the cmap as Cyrillic code points, ASCII as it is; the unencoded
 // glyph stays in the font.
 TEST_F(OtbConvertTest, OtherCharsetMapsThroughIconv) {
-  const std::string bdf = Write("koi8.bdf", TinyBdf("KOI8", "R", {{"A", 0x41, 6, Bar},
-                                                                  {"a-cyrillic", 0xC1, 6, Block},
-                                                                  {"A-cyrillic", 0xE1, 6, Dot},
-                                                                  {"spare", -1, 6, Block}}));
+  const std::string bdf = Write("koi8.bdf", TinyBdf("KOI8", "R",
+                                                    {{"A", 0x41, 6, Bar},
+                                                     {"a-cyrillic", 0xC1, 6, Block},
+                                                     {"A-cyrillic", 0xE1, 6, Dot},
+                                                     {"spare", -1, 6, Block}}));
   std::string messages;
   ASSERT_EQ(RunConverter("--to=otb " + Quote(bdf), &messages), 0) << messages;
   EXPECT_EQ(messages, "");
@@ -104,14 +113,19 @@ TEST_F(OtbConvertTest, OtherCharsetMapsThroughIconv) {
 // A charset no mapping knows: the font is converted with one warning saying how many
 // glyphs went without a code point; they are all in the font by index.
 TEST_F(OtbConvertTest, UnknownCharsetConvertsWithOneWarning) {
-  const std::string bdf = Write("symbol.bdf", TinyBdf("NORVANE", "PRIVATE", {{"one", 0x21, 6, Bar},
-                                                                            {"two", 0x22, 6, Block},
-                                                                            {"three", 0x23, 6, Dot}}));
+  const std::string bdf =
+      Write("symbol.bdf",
+            TinyBdf("NORVANE", "PRIVATE",
+                    {{"one", 0x21, 6, Bar}, {"two", 0x22, 6, Block}, {"three", 0x23, 6, Dot}}));
   std::string messages;
-  ASSERT_EQ(RunConverter("--to=otb -o " + Quote(dir_.File("symbol.otb")) + " " + Quote(bdf), &messages), 0);
-  EXPECT_EQ(messages, "fonttool-convert: " + bdf +
-                          ": warning: 3 glyphs have no Unicode code point in this charset; kept, reachable by "
-                          "glyph index only\n");
+  ASSERT_EQ(
+      RunConverter("--to=otb -o " + Quote(dir_.File("symbol.otb")) + " " + Quote(bdf), &messages),
+      0);
+  EXPECT_EQ(
+      messages,
+      "fonttool-convert: " + bdf +
+          ": warning: 3 glyphs have no Unicode code point in this charset; kept, reachable by "
+          "glyph index only\n");
   FaceHandle face = Open(dir_.File("symbol.otb"));
   ASSERT_TRUE(face);
   EXPECT_EQ(face->num_glyphs, 4);
@@ -124,12 +138,16 @@ TEST_F(OtbConvertTest, UnknownCharsetConvertsWithOneWarning) {
 
 // Sizes of one family in one file; a glyph one size lacks is missing from that strike only.
 TEST_F(OtbConvertTest, FamilyKeepsEachSizesGlyphs) {
-  const std::string small = Write("tiny-8.bdf", TinyBdf("ISO10646", "1", {{"A", 0x41, 6, Bar}, {"B", 0x42, 6, Block}}));
-  const std::string large = Write("tiny-16.bdf", TinyBdf("ISO10646", "1", {{"B", 0x42, 6, Dot}, {"C", 0x43, 6, Bar}},
-                                                       "Medium", 16));
+  const std::string small =
+      Write("tiny-8.bdf", TinyBdf("ISO10646", "1", {{"A", 0x41, 6, Bar}, {"B", 0x42, 6, Block}}));
+  const std::string large =
+      Write("tiny-16.bdf",
+            TinyBdf("ISO10646", "1", {{"B", 0x42, 6, Dot}, {"C", 0x43, 6, Bar}}, "Medium", 16));
   std::string messages;
   const std::string otb = dir_.File("Tiny.otb");
-  ASSERT_EQ(RunConverter("--to=otb -o " + Quote(otb) + " " + Quote(large) + " " + Quote(small), &messages), 0)
+  ASSERT_EQ(RunConverter("--to=otb -o " + Quote(otb) + " " + Quote(large) + " " + Quote(small),
+                         &messages),
+            0)
       << messages;
   FaceHandle face = Open(otb);
   ASSERT_TRUE(face);
@@ -161,7 +179,8 @@ TEST_F(OtbConvertTest, RefusesWhatOneFileCannotHold) {
   const std::string wide(64, 'F');  // 256 pixels
   const Refusal cases[] = {
       {"another weight", TinyBdf("ISO10646", "1", glyphs, "Bold", 16),
-       "the sizes are not one family and style: SECOND has WEIGHT_NAME \"Bold\", FIRST has \"Medium\""},
+       "the sizes are not one family and style: SECOND has WEIGHT_NAME \"Bold\", FIRST has "
+       "\"Medium\""},
       {"the same size twice", TinyBdf("ISO10646", "1", glyphs),
        "FIRST and SECOND are both of pixel size 8: a file holds one strike per size"},
       {"a glyph too wide", TinyBdf("ISO10646", "1", {{"wide", 0x42, 256, {wide}}}, "Medium", 16),
@@ -172,12 +191,17 @@ TEST_F(OtbConvertTest, RefusesWhatOneFileCannotHold) {
     const std::string second = Write("second.bdf", c.second);
     const std::string otb = dir_.File("refused.otb");
     std::string messages;
-    EXPECT_EQ(RunConverter("--to=otb -o " + Quote(otb) + " " + Quote(first) + " " + Quote(second), &messages), 1);
+    EXPECT_EQ(RunConverter("--to=otb -o " + Quote(otb) + " " + Quote(first) + " " + Quote(second),
+                           &messages),
+              1);
     std::string expected = c.message;
-    for (const auto& [word, path] : {std::pair<std::string, std::string>{"FIRST", first}, {"SECOND", second}}) {
-      if (const size_t at = expected.find(word); at != std::string::npos) expected.replace(at, word.size(), path);
+    for (const auto& [word, path] :
+         {std::pair<std::string, std::string>{"FIRST", first}, {"SECOND", second}}) {
+      if (const size_t at = expected.find(word); at != std::string::npos)
+        expected.replace(at, word.size(), path);
     }
-    EXPECT_EQ(messages, "fonttool-convert: " + first + ": cannot write " + otb + ": " + expected + "\n");
+    EXPECT_EQ(messages,
+              "fonttool-convert: " + first + ": cannot write " + otb + ": " + expected + "\n");
     EXPECT_FALSE(testsupport::FileExists(otb));
   }
 }
@@ -186,9 +210,15 @@ TEST_F(OtbConvertTest, RefusesWhatOneFileCannotHold) {
 TEST_F(OtbConvertTest, LayoutOptionsDoNotChangeTheFile) {
   const std::string bdf = client::SampleFonts()[1].bdfPath;
   std::string messages;
-  ASSERT_EQ(RunConverter("--to=otb -o " + Quote(dir_.File("plain.otb")) + " " + Quote(bdf), &messages), 0) << messages;
-  ASSERT_EQ(RunConverter("--to=otb --glyph-pad 8 --scan-unit 4 --bit-order lsb --byte-order msb -o " +
-                             Quote(dir_.File("laid.otb")) + " " + Quote(bdf), &messages), 0) << messages;
+  ASSERT_EQ(
+      RunConverter("--to=otb -o " + Quote(dir_.File("plain.otb")) + " " + Quote(bdf), &messages), 0)
+      << messages;
+  ASSERT_EQ(
+      RunConverter("--to=otb --glyph-pad 8 --scan-unit 4 --bit-order lsb --byte-order msb -o " +
+                       Quote(dir_.File("laid.otb")) + " " + Quote(bdf),
+                   &messages),
+      0)
+      << messages;
   const std::vector<uint8_t> plain = testsupport::ReadWholeFile(dir_.File("plain.otb"));
   EXPECT_GT(plain.size(), 1000u);
   EXPECT_TRUE(plain == testsupport::ReadWholeFile(dir_.File("laid.otb")));

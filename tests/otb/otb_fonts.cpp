@@ -95,15 +95,18 @@ OtbFont Prepare(const FontRecipe& recipe) {
   std::stable_sort(font.sizes.begin(), font.sizes.end(),
                    [](const OtbSize& a, const OtbSize& b) { return a.pixelSize < b.pixelSize; });
   font.otbPath = OtbScratchDir() + "/" + recipe.name + ".otb";
-  const int status = RunConverter("--to=otb -o " + Quote(font.otbPath) + inputs, &font.convertMessages);
-  if (status != 0) font.error = "conversion failed (" + std::to_string(status) + "): " + font.convertMessages;
+  const int status =
+      RunConverter("--to=otb -o " + Quote(font.otbPath) + inputs, &font.convertMessages);
+  if (status != 0)
+    font.error = "conversion failed (" + std::to_string(status) + "): " + font.convertMessages;
   return font;
 }
 
 }  // namespace
 
 const std::string& OtbScratchDir() {
-  static const std::unique_ptr<testsupport::ScratchDir> dir = std::make_unique<testsupport::ScratchDir>();
+  static const std::unique_ptr<testsupport::ScratchDir> dir =
+      std::make_unique<testsupport::ScratchDir>();
   return dir->path();
 }
 
@@ -126,7 +129,8 @@ std::vector<std::string> OtbFontNames() {
 const OtbSize& PrimarySize(const OtbFont& font) {
   const OtbSize* best = &font.sizes[0];
   for (const OtbSize& s : font.sizes) {
-    if (s.view.size() > best->view.size() || (s.view.size() == best->view.size() && s.bdfPath == font.firstGiven)) {
+    if (s.view.size() > best->view.size() ||
+        (s.view.size() == best->view.size() && s.bdfPath == font.firstGiven)) {
       best = &s;
     }
   }
@@ -147,7 +151,8 @@ const OtbFont& PreparedOtbFont(const std::string& name) {
 bool BdfUnicodeView(const std::string& bdfText, client::FontView& view, std::string* error) {
   client::FontView native;
   if (!client::ParseBdfView(bdfText, native, error)) return false;
-  const UnicodeMap map = UnicodeMapFor(Property(bdfText, "CHARSET_REGISTRY"), Property(bdfText, "CHARSET_ENCODING"));
+  const UnicodeMap map =
+      UnicodeMapFor(Property(bdfText, "CHARSET_REGISTRY"), Property(bdfText, "CHARSET_ENCODING"));
   view.clear();
   for (client::GlyphView& glyph : native) {
     uint32_t codePoint = 0;

@@ -20,7 +20,7 @@ struct OtbSize {
 struct OtbFont {
   std::string name;
   std::vector<OtbSize> sizes;  // ascending pixel size, the order of the strikes
-  std::string firstGiven;  // the BDF named first to the converter
+  std::string firstGiven;      // the BDF named first to the converter
   std::string otbPath;
   std::string convertMessages;  // what the converter wrote to standard error
   std::string error;            // set when the font could not be made

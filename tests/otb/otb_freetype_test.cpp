@@ -56,10 +56,13 @@ TEST_P(OtbFreeTypeTest, EveryStrikeShowsTheGlyphsOfItsBdf) {
     client::FontView view;
     std::vector<uint32_t> missing;
     std::string error;
-    ASSERT_TRUE(client::LoadFreeTypeStrikeView(font.otbPath, static_cast<int>(s), view, &missing, &error)) << error;
+    ASSERT_TRUE(
+        client::LoadFreeTypeStrikeView(font.otbPath, static_cast<int>(s), view, &missing, &error))
+        << error;
     // Codes of other sizes that this one lacks are not drawn from another size.
     for (uint32_t code : missing) {
-      EXPECT_EQ(client::FindGlyph(size.view, code), nullptr) << "U+" << std::hex << code << " has no image";
+      EXPECT_EQ(client::FindGlyph(size.view, code), nullptr)
+          << "U+" << std::hex << code << " has no image";
     }
     client::FontView present;
     for (const client::GlyphView& glyph : view) {
@@ -81,11 +84,12 @@ TEST_P(OtbFreeTypeTest, StrikeWidthAndNotdef) {
   FT_Face face = ft.face.get();
   const OtbSize& size = font.sizes[0];
   ASSERT_FALSE(size.view.empty());
-  const bool oneWidth = std::all_of(size.view.begin(), size.view.end(), [&](const client::GlyphView& g) {
-    return g.advance == size.view[0].advance;
-  });
+  const bool oneWidth =
+      std::all_of(size.view.begin(), size.view.end(),
+                  [&](const client::GlyphView& g) { return g.advance == size.view[0].advance; });
   if (oneWidth) {
-    EXPECT_EQ(face->available_sizes[0].width, size.view[0].advance) << "xAvgCharWidth does not give the cell width";
+    EXPECT_EQ(face->available_sizes[0].width, size.view[0].advance)
+        << "xAvgCharWidth does not give the cell width";
   }
   const std::string text = testsupport::ReadTextFile(size.bdfPath);
   const size_t at = text.find("\nDEFAULT_CHAR ");
@@ -99,14 +103,19 @@ TEST_P(OtbFreeTypeTest, StrikeWidthAndNotdef) {
   int ink = 0;
   for (unsigned row = 0; row < face->glyph->bitmap.rows; ++row) {
     for (unsigned col = 0; col < face->glyph->bitmap.width; ++col) {
-      ink += (face->glyph->bitmap.buffer[row * static_cast<unsigned>(face->glyph->bitmap.pitch) + col / 8] >> (7 - col % 8)) & 1;
+      ink += (face->glyph->bitmap
+                  .buffer[row * static_cast<unsigned>(face->glyph->bitmap.pitch) + col / 8] >>
+              (7 - col % 8)) &
+             1;
     }
   }
   EXPECT_EQ(ink, static_cast<int>(expected->ink.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OtbFreeTypeTest, ::testing::ValuesIn(OtbFontNames()),
-                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param; });
+                         [](const ::testing::TestParamInfo<std::string>& test) {
+                           return test.param;
+                         });
 
 }  // namespace
 }  // namespace otbtest

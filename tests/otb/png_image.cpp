@@ -30,7 +30,8 @@ bool Fail(std::string* error, const std::string& why) {
 bool ReadPngInk(const std::string& path, InkImage& image, std::string* error) {
   const std::vector<uint8_t> file = testsupport::ReadWholeFile(path);
   static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (file.size() < 8 || std::memcmp(file.data(), signature, 8) != 0) return Fail(error, path + " is no PNG file");
+  if (file.size() < 8 || std::memcmp(file.data(), signature, 8) != 0)
+    return Fail(error, path + " is no PNG file");
   uint32_t width = 0, height = 0, channels = 0;
   std::vector<uint8_t> packed;
   for (size_t at = 8; at + 12 <= file.size();) {
@@ -52,7 +53,9 @@ bool ReadPngInk(const std::string& path, InkImage& image, std::string* error) {
   const size_t stride = size_t{width} * channels;
   std::vector<uint8_t> raw((stride + 1) * height);
   uLongf rawLength = static_cast<uLongf>(raw.size());
-  if (width == 0 || uncompress(raw.data(), &rawLength, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
+  if (width == 0 ||
+      uncompress(raw.data(), &rawLength, packed.data(), static_cast<uLong>(packed.size())) !=
+          Z_OK ||
       rawLength != raw.size()) {
     return Fail(error, "PNG image data does not inflate to its size");
   }
@@ -62,8 +65,13 @@ bool ReadPngInk(const std::string& path, InkImage& image, std::string* error) {
     const uint8_t* in = &raw[y * (stride + 1) + 1];
     uint8_t* out = &pixels[y * stride];
     for (size_t i = 0; i < stride; ++i) {
-      const int a = i >= channels ? out[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
-      const int predictor = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? Paeth(a, b, c) : 0;
+      const int a = i >= channels ? out[i - channels] : 0, b = previous[i],
+                c = i >= channels ? previous[i - channels] : 0;
+      const int predictor = filter == 1   ? a
+                            : filter == 2 ? b
+                            : filter == 3 ? (a + b) / 2
+                            : filter == 4 ? Paeth(a, b, c)
+                                          : 0;
       out[i] = static_cast<uint8_t>(in[i] + predictor);
     }
     std::memcpy(previous.data(), out, stride);

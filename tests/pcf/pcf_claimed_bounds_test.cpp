@@ -19,10 +19,13 @@ std::vector<uint8_t> WideFontBdf() {
       "STARTFONT 2.1\nFONT -norvane-wide-medium-r-normal--2-20-75-75-c-20-iso8859-1\n"
       "SIZE 2 75 75\nFONTBOUNDINGBOX 200 2 0 0\n"
       "STARTPROPERTIES 2\nFONT_ASCENT 2\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 3\n"
-      "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 2 2 0 0\nBITMAP\n80\n40\nENDCHAR\n"
+      "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 2 2 0 "
+      "0\nBITMAP\n80\n40\nENDCHAR\n"
       "STARTCHAR wide\nENCODING 65\nSWIDTH 500 0\nDWIDTH 200 0\nBBX 200 2 0 0\nBITMAP\n" +
-      row + "\n" + row + "\nENDCHAR\n"
-      "STARTCHAR left\nENCODING 66\nSWIDTH 500 0\nDWIDTH 2 0\nBBX 3 2 -150 0\nBITMAP\nA0\n40\nENDCHAR\n"
+      row + "\n" + row +
+      "\nENDCHAR\n"
+      "STARTCHAR left\nENCODING 66\nSWIDTH 500 0\nDWIDTH 2 0\nBBX 3 2 -150 "
+      "0\nBITMAP\nA0\n40\nENDCHAR\n"
       "ENDFONT\n";
   return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -36,7 +39,8 @@ struct Lie {
   int16_t value;
 };
 
-void PutClaim(std::vector<uint8_t>& bytes, const pcftest::PcfFile& file, uint32_t type, const Lie& lie) {
+void PutClaim(std::vector<uint8_t>& bytes, const pcftest::PcfFile& file, uint32_t type,
+              const Lie& lie) {
   const PcfTocEntry* table = file.Find(type);
   ASSERT_NE(table, nullptr);
   const size_t at = table->offset + lie.at;
@@ -50,8 +54,11 @@ CharMetrics BoundsOfTable(const pcftest::PcfFile& file, uint32_t type, uint32_t 
   const PcfTocEntry* table = file.Find(type);
   EXPECT_NE(table, nullptr);
   if (table == nullptr) return {};
-  auto field = [&](uint32_t k) { return static_cast<int16_t>(file.U16(table->offset + at + 2 * k, table->format)); };
-  return CharMetrics{field(0), field(1), field(2), field(3), field(4), static_cast<uint16_t>(field(5))};
+  auto field = [&](uint32_t k) {
+    return static_cast<int16_t>(file.U16(table->offset + at + 2 * k, table->format));
+  };
+  return CharMetrics{field(0), field(1), field(2),
+                     field(3), field(4), static_cast<uint16_t>(field(5))};
 }
 
 }  // namespace
@@ -87,11 +94,13 @@ TEST(PcfClaimedBounds, ReLayingAFontWhoseAcceleratorsLieKeepsEveryGlyph) {
     const auto& glyphs = original.bitmapFont->glyphs;
     ASSERT_EQ(again.font.bitmapFont->glyphs.size(), glyphs.size());
     for (size_t i = 0; i < glyphs.size(); ++i) {
-      EXPECT_EQ(again.font.bitmapFont->glyphs[i].glyphMetrics, glyphs[i].glyphMetrics) << "glyph " << i;
+      EXPECT_EQ(again.font.bitmapFont->glyphs[i].glyphMetrics, glyphs[i].glyphMetrics)
+          << "glyph " << i;
     }
     const pcftest::PcfFile out = pcftest::ParsePcf(written);
     ASSERT_NE(out.Find(PcfMetrics), nullptr);
-    EXPECT_EQ(out.Find(PcfMetrics)->format & PcfFormatKindMask, PcfDefaultFormat) << "5-byte records";
+    EXPECT_EQ(out.Find(PcfMetrics)->format & PcfFormatKindMask, PcfDefaultFormat)
+        << "5-byte records";
     for (uint32_t type : {PcfAccelerators, PcfBdfAccelerators}) {
       EXPECT_EQ(BoundsOfTable(out, type, MinMetricsAt), trueMin) << "table " << type;
       EXPECT_EQ(BoundsOfTable(out, type, MaxMetricsAt), trueMax) << "table " << type;

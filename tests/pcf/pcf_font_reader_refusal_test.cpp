@@ -35,9 +35,15 @@ struct Damage {
     return 8;
   }
   // A field of the table at offset from its start, in the table's byte order.
-  void Put32(uint32_t type, uint32_t at, uint32_t value) { Put(Table(type).offset + at, value, 4, Table(type).format); }
-  void Put16(uint32_t type, uint32_t at, uint32_t value) { Put(Table(type).offset + at, value, 2, Table(type).format); }
-  uint32_t Get32(uint32_t type, uint32_t at) const { return file.U32(Table(type).offset + at, Table(type).format); }
+  void Put32(uint32_t type, uint32_t at, uint32_t value) {
+    Put(Table(type).offset + at, value, 4, Table(type).format);
+  }
+  void Put16(uint32_t type, uint32_t at, uint32_t value) {
+    Put(Table(type).offset + at, value, 2, Table(type).format);
+  }
+  uint32_t Get32(uint32_t type, uint32_t at) const {
+    return file.U32(Table(type).offset + at, Table(type).format);
+  }
   void PutLsb32(size_t at, uint32_t value) { Put(at, value, 4, 0); }
 
   void Put(size_t at, uint32_t value, int width, PcfFormat format) {
@@ -51,7 +57,9 @@ struct Damage {
   uint32_t ImageSizesAt() const { return 8 + 4 * GlyphCount(); }
 };
 
-std::vector<uint8_t> Sample(size_t index) { return pcfread::SamplePcf(fontfiles::SampleFonts()[index], Layout); }
+std::vector<uint8_t> Sample(size_t index) {
+  return pcfread::SamplePcf(fontfiles::SampleFonts()[index], Layout);
+}
 
 void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& reason) {
   pcfread::PcfRead read = ReadPcf(bytes, Layout);
@@ -72,11 +80,15 @@ TEST(PcfFontReaderRefusal, DamagedFilesAreRefusedWithTheirReason) {
   const std::vector<Case> cases = {
       {"wrong magic", 1, [](Damage& d) { d.bytes[0] = 0; }, "not a PCF file"},
       {"empty file", 1, [](Damage& d) { d.bytes.clear(); }, "not a PCF file"},
-      {"huge table count", 1, [](Damage& d) { d.PutLsb32(4, 0x0FFFFFFF); }, "table of contents runs past"},
-      {"table inside the table of contents", 1, [](Damage& d) { d.PutLsb32(d.EntryAt(PcfMetrics) + 12, 40); },
+      {"huge table count", 1, [](Damage& d) { d.PutLsb32(4, 0x0FFFFFFF); },
+       "table of contents runs past"},
+      {"table inside the table of contents", 1,
+       [](Damage& d) { d.PutLsb32(d.EntryAt(PcfMetrics) + 12, 40); },
        "metrics table (type 4, offset 40) overlaps the table of contents"},
       {"table beyond the end", 1,
-       [](Damage& d) { d.PutLsb32(d.EntryAt(PcfBdfEncodings) + 12, static_cast<uint32_t>(d.bytes.size())); },
+       [](Damage& d) {
+         d.PutLsb32(d.EntryAt(PcfBdfEncodings) + 12, static_cast<uint32_t>(d.bytes.size()));
+       },
        "lies outside the file of"},
       {"bitmaps count", 1, [](Damage& d) { d.Put32(PcfBitmaps, 4, 96); },
        "the bitmaps table holds 96 glyphs, the metrics table 95"},
@@ -86,12 +98,16 @@ TEST(PcfFontReaderRefusal, DamagedFilesAreRefusedWithTheirReason) {
        "the glyph names table holds 1 glyphs"},
       {"ink metrics count", 0, [](Damage& d) { d.Put16(PcfInkMetrics, 4, 94); },
        "the ink metrics table holds 94 glyphs, the metrics table 95"},
-      {"image offset outside the data", 1, [](Damage& d) { d.Put32(PcfBitmaps, 8 + 4 * 1, 0xFFFFFFF0); },
+      {"image offset outside the data", 1,
+       [](Damage& d) { d.Put32(PcfBitmaps, 8 + 4 * 1, 0xFFFFFFF0); },
        "the image of glyph 1 (offset 4294967280"},
       {"image running over the data's end", 1,
-       [](Damage& d) { d.Put32(PcfBitmaps, 8 + 4 * 94, d.Get32(PcfBitmaps, d.ImageSizesAt() + 4)); },
+       [](Damage& d) {
+         d.Put32(PcfBitmaps, 8 + 4 * 94, d.Get32(PcfBitmaps, d.ImageSizesAt() + 4));
+       },
        "the image of glyph 94"},
-      {"bitmap data larger than the table", 1, [](Damage& d) { d.Put32(PcfBitmaps, d.ImageSizesAt() + 4, 0x7FFFFFFF); },
+      {"bitmap data larger than the table", 1,
+       [](Damage& d) { d.Put32(PcfBitmaps, d.ImageSizesAt() + 4, 0x7FFFFFFF); },
        "the bitmaps table ends before its 2147483647 bytes of image data"},
       {"images larger than the bitmap data", 1,
        [](Damage& d) {
@@ -99,17 +115,23 @@ TEST(PcfFontReaderRefusal, DamagedFilesAreRefusedWithTheirReason) {
          d.Put32(PcfBitmaps, d.ImageSizesAt() + 4, 100);
        },
        "more than the bitmap data of 100"},
-      {"unknown scan unit", 1, [](Damage& d) { d.bytes[d.Table(PcfBitmaps).offset] |= 0x30; }, "unknown scan unit"},
-      {"unknown metrics format", 1, [](Damage& d) { d.bytes[d.Table(PcfMetrics).offset + 1] = 0x02; },
+      {"unknown scan unit", 1, [](Damage& d) { d.bytes[d.Table(PcfBitmaps).offset] |= 0x30; },
+       "unknown scan unit"},
+      {"unknown metrics format", 1,
+       [](Damage& d) { d.bytes[d.Table(PcfMetrics).offset + 1] = 0x02; },
        "the metrics table has the unknown format 0x2"},
       {"metrics count beyond the table", 1, [](Damage& d) { d.Put16(PcfMetrics, 4, 0xFFFF); },
        "the metrics table ends before its 65535 records"},
-      {"negative box", 1, [](Damage& d) { d.bytes[d.Table(PcfMetrics).offset + 6 + 5 * 3 + 1] = 0; },
+      {"negative box", 1,
+       [](Damage& d) { d.bytes[d.Table(PcfMetrics).offset + 6 + 5 * 3 + 1] = 0; },
        "glyph 3 has a box of negative size"},
-      {"encoding of a glyph beyond the font", 1, [](Damage& d) { d.Put16(PcfBdfEncodings, 14, 500); },
+      {"encoding of a glyph beyond the font", 1,
+       [](Damage& d) { d.Put16(PcfBdfEncodings, 14, 500); },
        "code 0x20 is encoded as glyph 500 of a font of 95"},
-      {"rectangle beyond column 255", 1, [](Damage& d) { d.Put16(PcfBdfEncodings, 6, 300); }, "beyond row or column 255"},
-      {"inside-out rectangle", 1, [](Damage& d) { d.Put16(PcfBdfEncodings, 4, 0x80); }, "inside out"},
+      {"rectangle beyond column 255", 1, [](Damage& d) { d.Put16(PcfBdfEncodings, 6, 300); },
+       "beyond row or column 255"},
+      {"inside-out rectangle", 1, [](Damage& d) { d.Put16(PcfBdfEncodings, 4, 0x80); },
+       "inside out"},
       {"rectangle larger than its indices", 1, [](Damage& d) { d.Put16(PcfBdfEncodings, 10, 200); },
        "the encodings table ends before its 19095 glyph indices"},
       {"property name outside the pool", 1, [](Damage& d) { d.Put32(PcfProperties, 8, 0xFFFF); },
@@ -122,9 +144,11 @@ TEST(PcfFontReaderRefusal, DamagedFilesAreRefusedWithTheirReason) {
        "the properties table runs past its end"},
       {"glyph name outside the pool", 1, [](Damage& d) { d.Put32(PcfGlyphNames, 8, 0x00FFFFFF); },
        "the name of glyph 0 lies outside the name pool"},
-      {"glyph name pool beyond the table", 1, [](Damage& d) { d.Put32(PcfGlyphNames, 8 + 4 * 95, 0x7FFFFFFF); },
+      {"glyph name pool beyond the table", 1,
+       [](Damage& d) { d.Put32(PcfGlyphNames, 8 + 4 * 95, 0x7FFFFFFF); },
        "the glyph names table ends before its name pool"},
-      {"no metrics table", 1, [](Damage& d) { d.PutLsb32(d.EntryAt(PcfMetrics), 0x4000); }, "the file has no metrics table"},
+      {"no metrics table", 1, [](Damage& d) { d.PutLsb32(d.EntryAt(PcfMetrics), 0x4000); },
+       "the file has no metrics table"},
       {"no accelerators", 1,
        [](Damage& d) {
          d.PutLsb32(d.EntryAt(PcfAccelerators), 0x4000);
@@ -151,7 +175,8 @@ TEST(PcfFontReaderRefusal, EveryTruncationIsRefused) {
     for (size_t size = 0; size < whole.size(); ++size) {
       const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(size));
       pcfread::PcfRead read = ReadPcf(cut, Layout);
-      ASSERT_EQ(read.status, StatusFailure) << "file cut to " << size << " of " << whole.size() << " bytes";
+      ASSERT_EQ(read.status, StatusFailure)
+          << "file cut to " << size << " of " << whole.size() << " bytes";
       ASSERT_FALSE(read.reason.empty());
       ASSERT_EQ(read.font.bitmapFont, nullptr);
     }
@@ -169,7 +194,8 @@ TEST(PcfFontReaderRefusal, RandomDamageNeverLeadsOutsideTheFile) {
     int read = 0, refused = 0;
     for (int round = 0; round < 1500; ++round) {
       std::vector<uint8_t> bytes = whole;
-      for (int k = howMany(random); k > 0; --k) bytes[where(random)] = static_cast<uint8_t>(what(random));
+      for (int k = howMany(random); k > 0; --k)
+        bytes[where(random)] = static_cast<uint8_t>(what(random));
       pcfread::PcfRead result = ReadPcf(bytes, Layout);
       if (result.status != StatusSuccess) {
         ASSERT_FALSE(result.reason.empty());
@@ -189,8 +215,9 @@ TEST(PcfFontReaderRefusal, RandomDamageNeverLeadsOutsideTheFile) {
 
 TEST(PcfFontReaderRefusal, UnknownLayoutIsRefused) {
   const std::vector<uint8_t> bytes = Sample(1);
-  for (const GlyphFormat& layout : {GlyphFormat{HighBitFirst, HighByteFirst, 3, 1}, GlyphFormat{HighBitFirst, HighByteFirst, 1, 8},
-                                     GlyphFormat{2, HighByteFirst, 1, 1}}) {
+  for (const GlyphFormat& layout :
+       {GlyphFormat{HighBitFirst, HighByteFirst, 3, 1},
+        GlyphFormat{HighBitFirst, HighByteFirst, 1, 8}, GlyphFormat{2, HighByteFirst, 1, 1}}) {
     pcfread::PcfRead read = ReadPcf(bytes, layout);
     EXPECT_EQ(read.status, StatusFailure);
     EXPECT_EQ(read.reason, "the requested glyph layout does not exist");

@@ -20,7 +20,9 @@ using pcfread::PcfOf;
 using pcfread::ReadPcf;
 using pcfread::SamplePcf;
 
-int32_t IndexOrNone(const BitmapFont& b, const Glyph* g) { return g == nullptr ? -1 : GlyphIndex(b, g); }
+int32_t IndexOrNone(const BitmapFont& b, const Glyph* g) {
+  return g == nullptr ? -1 : GlyphIndex(b, g);
+}
 
 // What the PCF bytes do not show: the lookup tables and flags the reader derives.
 void ExpectSameModel(const Font& expected, const Font& actual) {
@@ -32,7 +34,8 @@ void ExpectSameModel(const Font& expected, const Font& actual) {
   EXPECT_EQ(IndexOrNone(a, a.defaultGlyph), IndexOrNone(e, e.defaultGlyph));
   ASSERT_EQ(a.encodingTable.size(), e.encodingTable.size());
   for (size_t i = 0; i < e.encodingTable.size(); ++i) {
-    EXPECT_EQ(IndexOrNone(a, a.encodingTable[i]), IndexOrNone(e, e.encodingTable[i])) << "entry " << i;
+    EXPECT_EQ(IndexOrNone(a, a.encodingTable[i]), IndexOrNone(e, e.encodingTable[i]))
+        << "entry " << i;
   }
   EXPECT_EQ(a.extra->names, e.extra->names);
   EXPECT_EQ(a.extra->scalableWidths, e.extra->scalableWidths);
@@ -52,7 +55,8 @@ TEST(PcfFontReader, SampleFontsRelayInEveryLayoutLikeTheirBdf) {
     for (const GlyphFormat& layout : layouts) direct.push_back(SamplePcf(path, layout));
     for (size_t from = 0; from < layouts.size(); ++from) {
       for (size_t to = 0; to < layouts.size(); ++to) {
-        SCOPED_TRACE(path + " from " + LayoutName(layouts[from]) + " to " + LayoutName(layouts[to]));
+        SCOPED_TRACE(path + " from " + LayoutName(layouts[from]) + " to " +
+                     LayoutName(layouts[to]));
         pcfread::PcfRead read = ReadPcf(direct[from], layouts[to]);
         ASSERT_EQ(read.status, StatusSuccess) << read.reason;
         ASSERT_TRUE(PcfOf(read.font) == direct[to]);
@@ -63,7 +67,8 @@ TEST(PcfFontReader, SampleFontsRelayInEveryLayoutLikeTheirBdf) {
 
 TEST(PcfFontReader, ModelMatchesTheBdfReadersAndWritesTheSameBdf) {
   for (const std::string& path : SampleFonts()) {
-    for (const GlyphFormat& layout : {GlyphFormat{}, GlyphFormat{LowBitFirst, HighByteFirst, 2, 4}}) {
+    for (const GlyphFormat& layout :
+         {GlyphFormat{}, GlyphFormat{LowBitFirst, HighByteFirst, 2, 4}}) {
       SCOPED_TRACE(path + ", " + LayoutName(layout));
       Font fromBdf;
       ASSERT_TRUE(fontfiles::ReadBdfFile(path, layout, fromBdf));
@@ -93,7 +98,8 @@ TEST(PcfFontReader, HandBuiltFontsKeepTheirBytes) {
   };
   for (bool encoded : {true, false}) {
     if (!encoded) glyphs[0].code = -1;
-    Font font = pcftest::BuildFont(layout, glyphs, {{"FOUNDRY", true, "Hand", 0}, {"NEG", false, "", -5}}, true);
+    Font font = pcftest::BuildFont(layout, glyphs,
+                                   {{"FOUNDRY", true, "Hand", 0}, {"NEG", false, "", -5}}, true);
     ComputeFontBounds(font);
     ComputeInkBounds(font);
     ComputeInfoFlags(font.fontInfo);
@@ -120,8 +126,10 @@ TEST(PcfFontReader, EachTableInItsOwnByteOrder) {
       if (t % 2 != static_cast<size_t>(parity)) continue;
       const PcfTocEntry& e = file.toc[t];
       const size_t end = std::min<size_t>(e.offset + e.size, big.size());
-      std::copy(little.begin() + e.offset, little.begin() + static_cast<long>(end), mixed.begin() + e.offset);
-      std::copy(little.begin() + 8 + 16 * static_cast<long>(t), little.begin() + 24 + 16 * static_cast<long>(t),
+      std::copy(little.begin() + e.offset, little.begin() + static_cast<long>(end),
+                mixed.begin() + e.offset);
+      std::copy(little.begin() + 8 + 16 * static_cast<long>(t),
+                little.begin() + 24 + 16 * static_cast<long>(t),
                 mixed.begin() + 8 + 16 * static_cast<long>(t));
     }
     pcfread::PcfRead read = ReadPcf(mixed, msb);
@@ -143,17 +151,20 @@ TEST(PcfFontReader, OptionalTablesMayBeMissing) {
   auto without = [&](uint32_t type) {
     std::vector<uint8_t> copy = bytes;
     for (size_t t = 0; t < file.toc.size(); ++t) {
-      if (file.toc[t].type == type) copy[8 + 16 * t + 1] = 0x40;  // type 0x4000: unknown, passed over
+      if (file.toc[t].type == type)
+        copy[8 + 16 * t + 1] = 0x40;  // type 0x4000: unknown, passed over
     }
     return ReadPcf(copy, layout);
   };
   pcfread::PcfRead noBdfAccelerators = without(PcfBdfAccelerators);
   ASSERT_EQ(noBdfAccelerators.status, StatusSuccess) << noBdfAccelerators.reason;
-  EXPECT_EQ(noBdfAccelerators.font.fontInfo.maxMetrics, fromBdf.bitmapFont->extra->allGlyphInfo.maxMetrics);
+  EXPECT_EQ(noBdfAccelerators.font.fontInfo.maxMetrics,
+            fromBdf.bitmapFont->extra->allGlyphInfo.maxMetrics);
 
   pcfread::PcfRead noWidths = without(PcfSwidths);
   ASSERT_EQ(noWidths.status, StatusSuccess) << noWidths.reason;
-  EXPECT_EQ(noWidths.font.bitmapFont->extra->scalableWidths, fromBdf.bitmapFont->extra->scalableWidths);
+  EXPECT_EQ(noWidths.font.bitmapFont->extra->scalableWidths,
+            fromBdf.bitmapFont->extra->scalableWidths);
 
   pcfread::PcfRead noNames = without(PcfGlyphNames);
   ASSERT_EQ(noNames.status, StatusSuccess) << noNames.reason;
@@ -184,11 +195,14 @@ TEST(PcfFontReader, ReadsPlainGzipAndCompressedFiles) {
   testsupport::WriteWholeFile(dir.File("f.pcf"), bytes);
   gzFile gz = gzopen(dir.File("f.pcf.gz").c_str(), "wb9");
   ASSERT_NE(gz, nullptr);
-  ASSERT_EQ(gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<int>(bytes.size()));
+  ASSERT_EQ(gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size())),
+            static_cast<int>(bytes.size()));
   ASSERT_EQ(gzclose(gz), Z_OK);
   std::vector<std::string> files = {"f.pcf", "f.pcf.gz"};
   if (testsupport::HaveProgram("compress")) {
-    ASSERT_EQ(testsupport::RunCommand("compress -c '" + dir.File("f.pcf") + "' > '" + dir.File("f.pcf.Z") + "'"), 0);
+    ASSERT_EQ(testsupport::RunCommand("compress -c '" + dir.File("f.pcf") + "' > '" +
+                                      dir.File("f.pcf.Z") + "'"),
+              0);
     files.push_back("f.pcf.Z");
   }
   for (const std::string& name : files) {
@@ -196,7 +210,8 @@ TEST(PcfFontReader, ReadsPlainGzipAndCompressedFiles) {
     ASSERT_NE(stream, nullptr) << name;
     Font font;
     PcfReadError error;
-    ASSERT_EQ(ReadPcfFont(font, *stream, layout.bitOrder, layout.byteOrder, layout.glyphPad, layout.scanUnit, &error),
+    ASSERT_EQ(ReadPcfFont(font, *stream, layout.bitOrder, layout.byteOrder, layout.glyphPad,
+                          layout.scanUnit, &error),
               StatusSuccess)
         << name << ": " << error.reason;
     EXPECT_TRUE(PcfOf(font) == bytes) << name;
@@ -207,11 +222,13 @@ TEST(PcfFontReader, ReadsPlainGzipAndCompressedFiles) {
 // the reader refuses it with the stream's reason.
 TEST(PcfFontReader, RefusesAGzipFileWhoseCheckFails) {
   testsupport::ScratchDir dir;
-  const std::vector<uint8_t> bytes = SamplePcf(SampleFonts()[1], GlyphFormat{HighBitFirst, HighByteFirst, 1, 1});
+  const std::vector<uint8_t> bytes =
+      SamplePcf(SampleFonts()[1], GlyphFormat{HighBitFirst, HighByteFirst, 1, 1});
   const std::string path = dir.File("f.pcf.gz");
   gzFile gz = gzopen(path.c_str(), "wb9");
   ASSERT_NE(gz, nullptr);
-  ASSERT_EQ(gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<int>(bytes.size()));
+  ASSERT_EQ(gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size())),
+            static_cast<int>(bytes.size()));
   ASSERT_EQ(gzclose(gz), Z_OK);
   std::vector<uint8_t> packed = testsupport::ReadWholeFile(path);
   packed[packed.size() - 8] ^= 0xFF;  // the CRC of the trailer
@@ -238,7 +255,8 @@ TEST(PcfFontReader, PixelsBeyondTheWidthAreCleared) {
   const uint32_t size = file.U32(bitmaps.offset + 8 + 4 * count + 12, bitmaps.format);  // pad 8
   std::fill(bytes.begin() + data, bytes.begin() + data + size, 0xFF);
 
-  for (const GlyphFormat& layout : {GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}, GlyphFormat{HighBitFirst, HighByteFirst, 4, 1}}) {
+  for (const GlyphFormat& layout : {GlyphFormat{HighBitFirst, HighByteFirst, 1, 1},
+                                    GlyphFormat{HighBitFirst, HighByteFirst, 4, 1}}) {
     SCOPED_TRACE(LayoutName(layout));
     pcfread::PcfRead read = ReadPcf(bytes, layout);
     ASSERT_EQ(read.status, StatusSuccess) << read.reason;
@@ -250,9 +268,11 @@ TEST(PcfFontReader, PixelsBeyondTheWidthAreCleared) {
         const uint8_t* row = glyph.bitmap + r * rowBytes;
         for (int32_t i = 0; i < rowBytes; ++i) {
           const uint8_t expected = i < dataBytes - 1 ? uint8_t{0xFF}
-                                 : i == dataBytes - 1 ? static_cast<uint8_t>(0xFF00 >> (width - 8 * i))
-                                                      : uint8_t{0};
-          ASSERT_EQ(row[i], expected) << "row " << r << " byte " << i << " of a glyph " << width << " wide";
+                                   : i == dataBytes - 1
+                                       ? static_cast<uint8_t>(0xFF00 >> (width - 8 * i))
+                                       : uint8_t{0};
+          ASSERT_EQ(row[i], expected)
+              << "row " << r << " byte " << i << " of a glyph " << width << " wide";
         }
       }
     }

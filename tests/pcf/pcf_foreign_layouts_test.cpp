@@ -34,8 +34,8 @@ struct Bytes {
     U8(msb ? v : v >> 8);
   }
   void Metrics(const CharMetrics& m) {
-    for (int v : {int{m.leftBearing}, int{m.rightBearing}, int{m.advance}, int{m.ascent}, int{m.descent},
-                  int{m.attributes}}) {
+    for (int v : {int{m.leftBearing}, int{m.rightBearing}, int{m.advance}, int{m.ascent},
+                  int{m.descent}, int{m.attributes}}) {
       U16(static_cast<uint32_t>(v));
     }
   }
@@ -105,12 +105,22 @@ struct AccelValues {
 };
 
 // Over all glyphs, and over the encoded ones: different in every field.
-const AccelValues AllGlyphs = {{1, 0, 1, 0, 1, 1, 0}, 9, 3, 0xFFFFFFFE,
-                               {-1, 2, 4, 5, -2, 0}, {1, 9, 10, 9, 3, 0},
-                               {0, 1, 2, 1, 0, 0}, {2, 8, 10, 8, 2, 0}};
-const AccelValues Encoded = {{0xFE, 3, 2, 0x81, 0, 1, 0x05}, 0x10007, 0xFFFF0002, 4,
-                             {0, 3, 5, 6, -1, 0}, {2, 7, 8, 7, 1, 0},
-                             {1, 2, 3, 4, 0, 0}, {1, 6, 8, 6, 1, 0}};
+const AccelValues AllGlyphs = {{1, 0, 1, 0, 1, 1, 0},
+                               9,
+                               3,
+                               0xFFFFFFFE,
+                               {-1, 2, 4, 5, -2, 0},
+                               {1, 9, 10, 9, 3, 0},
+                               {0, 1, 2, 1, 0, 0},
+                               {2, 8, 10, 8, 2, 0}};
+const AccelValues Encoded = {{0xFE, 3, 2, 0x81, 0, 1, 0x05},
+                             0x10007,
+                             0xFFFF0002,
+                             4,
+                             {0, 3, 5, 6, -1, 0},
+                             {2, 7, 8, 7, 1, 0},
+                             {1, 2, 3, 4, 0, 0},
+                             {1, 6, 8, 6, 1, 0}};
 
 Bytes Accelerators(PcfFormat format, const AccelValues& v) {
   Bytes t(format);
@@ -170,7 +180,8 @@ std::vector<Table> OtherWriterTables(bool bdfAccelerators) {
       {PcfSwidths, Counted(Lsb, 2, 4)},
       {PcfGlyphNames, Counted(Msb, 2, 4)},
   };
-  if (bdfAccelerators) tables.push_back({PcfBdfAccelerators, Accelerators(Msb | PcfAccelWithInkBounds, Encoded)});
+  if (bdfAccelerators)
+    tables.push_back({PcfBdfAccelerators, Accelerators(Msb | PcfAccelWithInkBounds, Encoded)});
   return tables;
 }
 
@@ -255,7 +266,8 @@ TEST(PcfInfoReaderOtherWriters, DeclaredSizesOfTheFontWideTablesAreNotReliedOn) 
       tables[1].declaredSize = c.accelerators;
       if (bdf) tables.back().declaredSize = c.bdfAccelerators;
       FontInfo got;
-      ASSERT_EQ(ReadInfo(Layout(tables), got), StatusSuccess) << (bdf ? "with" : "without") << " BDF accelerators";
+      ASSERT_EQ(ReadInfo(Layout(tables), got), StatusSuccess)
+          << (bdf ? "with" : "without") << " BDF accelerators";
       ExpectAccelerators(got, bdf ? Encoded : AllGlyphs);
       ExpectRest(got);
     }

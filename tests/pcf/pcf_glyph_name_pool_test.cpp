@@ -22,10 +22,11 @@ struct NamesTable {
   size_t PoolAt() const { return entry.offset + 8 + 4 * size_t{count} + 4; }
   uint32_t Offset(uint32_t i) const {
     const size_t at = OffsetAt(i);
-    return (entry.format & PcfByteOrderBit) ? uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
-                                                  uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]
-                                            : bytes[at] | uint32_t{bytes[at + 1]} << 8 |
-                                                  uint32_t{bytes[at + 2]} << 16 | uint32_t{bytes[at + 3]} << 24;
+    return (entry.format & PcfByteOrderBit)
+               ? uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 |
+                     uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]
+               : bytes[at] | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
+                     uint32_t{bytes[at + 3]} << 24;
   }
   void SetOffset(uint32_t i, uint32_t v) {
     const size_t at = OffsetAt(i);
@@ -52,14 +53,16 @@ TEST(PcfGlyphNamePool, EveryShapeReadsTheTextUpToTheFirstZero) {
   } cases[] = {
       {"in order, once each", [](NamesTable&) {}},
       {"two glyphs share a name", [](NamesTable& t) { t.SetOffset(2, t.Offset(1)); }},
-      {"names out of order", [](NamesTable& t) {
+      {"names out of order",
+       [](NamesTable& t) {
          const uint32_t a = t.Offset(0), b = t.Offset(1);
          t.SetOffset(0, b);
          t.SetOffset(1, a);
        }},
       {"a zero inside a name", [](NamesTable& t) { t.bytes[t.PoolAt() + t.Offset(3) + 1] = 0; }},
       {"a name starting inside another", [](NamesTable& t) { t.SetOffset(4, t.Offset(4) + 1); }},
-      {"the first name not at the pool's start", [](NamesTable& t) { t.SetOffset(0, t.Offset(0) + 1); }},
+      {"the first name not at the pool's start",
+       [](NamesTable& t) { t.SetOffset(0, t.Offset(0) + 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,7 +76,8 @@ TEST(PcfGlyphNamePool, EveryShapeReadsTheTextUpToTheFirstZero) {
     ASSERT_EQ(GlyphNameCount(names), table.count);
     size_t poolBytes = 0;
     for (uint32_t i = 0; i < table.count; ++i) {
-      const char* expected = reinterpret_cast<const char*>(bytes.data() + table.PoolAt() + table.Offset(i));
+      const char* expected =
+          reinterpret_cast<const char*>(bytes.data() + table.PoolAt() + table.Offset(i));
       EXPECT_EQ(std::string(GlyphName(names, i)), std::string(expected)) << "glyph " << i;
       poolBytes += std::strlen(expected) + 1;
     }

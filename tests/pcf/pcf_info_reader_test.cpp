@@ -23,9 +23,10 @@ namespace {
 bdftext::Font ProportionalText() {
   bdftext::Font f;
   f.properties = {"FONT_ASCENT 6", "FONT_DESCENT 2", "DEFAULT_CHAR 65", "FOUNDRY \"Test\""};
-  f.glyphs = {bdftext::Glyph("A", "65", "3 2 0 0", {"E0", "40"}, "4 0"),
-              bdftext::Glyph("wide", "-1", "12 9 -1 -2", std::vector<std::string>(9, "FFF0"), "12 0"),
-              bdftext::Glyph("B", "322", "5 6 1 -1", std::vector<std::string>(6, "F8"), "7 0")};
+  f.glyphs = {
+      bdftext::Glyph("A", "65", "3 2 0 0", {"E0", "40"}, "4 0"),
+      bdftext::Glyph("wide", "-1", "12 9 -1 -2", std::vector<std::string>(9, "FFF0"), "12 0"),
+      bdftext::Glyph("B", "322", "5 6 1 -1", std::vector<std::string>(6, "F8"), "7 0")};
   return f;
 }
 
@@ -34,8 +35,8 @@ bdftext::Font ProportionalText() {
 bdftext::Font UniformText() {
   bdftext::Font f;
   f.glyphs = {bdftext::Glyph("A", "65", "6 8 0 -2", std::vector<std::string>(8, "00"), "6 0"),
-              bdftext::Glyph("B", "66", "6 8 0 -2", {"00", "00", "30", "30", "00", "00", "00", "00"},
-                             "6 0")};
+              bdftext::Glyph("B", "66", "6 8 0 -2",
+                             {"00", "00", "30", "30", "00", "00", "00", "00"}, "6 0")};
   return f;
 }
 
@@ -213,30 +214,37 @@ TEST(PcfInfoReader, DamagedCountsOffsetsRectanglesAndTablesAreRefused) {
       {"properties missing", [](auto& b, auto& f) { Put32(b, TocField(f, 1, 0), 0x400); }},
       {"properties of another kind",
        [&](auto& b, auto& f) { Put32(b, at(f, 1), fmt(f, 1) | PcfCompressedMetrics); }},
-      {"negative property count", [&](auto& b, auto& f) { Put32(b, at(f, 1) + 4, 0xFFFFFFFF, fmt(f, 1)); }},
+      {"negative property count",
+       [&](auto& b, auto& f) { Put32(b, at(f, 1) + 4, 0xFFFFFFFF, fmt(f, 1)); }},
       {"property count past the file",
        [&](auto& b, auto& f) { Put32(b, at(f, 1) + 4, 0x1000000, fmt(f, 1)); }},
-      {"name offset at the pool's end", [&](auto& b, auto& f) {
+      {"name offset at the pool's end",
+       [&](auto& b, auto& f) {
          Put32(b, at(f, 1) + 8, f.U32(at(f, 1) + poolSizeAt, fmt(f, 1)), fmt(f, 1));
        }},
       {"string value offset past the pool",
        [&](auto& b, auto& f) { Put32(b, at(f, 1) + 8 + foundry * 9 + 5, 0x7FFFFFF0, fmt(f, 1)); }},
-      {"pool without its last NUL", [&](auto& b, auto& f) {
+      {"pool without its last NUL",
+       [&](auto& b, auto& f) {
          Put32(b, at(f, 1) + poolSizeAt, f.U32(at(f, 1) + poolSizeAt, fmt(f, 1)) - 1, fmt(f, 1));
        }},
-      {"pool past the file", [&](auto& b, auto& f) {
+      {"pool past the file",
+       [&](auto& b, auto& f) {
          Put32(b, at(f, 1) + poolSizeAt, static_cast<uint32_t>(b.size()), fmt(f, 1));
        }},
       {"encodings missing", [](auto& b, auto& f) { Put32(b, TocField(f, 32, 0), 0x400); }},
-      {"encodings of another kind", [&](auto& b, auto& f) { Put32(b, at(f, 32), fmt(f, 32) | 0x100); }},
+      {"encodings of another kind",
+       [&](auto& b, auto& f) { Put32(b, at(f, 32), fmt(f, 32) | 0x100); }},
       {"rectangle turned inside out",  // columns 0x41..0x3F
        [&](auto& b, auto& f) { Put16(b, at(f, 32) + 6, 0x3F, fmt(f, 32)); }},
       {"rectangle larger than the table",
        [&](auto& b, auto& f) { Put16(b, at(f, 32) + 10, 2, fmt(f, 32)); }},
-      {"declared size of the encodings too small", [](auto& b, auto& f) { Put32(b, TocField(f, 32, 2), 20); }},
+      {"declared size of the encodings too small",
+       [](auto& b, auto& f) { Put32(b, TocField(f, 32, 2), 20); }},
       {"BDF accelerators before the encodings",
        [&](auto& b, auto& f) { Put32(b, TocField(f, 256, 3), at(f, 2)); }},
-      {"BDF accelerators past the end", [&](auto& b, auto& f) { Put32(b, TocField(f, 256, 3), 0xFFFFFFF0); }},
+      {"BDF accelerators past the end",
+       [&](auto& b, auto& f) { Put32(b, TocField(f, 256, 3), 0xFFFFFFF0); }},
       {"accelerators of an unknown kind",
        [&](auto& b, auto& f) { Put32(b, at(f, 256), fmt(f, 256) | 0x200); }},
       {"ink bounds past the end of the file",

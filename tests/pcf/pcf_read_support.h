@@ -31,8 +31,8 @@ struct PcfRead {
 inline PcfRead ReadPcf(const std::vector<uint8_t>& bytes, const GlyphFormat& layout) {
   PcfRead read;
   PcfReadError error;
-  read.status = ReadPcfFontBytes(read.font, bytes.data(), bytes.size(), layout.bitOrder, layout.byteOrder,
-                                 layout.glyphPad, layout.scanUnit, &error);
+  read.status = ReadPcfFontBytes(read.font, bytes.data(), bytes.size(), layout.bitOrder,
+                                 layout.byteOrder, layout.glyphPad, layout.scanUnit, &error);
   read.reason = error.reason;
   return read;
 }

@@ -60,8 +60,8 @@ uint32_t PcfFile::Lsb32(uint32_t offset) const {
     ADD_FAILURE() << "read past the end at " << offset;
     return 0;
   }
-  return uint32_t{bytes[offset]} | uint32_t{bytes[offset + 1]} << 8 | uint32_t{bytes[offset + 2]} << 16 |
-         uint32_t{bytes[offset + 3]} << 24;
+  return uint32_t{bytes[offset]} | uint32_t{bytes[offset + 1]} << 8 |
+         uint32_t{bytes[offset + 2]} << 16 | uint32_t{bytes[offset + 3]} << 24;
 }
 
 uint32_t PcfFile::U32(uint32_t offset, PcfFormat format) const {
@@ -92,7 +92,8 @@ PcfFile ParsePcf(const std::vector<uint8_t>& bytes) {
   if (count > 9 || 8 + 16 * count > bytes.size()) return file;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = 8 + 16 * i;
-    file.toc.push_back({file.Lsb32(at), file.Lsb32(at + 4), file.Lsb32(at + 8), file.Lsb32(at + 12)});
+    file.toc.push_back(
+        {file.Lsb32(at), file.Lsb32(at + 4), file.Lsb32(at + 8), file.Lsb32(at + 12)});
   }
   return file;
 }
@@ -104,9 +105,18 @@ struct Cursor {
   PcfFormat format;
   uint32_t at;
   DecodedTable& out;
-  void F32() { out.fields.push_back(static_cast<int32_t>(file.U32(at, format))); at += 4; }
-  void F16() { out.fields.push_back(file.U16(at, format)); at += 2; }
-  void F8() { out.fields.push_back(at < file.bytes.size() ? file.bytes[at] : -1); at += 1; }
+  void F32() {
+    out.fields.push_back(static_cast<int32_t>(file.U32(at, format)));
+    at += 4;
+  }
+  void F16() {
+    out.fields.push_back(file.U16(at, format));
+    at += 2;
+  }
+  void F8() {
+    out.fields.push_back(at < file.bytes.size() ? file.bytes[at] : -1);
+    at += 1;
+  }
   void Raw(uint32_t n) {
     for (uint32_t i = 0; i < n && at < file.bytes.size(); ++i) out.raw.push_back(file.bytes[at++]);
   }
@@ -134,7 +144,11 @@ std::vector<DecodedTable> DecodePcf(const PcfFile& file) {
       case PcfProperties: {
         uint32_t n = file.U32(c.at, e.format);
         c.F32();
-        for (uint32_t i = 0; i < n; ++i) { c.F32(); c.F8(); c.F32(); }
+        for (uint32_t i = 0; i < n; ++i) {
+          c.F32();
+          c.F8();
+          c.F32();
+        }
         c.at += (4 - n % 4) % 4;
         uint32_t pool = file.U32(c.at, e.format);
         c.F32();
@@ -144,13 +158,18 @@ std::vector<DecodedTable> DecodePcf(const PcfFile& file) {
       case PcfAccelerators:
       case PcfBdfAccelerators:
         for (int i = 0; i < 8; ++i) c.F8();
-        c.F32(); c.F32(); c.F32();
+        c.F32();
+        c.F32();
+        c.F32();
         for (int i = 0; i < (kind ? 4 : 2); ++i) c.Metrics(false);
         break;
       case PcfMetrics:
       case PcfInkMetrics: {
         uint32_t n = kind ? file.U16(c.at, e.format) : file.U32(c.at, e.format);
-        if (kind) c.F16(); else c.F32();
+        if (kind)
+          c.F16();
+        else
+          c.F32();
         for (uint32_t i = 0; i < n; ++i) c.Metrics(kind);
         break;
       }

@@ -13,12 +13,21 @@ namespace {
 
 struct Bytes {
   std::vector<uint8_t> v;
-  Bytes& u8(uint32_t x) { v.push_back(static_cast<uint8_t>(x)); return *this; }
+  Bytes& u8(uint32_t x) {
+    v.push_back(static_cast<uint8_t>(x));
+    return *this;
+  }
   Bytes& be16(uint32_t x) { return u8(x >> 8).u8(x); }
   Bytes& be32(uint32_t x) { return u8(x >> 24).u8(x >> 16).u8(x >> 8).u8(x); }
   Bytes& le32(uint32_t x) { return u8(x).u8(x >> 8).u8(x >> 16).u8(x >> 24); }
-  Bytes& zeros(size_t n) { v.insert(v.end(), n, 0); return *this; }
-  Bytes& text(const std::string& s) { v.insert(v.end(), s.begin(), s.end()); return u8(0); }
+  Bytes& zeros(size_t n) {
+    v.insert(v.end(), n, 0);
+    return *this;
+  }
+  Bytes& text(const std::string& s) {
+    v.insert(v.end(), s.begin(), s.end());
+    return u8(0);
+  }
   Bytes& metrics(int lb, int rb, int adv, int asc, int desc, int attr) {
     auto u = [](int x) { return static_cast<uint32_t>(x); };
     return be16(u(lb)).be16(u(rb)).be16(u(adv)).be16(u(asc)).be16(u(desc)).be16(u(attr));
@@ -56,8 +65,8 @@ TEST(PcfWriterBytes, SmallFontHighBitHighByte) {
   const uint32_t F = 0x0C, Fc = 0x10C;
   Bytes e;
   e.le32(PcfMagic).le32(8);
-  const uint32_t toc[8][4] = {{1, F, 52, 136},   {2, F, 100, 188},   {4, Fc, 12, 288},
-                              {8, F, 32, 300},   {32, F, 16, 332},   {64, F, 12, 348},
+  const uint32_t toc[8][4] = {{1, F, 52, 136},   {2, F, 100, 188},  {4, Fc, 12, 288},
+                              {8, F, 32, 300},   {32, F, 16, 332},  {64, F, 12, 348},
                               {128, F, 20, 360}, {256, F, 100, 380}};
   for (const auto& t : toc) e.le32(t[0]).le32(t[1]).le32(t[2]).le32(t[3]);
   // Properties: FONT "A" and PIXEL_SIZE -1; 26 bytes of records padded to 28.

@@ -29,7 +29,8 @@ Font ManyGlyphs(int32_t count) {
   bf.glyphs.resize(static_cast<size_t>(count));
   bf.glyphCount = count;
   const std::string first(GlyphName(bf.extra->names, 0));
-  while (GlyphNameCount(bf.extra->names) < static_cast<size_t>(count)) AddGlyphName(bf.extra->names, first);
+  while (GlyphNameCount(bf.extra->names) < static_cast<size_t>(count))
+    AddGlyphName(bf.extra->names, first);
   bf.extra->scalableWidths.resize(static_cast<size_t>(count), 0);
   // The last glyph takes the only code, so its index is the largest one written.
   std::swap(bf.glyphs[0], bf.glyphs.back());

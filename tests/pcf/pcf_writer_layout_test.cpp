@@ -14,7 +14,7 @@ namespace {
 
 GlyphPlan Box(int lb, int rb, int adv, int asc, int desc, int pad, int code, uint16_t attr = 0) {
   GlyphPlan g;
-  g.metrics = {static_cast<int16_t>(lb), static_cast<int16_t>(rb), static_cast<int16_t>(adv),
+  g.metrics = {static_cast<int16_t>(lb),  static_cast<int16_t>(rb),   static_cast<int16_t>(adv),
                static_cast<int16_t>(asc), static_cast<int16_t>(desc), attr};
   g.image.assign(static_cast<size_t>(GlyphImageBytes(g.metrics, pad)), 0);
   if (!g.image.empty()) g.image[0] = 0x80;
@@ -35,10 +35,10 @@ bool AllZero(const std::vector<uint8_t>& b, size_t from, size_t to) {
 TEST(PcfWriterLayout, TablesFollowEachOtherAtTheirDeclaredSizes) {
   for (bool withInk : {false, true}) {
     SCOPED_TRACE(withInk ? "with ink metrics" : "without ink metrics");
-    Font font = BuildFont({HighBitFirst, HighByteFirst, 2, 1},
-                          {Box(0, 9, 10, 7, 2, 2, 'a'), Box(-1, 5, 6, 5, 0, 2, 'c'),
-                           Box(0, 0, 3, 0, 0, 2, -1)},
-                          {{"FONT", true, "x"}, {"WEIGHT", false, "", 10}}, withInk);
+    Font font = BuildFont(
+        {HighBitFirst, HighByteFirst, 2, 1},
+        {Box(0, 9, 10, 7, 2, 2, 'a'), Box(-1, 5, 6, 5, 0, 2, 'c'), Box(0, 0, 3, 0, 0, 2, -1)},
+        {{"FONT", true, "x"}, {"WEIGHT", false, "", 10}}, withInk);
     WriteOutcome out = WriteToBytes(font);
     ASSERT_EQ(out.status, StatusSuccess) << out.reason;
     PcfFile f = ParsePcf(out.bytes);
@@ -86,7 +86,8 @@ TEST(PcfWriterLayout, PropertyRecordsArePaddedToFourBytes) {
   for (Case c : {Case{0, 0}, Case{1, 3}, Case{4, 0}, Case{5, 3}, Case{6, 2}}) {
     SCOPED_TRACE(c.count);
     std::vector<PropertyPlan> props;
-    for (int i = 0; i < c.count; ++i) props.push_back({std::string("P").append(std::to_string(i)), false, "", 0x01010101});
+    for (int i = 0; i < c.count; ++i)
+      props.push_back({std::string("P").append(std::to_string(i)), false, "", 0x01010101});
     Font font = BuildFont({HighBitFirst, LowByteFirst, 1, 1}, {Box(0, 1, 1, 1, 0, 1, 0)}, props);
     PcfFile f = ParsePcf(WriteToBytes(font).bytes);
     const PcfTocEntry& e = f.toc[0];
@@ -118,8 +119,8 @@ TEST(PcfWriterLayout, MetricsAreCompressedOnlyWithinByteLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Font font = BuildFont({HighBitFirst, HighByteFirst, 1, 1}, {Box(0, 2, 3, 2, 0, 1, 1), c.extreme},
-                          {}, true);
+    Font font = BuildFont({HighBitFirst, HighByteFirst, 1, 1},
+                          {Box(0, 2, 3, 2, 0, 1, 1), c.extreme}, {}, true);
     // Ink bounds that always fit: the ink table's choice is made on them alone.
     FontInfo& all = font.bitmapFont->extra->allGlyphInfo;
     all.inkMinMetrics = all.inkMaxMetrics = {0, 1, 1, 1, 0, 0};
@@ -165,7 +166,8 @@ TEST(PcfWriterLayout, FontWithoutEncodedGlyphsWritesTheEmptyRectangle) {
   for (uint32_t i = 0; i < 5; ++i) head.push_back(f.U16(enc->offset + 4 + 2 * i, enc->format));
   EXPECT_EQ(head, (std::vector<uint32_t>{256, 0, 256, 0, 0xFFFF}));
   uint32_t missing = 0;
-  for (uint32_t i = 0; i < 65025; ++i) missing += f.U16(enc->offset + 14 + 2 * i, enc->format) == 0xFFFF;
+  for (uint32_t i = 0; i < 65025; ++i)
+    missing += f.U16(enc->offset + 14 + 2 * i, enc->format) == 0xFFFF;
   EXPECT_EQ(missing, 65025u);
   EXPECT_EQ(f.Find(PcfSwidths)->offset, enc->offset + 130064);
 }
@@ -176,8 +178,8 @@ TEST(PcfWriterLayout, FormatWordsFollowTheGlyphFormat) {
     for (uint8_t unit : ScanUnitChoices) {
       for (uint8_t bit : {LowBitFirst, HighBitFirst}) {
         for (uint8_t byte : {LowByteFirst, HighByteFirst}) {
-          SCOPED_TRACE(testing::Message() << "pad " << int(pad) << " unit " << int(unit)
-                                          << " bit " << int(bit) << " byte " << int(byte));
+          SCOPED_TRACE(testing::Message() << "pad " << int(pad) << " unit " << int(unit) << " bit "
+                                          << int(bit) << " byte " << int(byte));
           Font font = BuildFont({bit, byte, pad, unit},
                                 {Box(0, 9, 10, 3, 1, pad, 1), Box(0, 70, 71, 1, 0, pad, 2)}, {});
           WriteOutcome out = WriteToBytes(font);
@@ -189,8 +191,10 @@ TEST(PcfWriterLayout, FormatWordsFollowTheGlyphFormat) {
           for (const PcfTocEntry& e : f.toc) EXPECT_EQ(e.format & 0xFF, low) << e.type;
           const PcfTocEntry* bm = f.Find(PcfBitmaps);
           // Rows of 9 and 70 pixels: 4 rows and 1 row at this pad.
-          const uint32_t t = static_cast<uint32_t>(4 * PaddedRowBytes(9, pad) + PaddedRowBytes(70, pad));
-          EXPECT_EQ(f.U32(bm->offset + 12, bm->format), 4u * static_cast<uint32_t>(PaddedRowBytes(9, pad)));
+          const uint32_t t =
+              static_cast<uint32_t>(4 * PaddedRowBytes(9, pad) + PaddedRowBytes(70, pad));
+          EXPECT_EQ(f.U32(bm->offset + 12, bm->format),
+                    4u * static_cast<uint32_t>(PaddedRowBytes(9, pad)));
           EXPECT_EQ(f.U32(bm->offset + 16 + 4 * padIndex, bm->format), t);
           EXPECT_EQ(bm->size, (24 + 8 + t + 3) & ~3u);
         }

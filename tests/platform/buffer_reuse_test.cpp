@@ -18,7 +18,8 @@ TEST(BufferReuse, KeepsBuffersOnlyWhileARunLives) {
 
   {
     BufferReuse run;
-    ByteBuffer small = Filled(1000), large = Filled(50000), tooLarge = Filled(ReusedBufferMaxBytes + 1);
+    ByteBuffer small = Filled(1000), large = Filled(50000),
+               tooLarge = Filled(ReusedBufferMaxBytes + 1);
     const uint8_t* smallData = small.data();
     const uint8_t* largeData = large.data();
     GiveBackBuffer(small);

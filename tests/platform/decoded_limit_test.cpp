@@ -16,8 +16,8 @@ using bombfiles::MiB;
 
 struct BombCase {
   const char* name;
-  bool compress;      // made by the compress program, else gzip members
-  uint64_t mebibytes; // blank lines inside
+  bool compress;       // made by the compress program, else gzip members
+  uint64_t mebibytes;  // blank lines inside
   bool overLimit;
 };
 
@@ -28,9 +28,11 @@ class DecodedLimitTest : public ::testing::TestWithParam<BombCase> {
     const BombCase& c = GetParam();
     const std::string path = dir.File(c.compress ? "bomb.bdf.Z" : "bomb.bdf.gz");
     if (c.compress) {
-      if (!bombfiles::WriteCompressBlankLines(path, "STARTFONT 2.1\n", c.mebibytes, "ENDFONT\n")) return {};
+      if (!bombfiles::WriteCompressBlankLines(path, "STARTFONT 2.1\n", c.mebibytes, "ENDFONT\n"))
+        return {};
     } else {
-      testsupport::WriteWholeFile(path, bombfiles::GzipBlankLines("STARTFONT 2.1\n", c.mebibytes, "ENDFONT\n"));
+      testsupport::WriteWholeFile(
+          path, bombfiles::GzipBlankLines("STARTFONT 2.1\n", c.mebibytes, "ENDFONT\n"));
     }
     return path;
   }

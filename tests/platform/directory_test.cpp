@@ -27,7 +27,8 @@ std::vector<std::string> List(const std::string& path) {
 class DirectoryListingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"b", "B", "a", "_x", "\xc3\xa9", "a.bdf", "A.BDF", "10", "9", "c.bdf.gz"})
+    for (const char* name :
+         {"b", "B", "a", "_x", "\xc3\xa9", "a.bdf", "A.BDF", "10", "9", "c.bdf.gz"})
       WriteWholeFile(dir.File(name), "x");
     mkdir(dir.File("sub").c_str(), 0755);
   }
@@ -35,8 +36,8 @@ class DirectoryListingTest : public ::testing::Test {
 };
 
 TEST_F(DirectoryListingTest, DirectoryListsEveryEntryInByteOrder) {
-  std::vector<std::string> want = {".",     "..",    "10", "9",        "A.BDF", "B",  "_x",
-                                   "a",     "a.bdf", "b",  "c.bdf.gz", "sub",   "\xc3\xa9"};
+  std::vector<std::string> want = {".", "..",    "10", "9",        "A.BDF", "B",       "_x",
+                                   "a", "a.bdf", "b",  "c.bdf.gz", "sub",   "\xc3\xa9"};
   EXPECT_EQ(List(dir.path()), want);
   EXPECT_EQ(List(dir.path() + "/"), want);
   EXPECT_EQ(List(dir.File("sub")), (std::vector<std::string>{".", ".."}));
@@ -44,7 +45,8 @@ TEST_F(DirectoryListingTest, DirectoryListsEveryEntryInByteOrder) {
 
 TEST_F(DirectoryListingTest, PatternsPlainFilesAndMissingPaths) {
   EXPECT_EQ(List(dir.File("*.bdf")), (std::vector<std::string>{"a.bdf"}));  // case matters
-  EXPECT_EQ(List(dir.File("?")), (std::vector<std::string>{".", "9", "B", "a", "b"}));  // dot entries too
+  EXPECT_EQ(List(dir.File("?")),
+            (std::vector<std::string>{".", "9", "B", "a", "b"}));  // dot entries too
   EXPECT_EQ(List(dir.File("*.bdf*")), (std::vector<std::string>{"a.bdf", "c.bdf.gz"}));
   EXPECT_EQ(List(dir.File("a.bdf")), (std::vector<std::string>{"a.bdf"}));
   EXPECT_EQ(List(dir.File("missing")), (std::vector<std::string>{"<none>"}));

@@ -69,21 +69,21 @@ TEST(FontStreamTest, CompressedDataThroughAPipeIsRecognisedWhateverTheReadSizes)
        0x4A, 0x04, 0x43, 0x00, 0xE8, 0x0F, 0x83, 0x52, 0x08, 0x00, 0x00, 0x00},
   };
   for (const std::vector<uint8_t>& compressed : forms) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  std::thread writer([&] {
-    EXPECT_EQ(::write(fds[1], compressed.data(), 1), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(::write(fds[1], compressed.data() + 1, compressed.size() - 1),
-              static_cast<ssize_t>(compressed.size() - 1));
-    ::close(fds[1]);
-  });
-  FontStreamPtr stream = OpenFontStreamOnHandle(fds[0]);
-  ASSERT_NE(stream, nullptr);
-  const std::vector<uint8_t> text = streamtest::ReadAllBytes(*stream);
-  writer.join();
-  EXPECT_EQ(text, Bytes("abababab")) << "magic " << int{compressed[1]};
-  EXPECT_EQ(stream->failure, 0);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::thread writer([&] {
+      EXPECT_EQ(::write(fds[1], compressed.data(), 1), 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_EQ(::write(fds[1], compressed.data() + 1, compressed.size() - 1),
+                static_cast<ssize_t>(compressed.size() - 1));
+      ::close(fds[1]);
+    });
+    FontStreamPtr stream = OpenFontStreamOnHandle(fds[0]);
+    ASSERT_NE(stream, nullptr);
+    const std::vector<uint8_t> text = streamtest::ReadAllBytes(*stream);
+    writer.join();
+    EXPECT_EQ(text, Bytes("abababab")) << "magic " << int{compressed[1]};
+    EXPECT_EQ(stream->failure, 0);
   }
 }
 
@@ -99,8 +99,8 @@ TEST(FontStreamTest, ReadErrorsFailTheStreamInsteadOfEndingIt) {
   Case cases[] = {
       {"a directory", OpenFontFile(dir.File("sub").c_str()), "Is a directory"},
       // Every probe for compressed content meets the error, and none takes it for plain text.
-      {"a handle not open for reading", OpenFontStreamOnHandle(::open(dir.File("gz").c_str(), O_WRONLY)),
-       "Bad file descriptor"},
+      {"a handle not open for reading",
+       OpenFontStreamOnHandle(::open(dir.File("gz").c_str(), O_WRONLY)), "Bad file descriptor"},
   };
   for (Case& c : cases) {
     ASSERT_NE(c.stream, nullptr) << c.name;
@@ -168,7 +168,8 @@ TEST(FontStreamTest, OutputReachesTheFileInWholeBlocksAndTheRestAtClose) {
     size_t count;
     long sizeBeforeClose;
   };
-  for (Case c : {Case{B - 1, 0}, Case{B, long{B}}, Case{B + 1, long{B}}, Case{2 * B, long{2 * B}}}) {
+  for (Case c :
+       {Case{B - 1, 0}, Case{B, long{B}}, Case{B + 1, long{B}}, Case{2 * B, long{2 * B}}}) {
     std::vector<uint8_t> content = Pattern(c.count);
     content[B - 1 < c.count ? B - 1 : 0] = 0xFF;  // 0xFF as a block's last byte is data
     const std::string path = dir.File("out" + std::to_string(c.count));

@@ -32,10 +32,12 @@ class GzipStreamTest : public ::testing::Test {
   // Writes content to a scratch file and returns the bytes of its gzip form.
   std::vector<uint8_t> Gzip(const std::vector<uint8_t>& content) {
     WriteWholeFile(dir.File("plain"), content);
-    EXPECT_EQ(RunCommand("gzip -n -c '" + dir.File("plain") + "' > '" + dir.File("plain.gz") + "'"), 0);
+    EXPECT_EQ(RunCommand("gzip -n -c '" + dir.File("plain") + "' > '" + dir.File("plain.gz") + "'"),
+              0);
     return ReadWholeFile(dir.File("plain.gz"));
   }
-  std::optional<std::vector<uint8_t>> ReadAs(const std::string& name, const std::vector<uint8_t>& file) {
+  std::optional<std::vector<uint8_t>> ReadAs(const std::string& name,
+                                             const std::vector<uint8_t>& file) {
     WriteWholeFile(dir.File(name), file);
     return ReadFontFileBytes(dir.File(name));
   }
@@ -98,7 +100,9 @@ TEST_F(GzipStreamTest, DamageFailsTheStreamInsteadOfEndingIt) {
     file[at] ^= 0x10;
     return file;
   };
-  auto cut = [&gz](size_t keep) { return std::vector<uint8_t>(gz.begin(), gz.begin() + static_cast<long>(keep)); };
+  auto cut = [&gz](size_t keep) {
+    return std::vector<uint8_t>(gz.begin(), gz.begin() + static_cast<long>(keep));
+  };
   std::vector<uint8_t> trailing = gz;
   trailing.insert(trailing.end(), {0, 0, 0, 0, 'x', 'y'});
   std::vector<uint8_t> secondCut = gz;
@@ -131,7 +135,8 @@ TEST_F(GzipStreamTest, DamageFailsTheStreamInsteadOfEndingIt) {
     EXPECT_EQ(read->failure, "damaged gzip data") << c.name;
     if (c.intactPrefix) {
       const auto n = static_cast<long>(std::min(read->bytes.size(), content.size()));
-      EXPECT_TRUE(std::equal(read->bytes.begin(), read->bytes.begin() + n, content.begin())) << c.name;
+      EXPECT_TRUE(std::equal(read->bytes.begin(), read->bytes.begin() + n, content.begin()))
+          << c.name;
     }
   }
 
@@ -156,8 +161,8 @@ TEST_F(GzipStreamTest, DamageFailsTheStreamInsteadOfEndingIt) {
 TEST_F(GzipStreamTest, ReadErrorOfTheInputIsTheFailureNotDamage) {
   const std::vector<uint8_t> gz = Gzip(VariedContent(100000));
   for (size_t keep : {gz.size() / 2, gz.size()}) {
-    FontStreamPtr input =
-        streamtest::StreamFailingAfter(std::vector<uint8_t>(gz.begin(), gz.begin() + static_cast<long>(keep)));
+    FontStreamPtr input = streamtest::StreamFailingAfter(
+        std::vector<uint8_t>(gz.begin(), gz.begin() + static_cast<long>(keep)));
     ASSERT_NE(input, nullptr);
     FontStreamPtr stream = OpenGzipStream(input);
     ASSERT_NE(stream, nullptr);
@@ -177,8 +182,8 @@ TEST_F(GzipStreamTest, SkipDecodesForward) {
 
 TEST(GzipProbeTest, FailedAttemptStaysInsideTheFirstBlock) {
   ScratchDir dir;
-  for (const auto& file : {std::vector<uint8_t>{0x1F}, std::vector<uint8_t>{0x1F, 0x8C, 'a'},
-                           Bytes("plain text")}) {
+  for (const auto& file :
+       {std::vector<uint8_t>{0x1F}, std::vector<uint8_t>{0x1F, 0x8C, 'a'}, Bytes("plain text")}) {
     WriteWholeFile(dir.File("f"), file);
     ExpectProbeRefusesWithinFirstBlock(dir.File("f"), file.size(), OpenGzipStream, 1);
   }

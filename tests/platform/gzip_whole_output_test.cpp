@@ -32,13 +32,18 @@ int WriteWhole(FileHandle handle, const std::vector<uint8_t>& content) {
 // decodes to the content and, but for the tiniest content, is no larger than gzip -9 makes.
 TEST(WholeGzipOutput, InPlaceAndGatheredOutputAreTheSameFile) {
   ScratchDir dir;
-  for (size_t size : {size_t{0}, size_t{1}, size_t{FontFileOutputBlockBytes} + 1, size_t{3} << 20}) {
+  for (size_t size :
+       {size_t{0}, size_t{1}, size_t{FontFileOutputBlockBytes} + 1, size_t{3} << 20}) {
     SCOPED_TRACE(size);
     const std::vector<uint8_t> content = VariedContent(size);
     const std::string inPlace = dir.File("in-place.gz"), piped = dir.File("piped.gz");
-    ASSERT_EQ(WriteWhole(::open(inPlace.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), content), 0);
+    ASSERT_EQ(
+        WriteWhole(::open(inPlace.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), content),
+        0);
     // Write-only: the plain bytes could not be read back, so they are gathered in memory.
-    ASSERT_EQ(WriteWhole(::open(piped.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), content), 0);
+    ASSERT_EQ(
+        WriteWhole(::open(piped.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), content),
+        0);
     const std::vector<uint8_t> file = ReadWholeFile(inPlace);
     EXPECT_EQ(file, ReadWholeFile(piped));
     ASSERT_GE(file.size(), 18u);
@@ -50,7 +55,9 @@ TEST(WholeGzipOutput, InPlaceAndGatheredOutputAreTheSameFile) {
       // A byte or none makes a member 3 bytes longer than gzip's; anything of size is smaller.
       if (size < 2) continue;
       testsupport::WriteWholeFile(dir.File("plain"), content);
-      ASSERT_EQ(RunCommand("gzip -9 -n -c '" + dir.File("plain") + "' > '" + dir.File("nine.gz") + "'"), 0);
+      ASSERT_EQ(
+          RunCommand("gzip -9 -n -c '" + dir.File("plain") + "' > '" + dir.File("nine.gz") + "'"),
+          0);
       EXPECT_LE(file.size(), ReadWholeFile(dir.File("nine.gz")).size());
     }
   }

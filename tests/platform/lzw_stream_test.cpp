@@ -91,10 +91,13 @@ std::vector<LzwCase> HandBuiltCases() {
   std::vector<LzwCase> cases;
   cases.push_back({"empty payload", {0x1F, 0x9D, 0x90}, {}});
   cases.push_back({"two literals", PackCodes(0x90, Codes9({'a', 'b'})), Bytes("ab")});
-  cases.push_back({"bits 0x60 of the flags are ignored", PackCodes(0xEC, Codes9({'a', 'b'})), Bytes("ab")});
+  cases.push_back(
+      {"bits 0x60 of the flags are ignored", PackCodes(0xEC, Codes9({'a', 'b'})), Bytes("ab")});
   // 257 is defined only by the code that uses it: the previous string and its first byte.
   cases.push_back({"code equal to nextFree", PackCodes(0x8C, Codes9({'a', 257, 258})),
-                   Bytes("a" "aa" "aaa")});
+                   Bytes("a"
+                         "aa"
+                         "aaa")});
   cases.push_back({"without block mode 256 is a string", PackCodes(0x0C, Codes9({'a', 'b', 256})),
                    Bytes("abab")});
   cases.push_back({"first code above the bytes", PackCodes(0x90, Codes9({300, 'a'})), {}});
@@ -102,10 +105,10 @@ std::vector<LzwCase> HandBuiltCases() {
   cases.push_back({"code above nextFree ends the data",
                    PackCodes(0x90, Codes9({'a', 'b', 259, 'c', 'd'})), Bytes("ab")});
   // Two resets in a row tie entries 256 and 257 into a loop; following it must stop.
-  cases.push_back({"cycle through stale entries",
-                   PackCodes(0x8C, Codes9({'a', 256, EndGroup, 256, 'z', 257, 256, EndGroup, 256, 257,
-                                           'q'})),
-                   Repeat({"a", "aa", "z", "aaz", "aaza"})});
+  cases.push_back(
+      {"cycle through stale entries",
+       PackCodes(0x8C, Codes9({'a', 256, EndGroup, 256, 'z', 257, 256, EndGroup, 256, 257, 'q'})),
+       Repeat({"a", "aa", "z", "aaz", "aaza"})});
 
   // Width change 9 -> 10 without block mode: 257 literals define entries 256..511
   // (entry 256 + k is bytes k, k + 1); the rest of the 33rd group must be dropped.
@@ -226,7 +229,8 @@ TEST_F(CompressProgramTest, TruncatedOrDamagedDataEndsEarlyWithoutHarm) {
   const std::vector<uint8_t> compressed = testsupport::ReadWholeFile(Compress(dir.File("f")));
   ASSERT_GT(compressed.size(), 1000u);
 
-  std::vector<uint8_t> cut(compressed.begin(), compressed.begin() + static_cast<std::ptrdiff_t>(compressed.size() / 2));
+  std::vector<uint8_t> cut(compressed.begin(),
+                           compressed.begin() + static_cast<std::ptrdiff_t>(compressed.size() / 2));
   WriteWholeFile(dir.File("cut.Z"), cut);
   auto read = ReadFontFileBytes(dir.File("cut.Z"));
   ASSERT_TRUE(read.has_value());

@@ -17,12 +17,14 @@ TEST(PlatformServices, RecordingFormRecordsCallsAndAnswersFromItsScript) {
     ScopedPlatformServices scope(recording);
     EXPECT_EQ(&GetPlatformServices(), &recording);
     SetPlatformWaitCursor(true);
-    EXPECT_EQ(ShowPlatformMessage("Could not read input file 'a.bdf'", nullptr, MessageStyleExclamationOkCancel),
+    EXPECT_EQ(ShowPlatformMessage("Could not read input file 'a.bdf'", nullptr,
+                                  MessageStyleExclamationOkCancel),
               MessageButtonCancel);
     YieldToPlatform();
     YieldToPlatform();
     EXPECT_EQ(ShowPlatformMessage("second", "", MessageStyleExclamation), MessageButtonOk);
-    EXPECT_EQ(ShowPlatformMessage("Compilation complete", "Norvane Font Tool", MessageStylePlain), MessageButtonOk);
+    EXPECT_EQ(ShowPlatformMessage("Compilation complete", "Norvane Font Tool", MessageStylePlain),
+              MessageButtonOk);
     recording.defaultAnswer = MessageButtonCancel;
     EXPECT_EQ(ShowPlatformMessage("fourth", nullptr, MessageStylePlain), MessageButtonCancel);
     SetPlatformWaitCursor(false);
@@ -53,7 +55,8 @@ TEST(PlatformServices, ConsoleFormWritesToStandardErrorAndAnswersOk) {
 
   testsupport::StandardErrorCapture capture;
   ASSERT_TRUE(capture.ok());
-  int first = console.ShowMessageBox("Could not open input file 'x.bdf'", nullptr, MessageStyleExclamationOkCancel);
+  int first = console.ShowMessageBox("Could not open input file 'x.bdf'", nullptr,
+                                     MessageStyleExclamationOkCancel);
   int second = console.ShowMessageBox("Directory built", "Norvane Font Tool", MessageStylePlain);
   console.SetWaitCursor(true);
   console.Yield();

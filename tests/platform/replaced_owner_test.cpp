@@ -32,7 +32,8 @@ struct stat StatOf(const std::string& path) {
 bool ReplaceAs(uid_t uid, gid_t gid, const std::string& target) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) ::_exit(99);
+    if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+      ::_exit(99);
     int result = 0;
     {
       TemporaryOutput output(target);
@@ -48,7 +49,8 @@ bool ReplaceAs(uid_t uid, gid_t gid, const std::string& target) {
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3)) << status;
+  EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3))
+      << status;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -67,7 +69,8 @@ TEST(ReplacedOwner, OwnerAndGroupStayWhereTheProcessMayGiveThem) {
   const Case cases[] = {
       {"root replaces a user's file", 0, OtherGroup, true, Owner, OtherGroup},
       {"the owner replaces its own file", Owner, OwnersGroup, true, Owner, OwnersGroup},
-      {"the owner cannot give the file a group it is not in", Owner, OtherGroup, false, Owner, OtherGroup},
+      {"the owner cannot give the file a group it is not in", Owner, OtherGroup, false, Owner,
+       OtherGroup},
       {"another user cannot give its file away", 4321, OwnersGroup, true, 4321, 4321},
   };
   for (const Case& c : cases) {
@@ -99,10 +102,12 @@ TEST(ReplacedOwner, ConverterNamesTheOwnerItCouldNotKeep) {
   const std::string reasonFile = dir.File("reason");
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(OwnersGroup) != 0 || ::setuid(Owner) != 0) ::_exit(99);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(OwnersGroup) != 0 || ::setuid(Owner) != 0)
+      ::_exit(99);
     ConvertDetail detail;
-    const ConvertResult result = ConvertFontFile(NORVANE_SOURCE_DIR "/examples/norvane-symbols.bdf", output,
-                                                 GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}, &detail);
+    const ConvertResult result =
+        ConvertFontFile(NORVANE_SOURCE_DIR "/examples/norvane-symbols.bdf", output,
+                        GlyphFormat{HighBitFirst, HighByteFirst, 1, 1}, &detail);
     testsupport::WriteWholeFile(reasonFile, detail.reason);
     ::_exit(result == ConvertOpenOutputFailed ? 0 : 1);
   }

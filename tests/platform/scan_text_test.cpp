@@ -64,10 +64,20 @@ TEST(ScanText, HighBytesAreNeitherSpaceNorDigits) {
   char word[16];
   char next[16];
   // 0xA0 and 0x85 are white space in Latin-1 locales.
-  EXPECT_EQ(ScanString("a\xa0" "b\x85" "c d", "%s%s", word, next), 2);
-  EXPECT_STREQ(word, "a\xa0" "b\x85" "c");
+  EXPECT_EQ(ScanString("a\xa0"
+                       "b\x85"
+                       "c d",
+                       "%s%s", word, next),
+            2);
+  EXPECT_STREQ(word,
+               "a\xa0"
+               "b\x85"
+               "c");
   EXPECT_STREQ(next, "d");
-  EXPECT_EQ(ScanString("\xa0" "5", " %d", &value), 0);
+  EXPECT_EQ(ScanString("\xa0"
+                       "5",
+                       " %d", &value),
+            0);
 }
 
 TEST(ScanText, EndOfInputAndEmptyFields) {

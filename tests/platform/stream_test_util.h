@@ -141,7 +141,8 @@ inline std::vector<uint8_t> VariedContent(size_t size) {
         break;
       }
       case 1: {  // noise
-        for (uint32_t n = 2000 + next() % 20000; n > 0; --n) bytes.push_back(static_cast<uint8_t>(next()));
+        for (uint32_t n = 2000 + next() % 20000; n > 0; --n)
+          bytes.push_back(static_cast<uint8_t>(next()));
         break;
       }
       case 2: {  // a run
@@ -149,7 +150,8 @@ inline std::vector<uint8_t> VariedContent(size_t size) {
         break;
       }
       default: {  // a few bytes from a small alphabet
-        for (uint32_t n = 500 + next() % 5000; n > 0; --n) bytes.push_back(static_cast<uint8_t>('a' + next() % 3));
+        for (uint32_t n = 500 + next() % 5000; n > 0; --n)
+          bytes.push_back(static_cast<uint8_t>('a' + next() % 3));
         break;
       }
     }

@@ -48,8 +48,8 @@ TEST(TemporaryOutput, NewFilesGetThePermissionLessTheUmaskAndReplacedOnesKeepThe
     mode_t expected;
   };
   const Case cases[] = {
-      {022, 0666, -1, 0644}, {077, 0666, -1, 0600}, {0, 0666, -1, 0666},
-      {022, 0644, -1, 0644}, {002, 0644, -1, 0644}, {077, 0644, -1, 0600},
+      {022, 0666, -1, 0644},   {077, 0666, -1, 0600},   {0, 0666, -1, 0666},
+      {022, 0644, -1, 0644},   {002, 0644, -1, 0644},   {077, 0644, -1, 0600},
       {022, 0666, 0640, 0640}, {077, 0644, 0604, 0604}, {0, 0666, 0755, 0755},
   };
   for (const Case& c : cases) {
@@ -90,7 +90,8 @@ TEST(TemporaryOutput, LinksStayAndTheFileAtTheEndOfTheChainIsReplaced) {
     EXPECT_FALSE(output.WritesInPlace());
     EXPECT_EQ(output.Directory(), dir.File("sub"));
     // The temporary file is made beside the file it replaces, not beside the link.
-    EXPECT_EQ(DirectoryEntries(dir.path()), (std::vector<std::string>{"dangling", "first", "second", "sub"}));
+    EXPECT_EQ(DirectoryEntries(dir.path()),
+              (std::vector<std::string>{"dangling", "first", "second", "sub"}));
     EXPECT_EQ(DirectoryEntries(dir.File("sub")).size(), 2u);
     ASSERT_EQ(::write(fd, "new", 3), 3);
     ASSERT_EQ(::close(fd), 0);
@@ -130,7 +131,8 @@ TEST(TemporaryOutput, FifoIsWrittenInPlaceAndNeverReplaced) {
     int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
     char buffer[64];
     ssize_t n;
-    while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<size_t>(n));
+    while (fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0)
+      received.append(buffer, static_cast<size_t>(n));
     if (fd >= 0) ::close(fd);
   });
   {
@@ -138,7 +140,8 @@ TEST(TemporaryOutput, FifoIsWrittenInPlaceAndNeverReplaced) {
     int fd = output.Create();
     EXPECT_GE(fd, 0);
     EXPECT_TRUE(output.WritesInPlace());
-    if (fd < 0 || !output.WritesInPlace()) ::close(::open(fifo.c_str(), O_WRONLY));  // frees the reader
+    if (fd < 0 || !output.WritesInPlace())
+      ::close(::open(fifo.c_str(), O_WRONLY));  // frees the reader
     if (fd >= 0) {
       EXPECT_EQ(::write(fd, "through the pipe", 16), 16);
       ::close(fd);
@@ -210,8 +213,8 @@ TEST(TemporaryOutput, SignalsRemoveTheTemporaryFileAndEndTheProcess) {
     int signal;
     bool ignored;
   };
-  for (Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false},
-                 Case{SIGHUP, true}}) {
+  for (Case c :
+       {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
     SCOPED_TRACE(testing::Message() << strsignal(c.signal) << (c.ignored ? ", ignored" : ""));
     ScratchDir dir;
     const std::string target = dir.File("out.pcf");

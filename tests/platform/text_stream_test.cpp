@@ -76,9 +76,11 @@ TEST(TextStream, ModesAndOpenFailures) {
   struct Case {
     const char* mode;
     bool opens;
-  } cases[] = {{"r", true},  {"rb", true},  {"sr", true}, {"rt", false}, {"r+t", false}, {"", false},
-               {"a", false}, {"ab", false}, {"x", false}, {"br", false}, {"ss", false},  {"rw", false}};
-  for (const Case& c : cases) EXPECT_EQ(static_cast<bool>(OpenTextStream(path.c_str(), c.mode)), c.opens) << c.mode;
+  } cases[] = {{"r", true},    {"rb", true},  {"sr", true},  {"rt", false},
+               {"r+t", false}, {"", false},   {"a", false},  {"ab", false},
+               {"x", false},   {"br", false}, {"ss", false}, {"rw", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(static_cast<bool>(OpenTextStream(path.c_str(), c.mode)), c.opens) << c.mode;
   EXPECT_FALSE(OpenTextStream(dir.File("missing").c_str(), "r"));
   EXPECT_FALSE(OpenTextStream(path.c_str(), nullptr));
 
@@ -143,7 +145,9 @@ TEST(TextStream, FontsScaleStyleRecords) {
 }
 
 std::vector<std::pair<int, std::string>> received;
-void Record(int stream, const char* text, size_t length) { received.emplace_back(stream, std::string(text, length)); }
+void Record(int stream, const char* text, size_t length) {
+  received.emplace_back(stream, std::string(text, length));
+}
 
 TEST(TextStream, StandardStreamsGoToTheSink) {
   received.clear();

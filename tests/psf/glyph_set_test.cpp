@@ -31,9 +31,11 @@ TEST(GlyphSet, MalformedLinesAreRefusedWithTheirNumber) {
     const char* why;
   } cases[] = {
       {"U+0020\n0041\n", "line 2: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"0041\""},
-      {"U+0041-0020\n", "line 1: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"U+0041-0020\""},
+      {"U+0041-0020\n",
+       "line 1: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"U+0041-0020\""},
       {"U+110000\n", "line 1: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"U+110000\""},
-      {"U+0041 U+0042\n", "line 1: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"U+0041 U+0042\""},
+      {"U+0041 U+0042\n",
+       "line 1: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"U+0041 U+0042\""},
       {"U+0041-\n", "line 1: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"U+0041-\""},
       {"U+1234567\n", "line 1: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"U+1234567\""},
   };
@@ -49,7 +51,8 @@ TEST(GlyphSet, MalformedLinesAreRefusedWithTheirNumber) {
 TEST(GlyphSet, ConsoleSetLeavesRoomForADefaultCharacter) {
   const GlyphSet& set = ConsoleGlyphSet();
   EXPECT_EQ(GlyphSetSize(set), static_cast<uint32_t>(PsfMaxGlyphs - 1));
-  for (size_t i = 1; i < set.size(); ++i) EXPECT_GT(set[i].first, set[i - 1].last + 1) << "ranges joined";
+  for (size_t i = 1; i < set.size(); ++i)
+    EXPECT_GT(set[i].first, set[i - 1].last + 1) << "ranges joined";
   auto has = [&set](uint32_t c) {
     for (const CodeRange& r : set) {
       if (c >= r.first && c <= r.last) return true;
@@ -57,8 +60,8 @@ TEST(GlyphSet, ConsoleSetLeavesRoomForADefaultCharacter) {
     return false;
   };
   // ASCII, Latin-1, Latin Extended-A, Greek, Russian, the euro, box and line drawing.
-  for (uint32_t c : {0x20u, 0x7Eu, 0xA0u, 0xFFu, 0x17Fu, 0x3A9u, 0x3C9u, 0x401u, 0x44Fu, 0x20ACu, 0x2192u,
-                     0x23BAu, 0x2500u, 0x256Cu, 0x2588u, 0x2592u, 0x25C6u, 0x2264u}) {
+  for (uint32_t c : {0x20u, 0x7Eu, 0xA0u, 0xFFu, 0x17Fu, 0x3A9u, 0x3C9u, 0x401u, 0x44Fu, 0x20ACu,
+                     0x2192u, 0x23BAu, 0x2500u, 0x256Cu, 0x2588u, 0x2592u, 0x25C6u, 0x2264u}) {
     EXPECT_TRUE(has(c)) << std::hex << c;
   }
   for (uint32_t c : {0x7Fu, 0x9Fu, 0x3A2u, 0xFFFDu}) EXPECT_FALSE(has(c)) << std::hex << c;

@@ -17,7 +17,8 @@ testsupport::ProgramRun RunConvert(const ScratchDir& dir, const std::string& arg
 }
 
 void CopyExample(const ScratchDir& dir, const char* name, const char* as) {
-  testsupport::WriteWholeFile(dir.File(as), ReadWholeFile(NORVANE_SOURCE_DIR "/examples/" + std::string(name)));
+  testsupport::WriteWholeFile(dir.File(as),
+                              ReadWholeFile(NORVANE_SOURCE_DIR "/examples/" + std::string(name)));
 }
 
 TEST(PsfCli, OutputsAreNamedByFormAndScaledWhenAsked) {
@@ -39,7 +40,9 @@ TEST(PsfCli, OutputsAreNamedByFormAndScaledWhenAsked) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     ScratchDir expected;
-    ASSERT_EQ(ConvertFontFile(dir.File("cell.bdf"), expected.File("x"), GlyphFormat{}, nullptr, c.form), ConvertOk);
+    ASSERT_EQ(
+        ConvertFontFile(dir.File("cell.bdf"), expected.File("x"), GlyphFormat{}, nullptr, c.form),
+        ConvertOk);
     EXPECT_TRUE(ReadWholeFile(dir.File(c.output)) == ReadWholeFile(expected.File("x")));
   }
   // The scaled PSF has the cell three times as large.
@@ -61,9 +64,12 @@ TEST(PsfCli, WarningsNameTheInputAndRefusalsTheOutput) {
   testsupport::ProgramRun run = RunConvert(dir, "--to=psf --glyphs=set.txt -j 1 cell.bdf sans.bdf");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "fonttool-convert: cell.bdf: warning: 2 codes of the glyph set not in the font: U+00C0, U+00C1\n"
-            "fonttool-convert: sans.bdf: warning: 2 codes of the glyph set not in the font: U+00C0, U+00C1\n"
-            "fonttool-convert: sans.bdf: cannot write sans.psf: proportional font (advances from 6 to 13 pixels): "
+            "fonttool-convert: cell.bdf: warning: 2 codes of the glyph set not in the font: "
+            "U+00C0, U+00C1\n"
+            "fonttool-convert: sans.bdf: warning: 2 codes of the glyph set not in the font: "
+            "U+00C0, U+00C1\n"
+            "fonttool-convert: sans.bdf: cannot write sans.psf: proportional font (advances from 6 "
+            "to 13 pixels): "
             "a console font has one advance\n");
   EXPECT_TRUE(testsupport::FileExists(dir.File("cell.psf")));
   EXPECT_FALSE(testsupport::FileExists(dir.File("sans.psf")));
@@ -83,7 +89,8 @@ TEST(PsfCli, UsageErrors) {
       {"--glyphs=console", "--glyphs chooses the glyphs of --to=psf only"},
       {"--to=psf --glyphs=missing.txt", "invalid glyph set missing.txt: No such file or directory"},
       {"--to=psf --glyphs=bad.txt",
-       "invalid glyph set bad.txt: line 2: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"A-B\""},
+       "invalid glyph set bad.txt: line 2: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not "
+       "\"A-B\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -92,7 +99,8 @@ TEST(PsfCli, UsageErrors) {
     EXPECT_EQ(run.err, "fonttool-convert: " + std::string(c.message) +
                            "\nTry 'fonttool-convert --help' for more information.\n");
   }
-  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()), (std::vector<std::string>{"bad.txt", "cell.bdf"}));
+  EXPECT_EQ(testsupport::DirectoryEntries(dir.path()),
+            (std::vector<std::string>{"bad.txt", "cell.bdf"}));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ using testsupport::RunCommand;
 const std::string Program = NORVANE_BINARY_DIR "/fonttool-convert";
 
 // psfgettable's table: "0x000\tU+0020 U+00a0" a glyph, after comment lines.
-bool ParseTable(const std::string& text, std::vector<std::vector<uint32_t>>& codes, std::string& why) {
+bool ParseTable(const std::string& text, std::vector<std::vector<uint32_t>>& codes,
+                std::string& why) {
   std::istringstream in(text);
   std::string line, word;
   codes.clear();
@@ -51,14 +52,17 @@ struct Made {
 class PsfClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testsupport::HaveProgram("psfgettable")) GTEST_SKIP() << "psfgettable (kbd) is not installed";
+    if (!testsupport::HaveProgram("psfgettable"))
+      GTEST_SKIP() << "psfgettable (kbd) is not installed";
   }
 
   // The file fonttool-convert made of the BDF with the options.
-  std::vector<uint8_t> Convert(const std::string& bdf, const std::string& options, const std::string& output) {
+  std::vector<uint8_t> Convert(const std::string& bdf, const std::string& options,
+                               const std::string& output) {
     std::string err;
-    const int status =
-        RunCommand("cd '" + dir_.path() + "' && '" + Program + "' " + options + " -o '" + output + "' '" + bdf + "' 2>&1", &err);
+    const int status = RunCommand("cd '" + dir_.path() + "' && '" + Program + "' " + options +
+                                      " -o '" + output + "' '" + bdf + "' 2>&1",
+                                  &err);
     EXPECT_EQ(status, 0) << err;
     return ReadWholeFile(dir_.File(output));
   }
@@ -70,14 +74,17 @@ TEST_F(PsfClientTest, PsfgettableListsExactlyTheCodesWritten) {
   std::vector<Made> fonts;
   for (const char* name : {"norvane6x12", "norvane-symbols"}) {
     const std::string path = dir_.File(std::string(name) + ".bdf");
-    testsupport::WriteWholeFile(path, ReadWholeFile(NORVANE_SOURCE_DIR "/examples/" + std::string(name) + ".bdf"));
+    testsupport::WriteWholeFile(
+        path, ReadWholeFile(NORVANE_SOURCE_DIR "/examples/" + std::string(name) + ".bdf"));
     fonts.push_back({name, path, "--to=psf"});
   }
   if (!psffiles::UnifontBdf().empty()) {
     testsupport::WriteWholeFile(dir_.File("unifont.bdf"), psffiles::UnifontBdf());
     fonts.push_back({"unifont", dir_.File("unifont.bdf"), "--to=psf --glyphs=console"});
-    testsupport::WriteWholeFile(dir_.File("set.txt"), std::string("U+0041-005A\nU+0391-03A9\nU+2500-257F\n"));
-    fonts.push_back({"unifont-set", dir_.File("unifont.bdf"), "--to=psf --glyphs=set.txt --scale=2"});
+    testsupport::WriteWholeFile(dir_.File("set.txt"),
+                                std::string("U+0041-005A\nU+0391-03A9\nU+2500-257F\n"));
+    fonts.push_back(
+        {"unifont-set", dir_.File("unifont.bdf"), "--to=psf --glyphs=set.txt --scale=2"});
   }
   for (const Made& font : fonts) {
     SCOPED_TRACE(font.name);
@@ -86,7 +93,8 @@ TEST_F(PsfClientTest, PsfgettableListsExactlyTheCodesWritten) {
     std::string why;
     ASSERT_TRUE(psffiles::ParsePsf(bytes, file, why)) << why;
     std::string listed;
-    ASSERT_EQ(RunCommand("psfgettable '" + dir_.File(font.name + ".psf") + "' 2>&1", &listed), 0) << listed;
+    ASSERT_EQ(RunCommand("psfgettable '" + dir_.File(font.name + ".psf") + "' 2>&1", &listed), 0)
+        << listed;
     std::vector<std::vector<uint32_t>> codes;
     ASSERT_TRUE(ParseTable(listed, codes, why)) << why << "\n" << listed;
     EXPECT_EQ(codes, file.codes);
@@ -103,7 +111,8 @@ TEST_F(PsfClientTest, GzipOutputIsThePsfCompressedAndReadsTheSame) {
   ASSERT_EQ(RunCommand("gzip -dc '" + dir_.File("cell.psf.gz") + "'", &unpacked), 0);
   EXPECT_TRUE(std::vector<uint8_t>(unpacked.begin(), unpacked.end()) == plain);
   std::string fromPipe, fromFile;
-  ASSERT_EQ(RunCommand("gzip -dc '" + dir_.File("cell.psf.gz") + "' | psfgettable - 2>&1", &fromPipe), 0);
+  ASSERT_EQ(
+      RunCommand("gzip -dc '" + dir_.File("cell.psf.gz") + "' | psfgettable - 2>&1", &fromPipe), 0);
   ASSERT_EQ(RunCommand("psfgettable '" + dir_.File("cell.psf") + "' 2>&1", &fromFile), 0);
   EXPECT_EQ(fromPipe, fromFile);
   EXPECT_NE(fromFile.find("0x000\tU+0020"), std::string::npos) << fromFile;

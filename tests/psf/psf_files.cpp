@@ -15,13 +15,18 @@ namespace psffiles {
 namespace {
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
+         uint32_t{b[at + 3]} << 24;
 }
 
 // One UTF-8 sequence from p, or false when it is malformed.
 bool DecodeUtf8(const std::vector<uint8_t>& b, size_t& p, uint32_t& c) {
   const uint8_t lead = b[p++];
-  int more = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+  int more = lead < 0x80             ? 0
+             : (lead & 0xE0) == 0xC0 ? 1
+             : (lead & 0xF0) == 0xE0 ? 2
+             : (lead & 0xF8) == 0xF0 ? 3
+                                     : -1;
   if (more < 0) return false;
   c = more == 0 ? lead : lead & (0x3Fu >> more);
   for (; more > 0; --more) {
@@ -52,7 +57,8 @@ bool ParsePsf(const std::vector<uint8_t>& bytes, PsfFile& file, std::string& why
     return false;
   }
   for (uint32_t i = 0; i < file.count; ++i, p += file.charSize) {
-    file.glyphs.emplace_back(bytes.begin() + static_cast<long>(p), bytes.begin() + static_cast<long>(p + file.charSize));
+    file.glyphs.emplace_back(bytes.begin() + static_cast<long>(p),
+                             bytes.begin() + static_cast<long>(p + file.charSize));
   }
   file.codes.resize(file.count);
   if (file.flags & 1) {
@@ -126,9 +132,10 @@ Ink PsfInk(const PsfFile& file, size_t i, int ascent) {
 
 PsfResult WritePsf(const Font& font, const PsfGlyphOptions& options) {
   PsfResult result;
-  fontfiles::Written written = fontfiles::WriteToBytes(font, [&](const Font& f, FontStream& s, Failure* failure) {
-    return WritePsfFont(f, s, options, failure, &result.notes);
-  });
+  fontfiles::Written written =
+      fontfiles::WriteToBytes(font, [&](const Font& f, FontStream& s, Failure* failure) {
+        return WritePsfFont(f, s, options, failure, &result.notes);
+      });
   result.status = written.status;
   result.reason = std::move(written.reason);
   result.bytes = std::move(written.bytes);
@@ -136,7 +143,8 @@ PsfResult WritePsf(const Font& font, const PsfGlyphOptions& options) {
 }
 
 bool ReadBdfText(const std::string& text, Font& font) {
-  FontStreamPtr stream = OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  FontStreamPtr stream =
+      OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   BdfReadError error;
   const StatusCode status = ReadBdfFont(font, *stream, HighBitFirst, HighByteFirst, 1, 1, &error);
   EXPECT_EQ(status, StatusSuccess) << "line " << error.line << ": " << error.reason;

@@ -15,9 +15,9 @@ namespace psffiles {
 
 struct PsfFile {
   uint32_t version = 0, headerSize = 0, flags = 0, count = 0, charSize = 0, height = 0, width = 0;
-  std::vector<std::vector<uint8_t>> glyphs;     // charSize bytes each
-  std::vector<std::vector<uint32_t>> codes;     // per glyph, from the Unicode table
-  size_t tableEnd = 0;                          // bytes up to the end of the table
+  std::vector<std::vector<uint8_t>> glyphs;  // charSize bytes each
+  std::vector<std::vector<uint32_t>> codes;  // per glyph, from the Unicode table
+  size_t tableEnd = 0;                       // bytes up to the end of the table
 };
 
 // False with the reason when the bytes are no PSF2 file with a well-formed Unicode table.

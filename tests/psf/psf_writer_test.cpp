@@ -11,7 +11,9 @@ namespace {
 
 using psffiles::PsfFile;
 
-std::string Example(const char* name) { return testsupport::ReadTextFile(NORVANE_SOURCE_DIR "/examples/" + std::string(name)); }
+std::string Example(const char* name) {
+  return testsupport::ReadTextFile(NORVANE_SOURCE_DIR "/examples/" + std::string(name));
+}
 
 // The file the writer made, parsed; an empty one, failing the test, when it is no
 // well-formed PSF2 file.
@@ -45,7 +47,8 @@ void ExpectCodesDrawnAsInTheBdf(const PsfFile& file, const std::string& bdf, int
       ASSERT_NE(it, source.end()) << "code " << code << " is not in the BDF";
       psffiles::Ink clipped;
       for (const auto& [x, y] : it->second.ink) {
-        if (x >= 0 && x < static_cast<int>(file.width) && y < ascent && y >= ascent - static_cast<int>(file.height)) {
+        if (x >= 0 && x < static_cast<int>(file.width) && y < ascent &&
+            y >= ascent - static_cast<int>(file.height)) {
           clipped.insert({x, y});
         }
       }
@@ -91,11 +94,13 @@ TEST(PsfWriter, UnifontTakesTheConsoleSetWithItsDefaultCharacterFirst) {
   EXPECT_TRUE(automatic.bytes == chosen.bytes);
   ASSERT_EQ(automatic.notes.size(), 2u);
   EXPECT_EQ(automatic.notes[0],
-            "note: the font has 57086 glyphs, more than the 512 of a console font: writing the console set"
+            "note: the font has 57086 glyphs, more than the 512 of a console font: writing the "
+            "console set"
             " (--glyphs chooses another)");
   // Unifont draws the soft hyphen and the control pictures two cells wide.
   const std::string wide =
-      "warning: 6 glyphs of twice the cell width left out: U+00AD, U+2409, U+240A, U+240B, U+240C, U+240D";
+      "warning: 6 glyphs of twice the cell width left out: U+00AD, U+2409, U+240A, U+240B, U+240C, "
+      "U+240D";
   EXPECT_EQ(automatic.notes[1], wide);
   EXPECT_EQ(chosen.notes, std::vector<std::string>{wide});
 
@@ -115,20 +120,26 @@ TEST(PsfWriter, UnifontTakesTheConsoleSetWithItsDefaultCharacterFirst) {
 
 TEST(PsfWriter, CodesThroughTheCharsetMappingAndGlyphsWithoutOne) {
   bdftext::Font cyrillic;
-  cyrillic.header = "STARTFONT 2.1\nFONT -x-y-medium-r-normal--8-80-75-75-c-40-iso8859-5\nSIZE 8 75 75\nFONTBOUNDINGBOX 4 8 0 -2\n";
+  cyrillic.header =
+      "STARTFONT 2.1\nFONT -x-y-medium-r-normal--8-80-75-75-c-40-iso8859-5\nSIZE 8 75 "
+      "75\nFONTBOUNDINGBOX 4 8 0 -2\n";
   cyrillic.glyphs = {bdftext::Glyph("A", "65", "3 2 0 0", {"E0", "40"}, "4 0"),
                      bdftext::Glyph("Be", "177", "3 2 0 0", {"C0", "A0"}, "4 0"),
                      bdftext::Glyph("none", "-1", "1 1 0 0", {"80"}, "4 0")};
   bdftext::Font unknown = cyrillic;
-  unknown.header = "STARTFONT 2.1\nFONT -x-y-medium-r-normal--8-80-75-75-c-40-foo-1\nSIZE 8 75 75\nFONTBOUNDINGBOX 4 8 0 -2\n";
+  unknown.header =
+      "STARTFONT 2.1\nFONT -x-y-medium-r-normal--8-80-75-75-c-40-foo-1\nSIZE 8 75 "
+      "75\nFONTBOUNDINGBOX 4 8 0 -2\n";
   const struct {
     std::string text;
     std::vector<std::vector<uint32_t>> codes;
     std::vector<std::string> notes;
   } cases[] = {
       {cyrillic.Text(), {{0x41}, {0x0411}, {}}, {}},
-      {unknown.Text(), {{}, {}, {}},
-       {"warning: 2 glyphs have no Unicode code point in charset foo-1: the console cannot show them"}},
+      {unknown.Text(),
+       {{}, {}, {}},
+       {"warning: 2 glyphs have no Unicode code point in charset foo-1: the console cannot show "
+        "them"}},
   };
   for (const auto& c : cases) {
     Font font;
@@ -143,11 +154,13 @@ TEST(PsfWriter, CodesThroughTheCharsetMappingAndGlyphsWithoutOne) {
 
 TEST(PsfWriter, InkOutsideTheCellIsClippedWithOneWarning) {
   bdftext::Font text;
-  text.properties = {"FONT_ASCENT 6", "FONT_DESCENT 2", "CHARSET_REGISTRY \"ISO10646\"", "CHARSET_ENCODING \"1\""};
-  text.glyphs = {bdftext::Glyph("A", "65", "3 2 0 0", {"E0", "40"}, "4 0"),
-                 bdftext::Glyph("wide", "66", "6 1 -1 0", {"FC"}, "4 0"),            // one column each side
-                 bdftext::Glyph("high", "67", "2 3 0 5", {"C0", "C0", "C0"}, "4 0"),  // two rows above
-                 bdftext::Glyph("low", "68", "1 2 0 -3", {"80", "80"}, "4 0")};      // one row below
+  text.properties = {"FONT_ASCENT 6", "FONT_DESCENT 2", "CHARSET_REGISTRY \"ISO10646\"",
+                     "CHARSET_ENCODING \"1\""};
+  text.glyphs = {
+      bdftext::Glyph("A", "65", "3 2 0 0", {"E0", "40"}, "4 0"),
+      bdftext::Glyph("wide", "66", "6 1 -1 0", {"FC"}, "4 0"),             // one column each side
+      bdftext::Glyph("high", "67", "2 3 0 5", {"C0", "C0", "C0"}, "4 0"),  // two rows above
+      bdftext::Glyph("low", "68", "1 2 0 -3", {"80", "80"}, "4 0")};       // one row below
   const std::string bdf = text.Text();
   Font font;
   ASSERT_TRUE(psffiles::ReadBdfText(bdf, font));
@@ -169,10 +182,13 @@ TEST(PsfWriter, GlyphSetsChooseAndReportWhatTheFontLacks) {
     std::vector<std::string> notes;
   } cases[] = {
       {"U+0041-0043\n", 4, {}},  // and the default character first
-      {"U+0041-U+0043\nU+00A0-00A3  # Latin-1\n", 4,
+      {"U+0041-U+0043\nU+00A0-00A3  # Latin-1\n",
+       4,
        {"warning: 4 codes of the glyph set not in the font: U+00A0, U+00A1, U+00A2, U+00A3"}},
-      {"U+0020\nU+0100-017F\n", 1,
-       {"warning: 128 codes of the glyph set not in the font: U+0100, U+0101, U+0102, U+0103, U+0104, U+0105, "
+      {"U+0020\nU+0100-017F\n",
+       1,
+       {"warning: 128 codes of the glyph set not in the font: U+0100, U+0101, U+0102, U+0103, "
+        "U+0104, U+0105, "
         "U+0106, U+0107, ..."}},
   };
   for (const auto& c : cases) {
@@ -202,13 +218,19 @@ TEST(PsfWriter, RefusesWhatAConsoleCannotLoad) {
     PsfGlyphOptions options;
     std::string why;
   } cases[] = {
-      {Example("norvane-sans-18.bdf"), {}, "proportional font (advances from 5 to 13 pixels): a console font has one advance"},
-      {mixed.Text(), {}, "proportional font (advances from 4 to 12 pixels): a console font has one advance"},
+      {Example("norvane-sans-18.bdf"),
+       {},
+       "proportional font (advances from 5 to 13 pixels): a console font has one advance"},
+      {mixed.Text(),
+       {},
+       "proportional font (advances from 4 to 12 pixels): a console font has one advance"},
       {tooWide.Text(), {}, "the 65x8 cell is larger than the 64x128 of a console font"},
       {tooHigh.Text(), {}, "the 8x129 cell is larger than the 64x128 of a console font"},
       {empty.Text(), {}, "the 8x0 cell (advance by FONT_ASCENT + FONT_DESCENT) is empty"},
-      {Example("norvane6x12.bdf"), SetOf("U+E000-E0FF\n"), "no glyph of the glyph set is in the font"},
-      {psffiles::UnifontBdf(), SetOf("U+0020-07FF\n"), "the glyph set chooses 1792 glyphs, more than the 512 of a console font"},
+      {Example("norvane6x12.bdf"), SetOf("U+E000-E0FF\n"),
+       "no glyph of the glyph set is in the font"},
+      {psffiles::UnifontBdf(), SetOf("U+0020-07FF\n"),
+       "the glyph set chooses 1792 glyphs, more than the 512 of a console font"},
   };
   for (const auto& c : cases) {
     if (c.text.empty()) continue;  // no Unifont

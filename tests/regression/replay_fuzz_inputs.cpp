@@ -36,10 +36,12 @@ int main(int argc, char** argv) {
   int slow = 0;
   for (const std::filesystem::path& path : inputs) {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
     const auto start = std::chrono::steady_clock::now();
     target->run(bytes.data(), bytes.size());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (seconds > MaxSecondsPerInput) {
       std::fprintf(stderr, "%s took %.1f s\n", path.filename().c_str(), seconds);
       ++slow;

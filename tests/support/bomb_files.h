@@ -41,14 +41,15 @@ inline std::vector<uint8_t> GzipBlankLines(const std::string& prefix, uint64_t m
 }
 
 // The same in the compress format at path; false when compress is missing or failed.
-inline bool WriteCompressBlankLines(const std::string& path, const std::string& prefix, uint64_t mebibytes,
-                                    const std::string& suffix) {
+inline bool WriteCompressBlankLines(const std::string& path, const std::string& prefix,
+                                    uint64_t mebibytes, const std::string& suffix) {
   if (!testsupport::HaveProgram("compress")) return false;
   testsupport::WriteWholeFile(path + ".prefix", prefix);
   testsupport::WriteWholeFile(path + ".suffix", suffix);
-  const std::string command = "{ cat '" + path + ".prefix'; head -c " + std::to_string(mebibytes * MiB) +
-                              " /dev/zero | tr '\\0' '\\n'; cat '" + path + ".suffix'; } | compress -c > '" +
-                              path + "' && rm '" + path + ".prefix' '" + path + ".suffix'";
+  const std::string command =
+      "{ cat '" + path + ".prefix'; head -c " + std::to_string(mebibytes * MiB) +
+      " /dev/zero | tr '\\0' '\\n'; cat '" + path + ".suffix'; } | compress -c > '" + path +
+      "' && rm '" + path + ".prefix' '" + path + ".suffix'";
   return testsupport::RunCommand(command) == 0;
 }
 

@@ -12,8 +12,8 @@
 namespace testsupport {
 
 CharMetrics M(int lb, int rb, int adv, int asc, int desc, int attr) {
-  return CharMetrics{static_cast<int16_t>(lb),  static_cast<int16_t>(rb),
-                     static_cast<int16_t>(adv), static_cast<int16_t>(asc),
+  return CharMetrics{static_cast<int16_t>(lb),   static_cast<int16_t>(rb),
+                     static_cast<int16_t>(adv),  static_cast<int16_t>(asc),
                      static_cast<int16_t>(desc), static_cast<uint16_t>(attr)};
 }
 
@@ -61,7 +61,8 @@ void Encode(BitmapFont& bf, FontInfo& info, const std::vector<GlyphPlan>& glyphs
 void FoldBounds(Font& font) {
   FontInfo& all = font.bitmapFont->extra->allGlyphInfo;
   FontInfo& encoded = font.fontInfo;
-  for (const Glyph& g : font.bitmapFont->glyphs) FoldMetrics(all.minMetrics, all.maxMetrics, g.glyphMetrics);
+  for (const Glyph& g : font.bitmapFont->glyphs)
+    FoldMetrics(all.minMetrics, all.maxMetrics, g.glyphMetrics);
   for (const Glyph* g : font.bitmapFont->encodingTable) {
     if (g) FoldMetrics(encoded.minMetrics, encoded.maxMetrics, g->glyphMetrics);
   }

@@ -33,7 +33,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 
 void WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteWholeFile(const std::string& path, const std::string& text) {
@@ -95,14 +96,15 @@ std::string StandardErrorCapture::Finish() {
   return ReadTextFile(dir_.File("stderr"));
 }
 
-ProgramRun RunProgramIn(const std::string& workDir, const std::string& program, const std::string& args,
-                        const std::string& prefix) {
+ProgramRun RunProgramIn(const std::string& workDir, const std::string& program,
+                        const std::string& args, const std::string& prefix) {
   ProgramRun run;
   // Standard error goes to a file beside the work, so the two streams stay apart.
   ScratchDir errDir;
   const std::string errFile = errDir.File("stderr");
-  run.status = RunCommand("cd '" + workDir + "' && " + prefix + "'" + program + "' " + args + " 2>'" + errFile + "'",
-                          &run.out);
+  run.status = RunCommand(
+      "cd '" + workDir + "' && " + prefix + "'" + program + "' " + args + " 2>'" + errFile + "'",
+      &run.out);
   run.err = ReadTextFile(errFile);
   return run;
 }

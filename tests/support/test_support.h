@@ -55,7 +55,7 @@ struct ProgramRun {
 };
 // Runs program in workDir with the arguments (already quoted for the shell), after prefix
 // (say, "env -u DISPLAY "), capturing its exit status, standard output and standard error.
-ProgramRun RunProgramIn(const std::string& workDir, const std::string& program, const std::string& args,
-                        const std::string& prefix = "");
+ProgramRun RunProgramIn(const std::string& workDir, const std::string& program,
+                        const std::string& args, const std::string& prefix = "");
 
 }  // namespace testsupport

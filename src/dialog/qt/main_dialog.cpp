@@ -82,12 +82,13 @@ Button* MakeButton(const DialogControlTemplate& t, QWidget* parent) {
 MainDialog::MainDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromLatin1(FntToolDlgCaption));
   // It may be made larger, never smaller than the template.
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   CreateControls();
 
   // The initial choices: Glyph Padding 1, Scanline Unit 1, MSBit First, MSByte First, PCF.
-  for (int id : {ControlPad1, ControlUnit1, ControlMsbFirst, ControlMsByteFirst, ControlOutputPcf}) {
+  for (int id :
+       {ControlPad1, ControlUnit1, ControlMsbFirst, ControlMsByteFirst, ControlOutputPcf}) {
     ControlAs<QRadioButton>(id)->setChecked(true);
   }
   fileNameEdit_->setText(QStringLiteral("*.bdf"));
@@ -195,11 +196,12 @@ void MainDialog::CreateControls() {
           &MainDialog::MakeFontDirectory);
   connect(ControlAs<QPushButton>(ControlQuit), &QPushButton::clicked, this, &MainDialog::reject);
   // The layout groups shape PCF only: they are enabled while PCF is chosen.
-  connect(ControlAs<QRadioButton>(ControlOutputPcf), &QRadioButton::toggled, this, [this](bool pcf) {
-    for (int id = ControlPad1; id <= ControlByteOrderGroup; ++id) {
-      if (QWidget* control = Control(id)) control->setEnabled(pcf);
-    }
-  });
+  connect(ControlAs<QRadioButton>(ControlOutputPcf), &QRadioButton::toggled, this,
+          [this](bool pcf) {
+            for (int id = ControlPad1; id <= ControlByteOrderGroup; ++id) {
+              if (QWidget* control = Control(id)) control->setEnabled(pcf);
+            }
+          });
 }
 
 QWidget* MainDialog::Control(int id) const {
@@ -286,7 +288,8 @@ GlyphFormat MainDialog::ChosenFormat() const {
     return table.begin()->second;  // one of each group is always checked
   };
   GlyphFormat format;
-  format.glyphPad = firstChecked({{ControlPad1, 1}, {ControlPad2, 2}, {ControlPad4, 4}, {ControlPad8, 8}});
+  format.glyphPad =
+      firstChecked({{ControlPad1, 1}, {ControlPad2, 2}, {ControlPad4, 4}, {ControlPad8, 8}});
   format.scanUnit = firstChecked({{ControlUnit1, 1}, {ControlUnit2, 2}, {ControlUnit4, 4}});
   format.bitOrder = checked(ControlLsbFirst) ? LowBitFirst : HighBitFirst;
   format.byteOrder = checked(ControlLsByteFirst) ? LowByteFirst : HighByteFirst;

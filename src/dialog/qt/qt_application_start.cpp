@@ -31,7 +31,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::fflush(stderr);
     ::_exit(1);  // Qt's state is half made: nothing of it is torn down
   }
-  heldMessages->append({type, QString::fromLatin1(context.category != nullptr ? context.category : ""), text});
+  heldMessages->append(
+      {type, QString::fromLatin1(context.category != nullptr ? context.category : ""), text});
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ void StartDialogApplication(std::optional<QApplication>& application, int& argc,
   heldMessages = nullptr;
   for (const HeldMessage& message : held) {
     const QByteArray category = message.category.toLatin1();
-    const QMessageLogContext context(nullptr, 0, nullptr, category.isEmpty() ? nullptr : category.constData());
+    const QMessageLogContext context(nullptr, 0, nullptr,
+                                     category.isEmpty() ? nullptr : category.constData());
     qt_message_output(message.type, context, message.text);
   }
 }

@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 
-
 using K = DialogControlKind;
 
 const std::array<DialogControlTemplate, 30> FntToolDlgControls = {{
@@ -42,8 +41,8 @@ const std::array<DialogControlTemplate, 30> FntToolDlgControls = {{
 DialogBaseUnits DialogBaseUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
   // The average width over both alphabets, rounded to the nearest pixel.
-  const int alphabets =
-      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int alphabets = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return DialogBaseUnits{(alphabets / 26 + 1) / 2, metrics.height()};
 }
 
@@ -113,6 +112,6 @@ QRect StretchedControlPlace(int id, const QRect& place, const QSize& extra) {
   const int dw = extra.width() > 0 ? extra.width() : 0;
   const int dh = extra.height() > 0 ? extra.height() : 0;
   const Anchor a = AnchorOf(id);
-  return QRect(place.x() + Part(a.moveX, dw), place.y() + Part(a.moveY, dh), place.width() + Part(a.growX, dw),
-               place.height() + Part(a.growY, dh));
+  return QRect(place.x() + Part(a.moveX, dw), place.y() + Part(a.moveY, dh),
+               place.width() + Part(a.growX, dw), place.height() + Part(a.growY, dh));
 }

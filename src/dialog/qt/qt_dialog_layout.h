@@ -40,7 +40,15 @@ enum FntToolDlgControl : int {
 };
 
 // The file-name control is a pattern box: an edit with a list of patterns to choose from.
-enum class DialogControlKind { Text, ListBox, ComboBox, PatternBox, PushButton, GroupBox, RadioButton };
+enum class DialogControlKind {
+  Text,
+  ListBox,
+  ComboBox,
+  PatternBox,
+  PushButton,
+  GroupBox,
+  RadioButton
+};
 
 struct DialogControlTemplate {
   int id;

@@ -14,7 +14,9 @@ constexpr int CellMargin = 3;
 // A box larger than this (a broken font) is cut, so that cells stay on the screen.
 constexpr int LargestBox = 512;
 
-QString CodeText(uint16_t code) { return QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper(); }
+QString CodeText(uint16_t code) {
+  return QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+}
 
 }  // namespace
 
@@ -101,7 +103,8 @@ void GlyphGrid::paintEvent(QPaintEvent* event) {
     for (int column = 0; column < columns; ++column) {
       const int index = row * columns + column;
       if (index >= count) break;
-      const QRect place(column * cell.width() - left, row * cell.height() - top, cell.width(), cell.height());
+      const QRect place(column * cell.width() - left, row * cell.height() - top, cell.width(),
+                        cell.height());
       if (!place.intersects(dirty)) continue;
       DrawCell(painter, preview_->glyphs[static_cast<size_t>(index)], place);
       ++paintedCells_;
@@ -126,10 +129,12 @@ void GlyphGrid::DrawCell(QPainter& painter, const PreviewGlyph& glyph, const QRe
     image.setColorTable({qRgba(0, 0, 0, 0), palette().color(QPalette::Text).rgba()});
     const int rowBytes = PreviewRowBytes(glyph);
     for (int y = 0; y < height; ++y) {
-      std::copy_n(preview_->images.data() + glyph.imageOffset + static_cast<size_t>(y) * static_cast<size_t>(rowBytes), rowBytes,
-                  image.scanLine(y));
+      std::copy_n(preview_->images.data() + glyph.imageOffset +
+                      static_cast<size_t>(y) * static_cast<size_t>(rowBytes),
+                  rowBytes, image.scanLine(y));
     }
-    const int x = box.left() + (glyph.metrics.leftBearing - preview_->minBounds.leftBearing) * zoom_;
+    const int x =
+        box.left() + (glyph.metrics.leftBearing - preview_->minBounds.leftBearing) * zoom_;
     const int y = box.top() + (preview_->maxBounds.ascent - glyph.metrics.ascent) * zoom_;
     painter.save();
     painter.setClipRect(box);

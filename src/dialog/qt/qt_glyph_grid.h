@@ -37,7 +37,7 @@ class GlyphGrid : public QAbstractScrollArea {
 
   std::shared_ptr<const FontPreview> preview_;
   int zoom_ = 1;
-  int boxWidth_ = 1;   // the font's bounding box in pixels
+  int boxWidth_ = 1;  // the font's bounding box in pixels
   int boxHeight_ = 1;
   int paintedCells_ = 0;
 };

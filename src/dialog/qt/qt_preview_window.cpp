@@ -29,8 +29,8 @@ QString SizeText(const FontPreview& preview) {
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(const std::string& fileName, std::shared_ptr<const FontPreview> preview,
-                             QWidget* parent)
+PreviewWindow::PreviewWindow(const std::string& fileName,
+                             std::shared_ptr<const FontPreview> preview, QWidget* parent)
     : QWidget(parent, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
   const QString file = QFile::decodeName(QByteArray::fromStdString(fileName));
@@ -49,7 +49,8 @@ PreviewWindow::PreviewWindow(const std::string& fileName, std::shared_ptr<const 
   QString name = preview->fontName.empty() ? file : QString::fromUtf8(preview->fontName);
   QString counts = QStringLiteral("%1 glyphs").arg(Count(preview->glyphCount));
   if (static_cast<qint64>(preview->glyphs.size()) != preview->glyphCount) {
-    counts += QStringLiteral(", %1 with a code").arg(Count(static_cast<qint64>(preview->glyphs.size())));
+    counts +=
+        QStringLiteral(", %1 with a code").arg(Count(static_cast<qint64>(preview->glyphs.size())));
   }
   header_->setText(QStringLiteral("%1\n%2 · %3").arg(name, SizeText(*preview), counts));
 
@@ -64,7 +65,8 @@ PreviewWindow::PreviewWindow(const std::string& fileName, std::shared_ptr<const 
   connect(zoom_, &QSpinBox::valueChanged, grid_, &GlyphGrid::SetZoom);
   connect(grid_, &GlyphGrid::ZoomChanged, zoom_, &QSpinBox::setValue);
   connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
-  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &QWidget::close);
   resize(720, 520);
   grid_->setFocus();
 }

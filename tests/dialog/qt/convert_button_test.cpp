@@ -11,7 +11,8 @@ using testsupport::ReadWholeFile;
 namespace {
 
 uint32_t Little32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
+         uint32_t{b[at + 3]} << 24;
 }
 
 class ConvertButtonTest : public DialogTest {
@@ -52,10 +53,12 @@ TEST_F(ConvertButtonTest, CancelStopsAfterTheFailedFile) {
   EXPECT_EQ(services_.messages[0].text, "Could not read input file 'second.bdf'");
   EXPECT_TRUE(FileExists(File("first.pcf")));
   EXPECT_FALSE(FileExists(File("second.pcf")));
-  EXPECT_FALSE(FileExists(File("third.iso8859-1.pcf"))) << "the file after the Cancel is not converted";
+  EXPECT_FALSE(FileExists(File("third.iso8859-1.pcf")))
+      << "the file after the Cancel is not converted";
   EXPECT_EQ(services_.yieldCount, 2);
   EXPECT_FALSE(services_.waitCursorShown);
-  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written, 1 failed, 1 not converted"));
+  EXPECT_EQ(dialog_->StatusText(),
+            QStringLiteral("Convert: 1 file written, 1 failed, 1 not converted"));
 }
 
 TEST_F(ConvertButtonTest, NothingSelectedDoesNothing) {
@@ -72,7 +75,9 @@ TEST_F(ConvertButtonTest, OnlyTheSelectedFilesAreConverted) {
   Open();
   auto* files = Control<QListWidget>(ControlFileList);
   files->clearSelection();
-  files->findItems(QStringLiteral("third.iso8859-1.bdf"), Qt::MatchExactly).front()->setSelected(true);
+  files->findItems(QStringLiteral("third.iso8859-1.bdf"), Qt::MatchExactly)
+      .front()
+      ->setSelected(true);
   Click(ControlConvert);
   ASSERT_EQ(services_.messages.size(), 1u);
   EXPECT_EQ(services_.messages[0].text, "Compilation complete");
@@ -89,10 +94,11 @@ TEST_F(ConvertButtonTest, TheChosenLayoutReachesTheWrittenFile) {
     int pad, unit, bit, byte;  // the buttons pressed
     uint32_t padIndex, unitIndex, bitOrder, byteOrder;
   };
-  for (const Case& c : {Case{ControlPad8, ControlUnit4, ControlLsbFirst, ControlMsByteFirst, 3, 2, 0, 1},
-                        Case{ControlPad8, ControlUnit1, ControlMsbFirst, ControlMsByteFirst, 3, 0, 1, 1},
-                        Case{ControlPad2, ControlUnit2, ControlMsbFirst, ControlLsByteFirst, 1, 1, 1, 0},
-                        Case{ControlPad4, ControlUnit1, ControlLsbFirst, ControlLsByteFirst, 2, 0, 0, 0}}) {
+  for (const Case& c :
+       {Case{ControlPad8, ControlUnit4, ControlLsbFirst, ControlMsByteFirst, 3, 2, 0, 1},
+        Case{ControlPad8, ControlUnit1, ControlMsbFirst, ControlMsByteFirst, 3, 0, 1, 1},
+        Case{ControlPad2, ControlUnit2, ControlMsbFirst, ControlLsByteFirst, 1, 1, 1, 0},
+        Case{ControlPad4, ControlUnit1, ControlLsbFirst, ControlLsByteFirst, 2, 0, 0, 0}}) {
     Open();
     services_.messages.clear();
     for (int id : {c.pad, c.unit, c.bit, c.byte}) Click(id);
@@ -127,20 +133,24 @@ TEST_F(ConvertButtonTest, TheChosenOutputIsWritten) {
     const char* suffix;  // of the file checked; null: none written
     std::vector<uint8_t> start;
   };
-  for (const Case& c : {Case{ControlOutputOtb, "otb", ".otb", {0, 1, 0, 0}}, Case{ControlOutputBdf, "bdf", nullptr, {}},
+  for (const Case& c : {Case{ControlOutputOtb, "otb", ".otb", {0, 1, 0, 0}},
+                        Case{ControlOutputBdf, "bdf", nullptr, {}},
                         Case{ControlOutputPcf, nullptr, ".pcf", {1, 'f', 'c', 'p'}}}) {
     SCOPED_TRACE(c.format != nullptr ? c.format : "pcf");
     Open();
     services_.answers = {MessageButtonOk};
     Click(c.button);
-    EXPECT_EQ(dialog_->ChosenOutput().format, c.format != nullptr ? FindFontFormat(c.format) : nullptr);
+    EXPECT_EQ(dialog_->ChosenOutput().format,
+              c.format != nullptr ? FindFontFormat(c.format) : nullptr);
     const bool pcf = c.button == ControlOutputPcf;
-    for (int id : {ControlPaddingGroup, ControlPad8, ControlUnit4, ControlLsbFirst, ControlMsByteFirst}) {
+    for (int id :
+         {ControlPaddingGroup, ControlPad8, ControlUnit4, ControlLsbFirst, ControlMsByteFirst}) {
       EXPECT_EQ(dialog_->Control(id)->isEnabled(), pcf) << id;
     }
     if (c.suffix == nullptr) continue;
     Click(ControlConvert);
-    const std::vector<uint8_t> written = ReadWholeFile(File(std::string("third.iso8859-1") + c.suffix));
+    const std::vector<uint8_t> written =
+        ReadWholeFile(File(std::string("third.iso8859-1") + c.suffix));
     ASSERT_GE(written.size(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 4), c.start);
   }

@@ -43,7 +43,9 @@ DialogTest::~DialogTest() {
   EXPECT_EQ(chdir(startDirectory_.c_str()), 0);
 }
 
-std::string DialogTest::Root() const { return std::filesystem::canonical(scratch_.path()).string(); }
+std::string DialogTest::Root() const {
+  return std::filesystem::canonical(scratch_.path()).string();
+}
 
 void DialogTest::Add(const std::string& name, const std::string& content) {
   if (!name.empty() && name.back() == '/') {

@@ -36,7 +36,9 @@ class DialogInUseTest : public DialogTest {
     Add("readme.txt", "not a font\n");
   }
 
-  static std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+  static std::string Bytes(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+  }
 
   void AddPcf(const std::string& name, const std::string& fontName) {
     Add("source.bdf.tmp", TinyBdf(fontName));
@@ -99,7 +101,8 @@ TEST_F(DialogInUseTest, ThePreviewOpensEveryForm) {
     const QList<PreviewWindow*> windows = dialog_->findChildren<PreviewWindow*>();
     ASSERT_EQ(windows.size(), 1) << name;
     const std::string base = std::string(name).substr(0, std::string(name).find('.'));
-    EXPECT_TRUE(windows.front()->Summary().contains(QString::fromStdString("-test-" + base + "-medium")))
+    EXPECT_TRUE(
+        windows.front()->Summary().contains(QString::fromStdString("-test-" + base + "-medium")))
         << name << ": " << windows.front()->Summary().toStdString();
     EXPECT_TRUE(windows.front()->Summary().contains(QStringLiteral("1 glyphs"))) << name;
     delete windows.front();
@@ -121,8 +124,9 @@ TEST_F(DialogInUseTest, TheListsGrowWithTheDialog) {
   QWidget* convert = dialog_->Control(ControlConvert);
   QWidget* quit = dialog_->Control(ControlQuit);
   auto* drives = Control<QComboBox>(ControlDriveBox);
-  const QRect before[] = {directories->geometry(), files->geometry(), padding->geometry(), byteOrder->geometry(),
-                          convert->geometry(),     quit->geometry(),  drives->geometry()};
+  const QRect before[] = {directories->geometry(), files->geometry(),   padding->geometry(),
+                          byteOrder->geometry(),   convert->geometry(), quit->geometry(),
+                          drives->geometry()};
   ChoosePattern(4);
   const QFontMetrics metrics(files->font());
   const int longWidth = metrics.horizontalAdvance(QString::fromLatin1(LongName));
@@ -139,7 +143,8 @@ TEST_F(DialogInUseTest, TheListsGrowWithTheDialog) {
   EXPECT_EQ(quit->geometry(), before[5].translated(150, 160));
   EXPECT_EQ(drives->geometry(), before[6].adjusted(0, 160, 150, 160));
   EXPECT_GE(files->viewport()->width(), longWidth) << "the larger list shows it whole";
-  EXPECT_LE(files->geometry().right(), padding->geometry().left()) << "the groups stay beside the list";
+  EXPECT_LE(files->geometry().right(), padding->geometry().left())
+      << "the groups stay beside the list";
 
   // Smaller than the template it does not go; back at its size every place is the template's.
   dialog_->resize(smallest / 2);

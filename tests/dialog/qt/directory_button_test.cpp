@@ -22,7 +22,9 @@ TEST_F(DirectoryButtonTest, BuildsFontsDirAndSaysSo) {
   EXPECT_FALSE(services_.waitCursorShown);
   const std::vector<uint8_t> index = testsupport::ReadWholeFile(File("fonts.dir"));
   const std::string text(index.begin(), index.end());
-  EXPECT_NE(text.find("tiny.bdf -norvane-tiny-medium-r-normal--8-80-75-75-c-80-iso8859-1"), std::string::npos) << text;
+  EXPECT_NE(text.find("tiny.bdf -norvane-tiny-medium-r-normal--8-80-75-75-c-80-iso8859-1"),
+            std::string::npos)
+      << text;
 }
 
 // The box of a failed build says which file it failed on, and why, below its text.
@@ -42,7 +44,8 @@ TEST_F(DirectoryButtonTest, AFailedBuildShowsItsMessageAndTheFile) {
   Add("cut.bdf.gz", std::string("\x1f\x8b\x08\x00"));  // a gzip header and nothing more
   Click(ControlMakeFontDirectory);
   ASSERT_EQ(services_.messages.size(), 2u);
-  EXPECT_EQ(services_.messages[1].text, "Could not load directory\n\n" + Root() + "/cut.bdf.gz: damaged gzip data");
+  EXPECT_EQ(services_.messages[1].text,
+            "Could not load directory\n\n" + Root() + "/cut.bdf.gz: damaged gzip data");
   EXPECT_FALSE(testsupport::FileExists(File("fonts.dir")));
 }
 

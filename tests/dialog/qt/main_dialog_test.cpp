@@ -46,7 +46,8 @@ TEST_F(MainDialogTest, StartsInTheWorkingDirectoryWithEveryBdfFileSelected) {
   EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Norvane Font Tool"));
   EXPECT_EQ(Control<QComboBox>(ControlFileNameEdit)->currentText(), QStringLiteral("*.bdf"));
   EXPECT_EQ(Control<QLabel>(ControlPathText)->toolTip().toStdString(), Root());
-  EXPECT_EQ(ItemTexts(Control<QListWidget>(ControlDirectoryList)), Texts({"[..]", "[dir.bdf]", "[fonts]", "[misc]"}));
+  EXPECT_EQ(ItemTexts(Control<QListWidget>(ControlDirectoryList)),
+            Texts({"[..]", "[dir.bdf]", "[fonts]", "[misc]"}));
   auto* files = Control<QListWidget>(ControlFileList);
   EXPECT_EQ(ItemTexts(files), Texts({"a.bdf", "b.bdf"}));
   EXPECT_EQ(SelectedTexts(files), ItemTexts(files));
@@ -55,7 +56,8 @@ TEST_F(MainDialogTest, StartsInTheWorkingDirectoryWithEveryBdfFileSelected) {
   for (int id : {ControlPad1, ControlUnit1, ControlMsbFirst, ControlMsByteFirst}) {
     EXPECT_TRUE(Control<QRadioButton>(id)->isChecked()) << id;
   }
-  for (int id : {ControlPad2, ControlPad4, ControlPad8, ControlUnit2, ControlUnit4, ControlLsbFirst, ControlLsByteFirst}) {
+  for (int id : {ControlPad2, ControlPad4, ControlPad8, ControlUnit2, ControlUnit4, ControlLsbFirst,
+                 ControlLsByteFirst}) {
     EXPECT_FALSE(Control<QRadioButton>(id)->isChecked()) << id;
   }
   auto* drives = Control<QComboBox>(ControlDriveBox);
@@ -72,10 +74,15 @@ TEST_F(MainDialogTest, StartsInTheWorkingDirectoryWithEveryBdfFileSelected) {
 TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
   Open();
   const QFontMetrics metrics(dialog_->font());
-  const int average = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+  const int average = (metrics.horizontalAdvance(
+                           QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                           26 +
+                       1) /
+                      2;
   const int height = metrics.height();
   auto pixels = [&](int x, int y, int w, int h) {
-    return QRect((x * average + 2) / 4, (y * height + 4) / 8, (w * average + 2) / 4, (h * height + 4) / 8);
+    return QRect((x * average + 2) / 4, (y * height + 4) / 8, (w * average + 2) / 4,
+                 (h * height + 4) / 8);
   };
   struct Place {
     int id;
@@ -101,7 +108,9 @@ TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
                          Place{ControlOutputOtb, "OTB", {296, 38, 32, 12}}}) {
     QWidget* control = dialog_->Control(p.id);
     ASSERT_NE(control, nullptr) << p.id;
-    EXPECT_EQ(control->geometry(), pixels(p.units.x(), p.units.y(), p.units.width(), p.units.height())) << p.id;
+    EXPECT_EQ(control->geometry(),
+              pixels(p.units.x(), p.units.y(), p.units.width(), p.units.height()))
+        << p.id;
     if (p.text == nullptr) continue;
     QString text;
     if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
@@ -111,7 +120,8 @@ TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
   }
   EXPECT_EQ(dialog_->size(), pixels(0, 0, 336, 149).size());
   int controls = 0;
-  for (const QWidget* child : dialog_->findChildren<QWidget*>()) controls += child->property("controlId").isValid();
+  for (const QWidget* child : dialog_->findChildren<QWidget*>())
+    controls += child->property("controlId").isValid();
   EXPECT_EQ(controls, 30);
 }
 
@@ -158,7 +168,8 @@ TEST_F(MainDialogTest, ChoosingADriveEntersItsRoot) {
   emit drives->activated(root);  // what a choice in the box sends
   EXPECT_EQ(WorkingDirectory(), "/");
   EXPECT_EQ(Control<QLabel>(ControlPathText)->text(), QStringLiteral("/"));
-  EXPECT_FALSE(ItemTexts(Control<QListWidget>(ControlDirectoryList)).contains(QStringLiteral("[..]")));
+  EXPECT_FALSE(
+      ItemTexts(Control<QListWidget>(ControlDirectoryList)).contains(QStringLiteral("[..]")));
   EXPECT_EQ(drives->currentText(), QStringLiteral("/"));
 }
 
@@ -184,8 +195,9 @@ TEST_F(MainDialogTest, NewPatternRelistsWhenTheEditLosesTheFocus) {
     const char* pattern;
     QStringList files;
   };
-  for (const Case& c : {Case{"?.bdf", Texts({"a.bdf", "b.bdf"})}, Case{".*.bdf", Texts({".secret.bdf"})},
-                        Case{"*", Texts({"a.bdf", "b.bdf", "notes.txt"})}, Case{"zz*", {}}}) {
+  for (const Case& c :
+       {Case{"?.bdf", Texts({"a.bdf", "b.bdf"})}, Case{".*.bdf", Texts({".secret.bdf"})},
+        Case{"*", Texts({"a.bdf", "b.bdf", "notes.txt"})}, Case{"zz*", {}}}) {
     edit->setFocus();
     edit->setText(QString::fromUtf8(c.pattern));
     Control<QPushButton>(ControlQuit)->setFocus();

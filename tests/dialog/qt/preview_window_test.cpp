@@ -23,7 +23,8 @@ TEST_F(PreviewWindowTest, DoubleClickOnAFontOpensItsPreview) {
   EXPECT_TRUE(window->isWindow());
   EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("tiny.bdf")));
   const QString summary = window->Summary();
-  EXPECT_TRUE(summary.contains(QStringLiteral("-norvane-tiny-medium-r-normal--8-80-75-75-c-80-iso8859-1")));
+  EXPECT_TRUE(
+      summary.contains(QStringLiteral("-norvane-tiny-medium-r-normal--8-80-75-75-c-80-iso8859-1")));
   EXPECT_TRUE(summary.contains(QStringLiteral("8 pt at 75 × 75 dpi"))) << summary.toStdString();
   EXPECT_TRUE(summary.contains(QStringLiteral("1 glyphs"))) << summary.toStdString();
   EXPECT_TRUE(services_.messages.empty());
@@ -53,7 +54,8 @@ std::shared_ptr<FontPreview> LargeFont() {
   preview->maxBounds = box;
   preview->glyphCount = 57086;
   preview->images.assign(32, 0xFF);
-  for (int i = 0; i < preview->glyphCount; ++i) preview->glyphs.push_back({static_cast<uint16_t>(i), box, 0});
+  for (int i = 0; i < preview->glyphCount; ++i)
+    preview->glyphs.push_back({static_cast<uint16_t>(i), box, 0});
   return preview;
 }
 
@@ -73,7 +75,8 @@ TEST(GlyphGrid, DrawsOnlyTheCellsInView) {
   };
   EXPECT_GT(paintAt(0), 0);
   EXPECT_LE(grid.PaintedCells(), inView);
-  EXPECT_EQ(grid.verticalScrollBar()->maximum(), (57086 + columns - 1) / columns * cell.height() - viewHeight);
+  EXPECT_EQ(grid.verticalScrollBar()->maximum(),
+            (57086 + columns - 1) / columns * cell.height() - viewHeight);
   // At the end, the last row may be partly filled.
   const int atEnd = paintAt(grid.verticalScrollBar()->maximum());
   EXPECT_GT(atEnd, 0);

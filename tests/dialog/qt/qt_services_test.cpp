@@ -42,8 +42,13 @@ int Answer(QtPlatformServices& services, const char* text, const char* caption, 
       box->reject();
       return;
     }
-    seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(), box->textFormat(),
-            QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor};
+    seen = {box->text(),
+            box->windowTitle(),
+            box->icon(),
+            box->standardButtons(),
+            box->textFormat(),
+            QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape()
+                                                      : Qt::BitmapCursor};
     if (key != 0) {
       QTest::keyClick(box, static_cast<Qt::Key>(key));
     } else {
@@ -64,15 +69,23 @@ TEST(QtPlatformServices, MessageBoxesHaveTheirButtonsIconsAndAnswers) {
     QMessageBox::Icon icon;
     int answer;
   };
-  for (const Case& c : {Case{MessageStylePlain, "Font Compilation", QMessageBox::Ok, 0, QMessageBox::Ok, QMessageBox::NoIcon, MessageButtonOk},
-                        Case{MessageStyleExclamation, nullptr, QMessageBox::Ok, 0, QMessageBox::Ok, QMessageBox::Warning, MessageButtonOk},
-                        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::Cancel, 0, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonCancel},
-                        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::Ok, 0, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonOk},
-                        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::NoButton, Qt::Key_Escape, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonCancel},
-                        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::NoButton, Qt::Key_Return, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonOk}}) {
+  for (const Case& c :
+       {Case{MessageStylePlain, "Font Compilation", QMessageBox::Ok, 0, QMessageBox::Ok,
+             QMessageBox::NoIcon, MessageButtonOk},
+        Case{MessageStyleExclamation, nullptr, QMessageBox::Ok, 0, QMessageBox::Ok,
+             QMessageBox::Warning, MessageButtonOk},
+        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::Cancel, 0,
+             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonCancel},
+        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::Ok, 0,
+             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonOk},
+        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::NoButton, Qt::Key_Escape,
+             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonCancel},
+        Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::NoButton, Qt::Key_Return,
+             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonOk}}) {
     QtPlatformServices services;
     SeenBox seen;
-    const int answer = Answer(services, "Could not read input file '<b>x.bdf</b>'", c.caption, c.style, seen, c.press, c.key);
+    const int answer = Answer(services, "Could not read input file '<b>x.bdf</b>'", c.caption,
+                              c.style, seen, c.press, c.key);
     EXPECT_EQ(answer, c.answer) << c.style;
     EXPECT_EQ(seen.text, QStringLiteral("Could not read input file '<b>x.bdf</b>'"));
     EXPECT_EQ(seen.format, Qt::PlainText) << "a name is never markup";
@@ -89,8 +102,8 @@ TEST(QtPlatformServices, WaitCursorWhileWorkingAndArrowOverABox) {
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     SeenBox seen;
-    Answer(services, "Could not open input file 'a.bdf'", nullptr, MessageStyleExclamationOkCancel, seen,
-           QMessageBox::Ok);
+    Answer(services, "Could not open input file 'a.bdf'", nullptr, MessageStyleExclamationOkCancel,
+           seen, QMessageBox::Ok);
     EXPECT_EQ(seen.cursor, Qt::ArrowCursor);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     services.SetWaitCursor(false);
@@ -99,7 +112,8 @@ TEST(QtPlatformServices, WaitCursorWhileWorkingAndArrowOverABox) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     services.SetWaitCursor(true);
   }
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the services put the cursor back when they go";
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr)
+      << "the services put the cursor back when they go";
 }
 
 TEST(QtPlatformServices, YieldRunsPendingWork) {

@@ -26,7 +26,8 @@ TEST(RunMainDialog, ShowsTheDialogWithTheQtServicesUntilQuit) {
   EXPECT_EQ(RunMainDialog(1, argv), 0);
   EXPECT_TRUE(shown);
   EXPECT_TRUE(qtServices);
-  EXPECT_EQ(dynamic_cast<QtPlatformServices*>(&GetPlatformServices()), nullptr) << "put back afterwards";
+  EXPECT_EQ(dynamic_cast<QtPlatformServices*>(&GetPlatformServices()), nullptr)
+      << "put back afterwards";
 }
 
 TEST(RunMainDialog, WithoutADisplaySaysSoInOneLine) {
@@ -44,7 +45,8 @@ TEST(RunMainDialog, WithoutADisplaySaysSoInOneLine) {
   close(pipeEnds[1]);
   std::string said;
   char buffer[512];
-  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<size_t>(n));
   close(pipeEnds[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
