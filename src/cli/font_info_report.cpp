@@ -26,8 +26,7 @@ const char* CompressionName(FontFileCompression compression) {
 std::string Order(uint8_t order, uint8_t highFirst) { return order == highFirst ? "msb" : "lsb"; }
 
 std::string StringProperty(const FontInfo& info, const char* name) {
-  const char* value = StringFontProperty(info, name);
-  return value != nullptr ? value : "unknown";
+  return std::string(FontStringProperty(info, name).value_or("unknown"));
 }
 
 std::string IntegerProperty(const FontInfo& info, const char* name) {
@@ -36,11 +35,10 @@ std::string IntegerProperty(const FontInfo& info, const char* name) {
 }
 
 std::string Charset(const FontInfo& info) {
-  const char* registry = StringFontProperty(info, "CHARSET_REGISTRY");
-  const char* encoding = StringFontProperty(info, "CHARSET_ENCODING");
-  if (registry == nullptr && encoding == nullptr) return "unknown";
-  return std::string(registry != nullptr ? registry : "") + "-" +
-         (encoding != nullptr ? encoding : "");
+  const auto registry = FontStringProperty(info, "CHARSET_REGISTRY");
+  const auto encoding = FontStringProperty(info, "CHARSET_ENCODING");
+  if (!registry && !encoding) return "unknown";
+  return std::string(registry.value_or("")) + "-" + std::string(encoding.value_or(""));
 }
 
 // The encoded codes: how many, and the first and last as 16-bit numbers (row, column).

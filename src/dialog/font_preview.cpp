@@ -14,7 +14,7 @@
 namespace {
 
 void TakeNameAndSize(const FontInfo& info, FontPreview& preview) {
-  if (const char* name = StringFontProperty(info, "FONT")) preview.fontName = name;
+  if (const auto name = FontStringProperty(info, "FONT")) preview.fontName = *name;
   preview.pointSize = IntegerFontProperty(info, "POINT_SIZE", 0);
   preview.pixelSize =
       IntegerFontProperty(info, "PIXEL_SIZE", int32_t{info.cellAscent} + info.cellDescent);

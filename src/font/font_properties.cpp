@@ -32,11 +32,6 @@ int32_t IntegerFontProperty(const FontInfo& info, std::string_view name, int32_t
   return FontIntegerProperty(info, name).value_or(fallback);
 }
 
-const char* StringFontProperty(const FontInfo& info, std::string_view name) {
-  const FontProperty* p = FindFontProperty(info, name, PropertyKind::String);
-  return p != nullptr ? AtomName(static_cast<Atom>(p->value)) : nullptr;
-}
-
 std::optional<std::string_view> FontStringProperty(const FontInfo& info, std::string_view name) {
   const FontProperty* p = FindFontProperty(info, name, PropertyKind::String);
   if (p == nullptr || AtomName(static_cast<Atom>(p->value)) == nullptr) return std::nullopt;

@@ -16,9 +16,6 @@ const FontProperty* FindFontProperty(const FontInfo& info, std::string_view name
 // An integer property's value, or fallback when the font has none.
 int32_t IntegerFontProperty(const FontInfo& info, std::string_view name, int32_t fallback);
 
-// A string property's text; none when the font has none.
-const char* StringFontProperty(const FontInfo& info, std::string_view name);
-
 // The value of the string property of that name; none when the font has no such string.
 std::optional<std::string_view> FontStringProperty(const FontInfo& info, std::string_view name);
 // The value of the integer property of that name; none when the font has no such integer.

@@ -102,9 +102,9 @@ bool GetFontName(const std::string& path, const FontFileType& type, std::string&
                                 notRegular) != StatusSuccess) {
     return fail(std::move(failure.reason));
   }
-  const char* text = StringFontProperty(info, "FONT");
-  if (text == nullptr) return fail("no FONT property");
-  std::string name = text;
+  const auto text = FontStringProperty(info, "FONT");
+  if (!text) return fail("no FONT property");
+  std::string name(*text);
   if (name.empty()) return fail("the FONT property is empty");
   if (name.size() > MaxFontNameLength) {
     return fail("the FONT property is longer than " + std::to_string(MaxFontNameLength) +
