@@ -51,23 +51,23 @@ void AppendPlainImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>
 
 bool ReadPreviewedFont(const std::string& path, Font& font, std::string& reason) {
   errno = 0;
-  FontStreamPtr probe = OpenFontFile(path.c_str());
-  if (probe == nullptr) {
+  FontStreamPtr stream = OpenFontFile(path.c_str());
+  if (stream == nullptr) {
     reason =
         std::string("cannot open it: ") + (errno != 0 ? std::strerror(errno) : "unknown error");
     return false;
   }
-  const FontFormat* format = RecogniseFontFormat(*probe);
-  CloseFontFile(std::move(probe));
   // The converter reads any other text as BDF to say what is wrong with it; a preview of a
-  // file that is no font says just that.
+  // file that is no font says just that. The look leaves the bytes in the stream, so the
+  // file is opened and decoded once.
+  const FontFormat* format = RecogniseFontFormat(*stream);
   if (format == nullptr || format->read == nullptr) {
     reason = "not a BDF or PCF font";
     return false;
   }
   const GlyphFormat plain;  // high bit first, rows padded to a byte: nothing to undo
   ConvertDetail detail;
-  const ConvertResult result = ReadFontFile(path, plain, font, &detail);
+  const ConvertResult result = ReadFontStream(std::move(stream), plain, font, &detail);
   if (result == ConvertOk) return true;
   if (result == ConvertOpenInputFailed) {
     reason = "cannot open it: " + detail.reason;
