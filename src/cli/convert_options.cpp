@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 
 #include "actions/font_formats.h"
@@ -83,21 +82,31 @@ std::string WritableFormatNames() {
   return names;
 }
 
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
 // The set of --glyphs: "console", or a file of code points and ranges.
 bool ParseGlyphsOption(const char* text, PsfGlyphOptions& options, std::string& why) {
   if (std::strcmp(text, "console") == 0) {
     options.choice = PsfGlyphOptions::Choice::Console;
     return true;
   }
+  // Plain stdio: the C++ streams would bring their locale machinery into the program.
+  std::string content;
   errno = 0;
-  std::ifstream in(text, std::ios::binary);
-  std::ostringstream content;
-  if (!in || !(content << in.rdbuf())) {
+  std::unique_ptr<FILE, FileCloser> in(std::fopen(text, "rb"));
+  if (in) {
+    char block[4096];
+    size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, in.get())) > 0) content.append(block, n);
+  }
+  if (!in || std::ferror(in.get())) {
     why = std::string(text) + ": " + (errno != 0 ? std::strerror(errno) : "cannot read");
     return false;
   }
   options.choice = PsfGlyphOptions::Choice::Set;
-  if (!ParseGlyphSet(content.str(), options.set, why)) {
+  if (!ParseGlyphSet(content, options.set, why)) {
     why = std::string(text) + ": " + why;
     return false;
   }
