@@ -27,6 +27,18 @@ bool InitFontNameTable(FontNameTable& table, int32_t capacity) {
   return true;
 }
 
+bool ReserveFontNameEntries(FontNameTable& table, size_t more) {
+  try {
+    if (more > table.entries.max_size() - table.entries.size()) return false;
+    table.entries.reserve(table.entries.size() + more);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+}
+
 const FontNameEntry* AddFontNameEntry(FontNameTable& table, FontNameEntry entry) {
   if (entry.length < 0) return nullptr;
   // The name is the template's first length characters, up to a NUL.
@@ -45,7 +57,8 @@ const FontNameEntry* AddFontNameEntry(FontNameTable& table, FontNameEntry entry)
     if (length < entry.name.size()) entry.name.resize(length);
     entry.length = static_cast<int16_t>(entry.name.size());
     // An earlier entry of the same name keeps its place in the index.
-    table.firstByName.try_emplace(entry.name, static_cast<int32_t>(table.entries.size()));
+    AddToFontNameIndex(table.firstByName, table.entries, entry.name,
+                       static_cast<int32_t>(table.entries.size()));
     table.entries.push_back(std::move(entry));  // storage is reserved: this cannot throw
     return &table.entries.back();
   } catch (const std::bad_alloc&) {
@@ -72,9 +85,8 @@ bool AddFontFileEntry(FontNameTable& table, const char* fontName, const std::str
 }
 
 const FontNameEntry* FindFontNameExactly(const FontNameTable& table, const std::string& name) {
-  auto found = table.firstByName.find(name);
-  return found == table.firstByName.end() ? nullptr
-                                          : &table.entries[static_cast<size_t>(found->second)];
+  const int32_t place = FindInFontNameIndex(table.firstByName, table.entries, name);
+  return place < 0 ? nullptr : &table.entries[static_cast<size_t>(place)];
 }
 
 const FontNameEntry* FindFontNameEntry(const FontNameTable& table, const FontNameEntry& pattern) {

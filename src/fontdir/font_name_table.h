@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "fontdir/font_name_index.h"
 
 struct FontNameEntry {
   std::string name;       // the font name, up to its first NUL
@@ -19,7 +20,7 @@ struct FontNameTable {
   int32_t capacity = 0;                // entries storage is reserved for; grows by 100
   // The first entry of each name, so that a lookup without wildcards costs no walk over
   // the table; it answers exactly as the walk would.
-  std::unordered_map<std::string, int32_t> firstByName;
+  FontNameIndex firstByName;
 };
 
 // Names longer than this do not fit the 16-bit length.
@@ -27,6 +28,9 @@ constexpr size_t MaxFontNameEntryLength = 32767;
 
 // Capacity 0 reserves nothing. False when memory runs out.
 bool InitFontNameTable(FontNameTable& table, int32_t capacity);
+// Storage for more entries beyond those held, taken at once (the steps above then need no
+// copying); false when memory ran out, which leaves the table as it was.
+bool ReserveFontNameEntries(FontNameTable& table, size_t more);
 // Takes the template's name, length, dash count and file name. The stored entry, or null
 // when memory ran out (the table is then as it was).
 const FontNameEntry* AddFontNameEntry(FontNameTable& table, FontNameEntry entry);
