@@ -202,8 +202,8 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table,
       fileName.assign(files.names.c_str() + nameAt);
       nameAt += fileName.size() + 1;
       DirectoryBuildNote note;
-      const bool processed = ProcessFontFile(directory, fileName, *type, table,
-                                             notes != nullptr ? &note : nullptr);
+      const bool processed =
+          ProcessFontFile(directory, fileName, *type, table, notes != nullptr ? &note : nullptr);
       if (!processed || (notes != nullptr && !note.file.empty())) {
         if (notes != nullptr) notes->push_back(std::move(note));
         if (!processed) return false;
