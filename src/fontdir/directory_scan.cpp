@@ -164,7 +164,7 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
     PrintToStream(StandardError(), "Duplicate font names %s\n", fontName);
     PrintToStream(StandardError(), "\t%s %s\n", earlier->fileName, fileName);
     return fail(DirectoryNoteKind::DuplicateFont,
-                "the font " + fontName + " is in " + earlier->fileName + " already");
+                "the font " + fontName + " is in " + std::string(earlier->fileName) + " already");
   }
   if (!AddFontFileEntry(table, fontName.c_str(), fileName))
     return fail(DirectoryNoteKind::FileFailed, "out of memory");
