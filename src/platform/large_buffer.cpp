@@ -1,5 +1,6 @@
 #include "platform/large_buffer.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <new>
@@ -66,4 +67,9 @@ void PrefaultForWriting(const void* start, size_t bytes) noexcept {
   (void)start;
   (void)bytes;
 #endif
+}
+
+void ReturnFreedMemory() noexcept {
+  // The sanitizers' allocator keeps its own heap, which this would not reach.
+  if (MapLargeBuffers) ::malloc_trim(0);
 }

@@ -23,6 +23,10 @@ void FreeLargeBuffer(void* buffer, size_t bytes) noexcept;
 // hint; below 256 KiB, or where the system lacks it, nothing happens.
 void PrefaultForWriting(const void* start, size_t bytes) noexcept;
 
+// Gives the whole free pages inside the allocator's heap back to the system: what a reader
+// freed at its end would otherwise stay resident beside the writer's buffers.
+void ReturnFreedMemory() noexcept;
+
 // A vector allocator over those buffers whose resize leaves new elements unset, for
 // buffers that are written before they are read.
 template <typename T>
