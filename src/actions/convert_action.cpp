@@ -97,7 +97,8 @@ ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
     }
   }
   CloseFontFile(std::move(stream));
-  ReturnFreedMemory();  // the reader's scratch, before the writer takes its buffers
+  // The reader's scratch, before the writer takes its buffers.
+  ReturnFreedMemory(FontFileOutputBlockBytes);
   if (status != StatusSuccess) {
     return Fail(detail, ConvertReadFailed,
                 failure.reason.empty() ? std::string(input.invalidText) : failure.reason,

@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/large_buffer.h"
+
 namespace {
 
 // Input is read from the file in pieces that grow from one block up to this size behind
@@ -19,6 +21,11 @@ constexpr unsigned ReadAheadBytes = 128 * 1024;
 constexpr unsigned OutputBlockBytes = FontFileOutputBlockBytes;
 // A skip at least this long past what has been read seeks on a regular file.
 constexpr long SeekWorthBytes = 4 * FontStreamBlockSize;
+
+struct OwnPagesDeleter {
+  void operator()(uint8_t* block) const { FreeOwnPages(block, OutputBlockBytes); }
+};
+using OwnPagesPtr = std::unique_ptr<uint8_t[], OwnPagesDeleter>;
 
 struct FileStreamSource : FontStreamSource {
   explicit FileStreamSource(FileHandle h) : handle(h) {}
@@ -32,7 +39,8 @@ struct FileStreamSource : FontStreamSource {
   bool ended = false;                       // a read found the end of the file
   int seekable = -1;                        // unknown, 0 or 1: a regular file
   uint64_t fileSize = 0;                    // of a seekable file, when first looked at
-  std::unique_ptr<uint8_t[]> output;        // an output stream's block
+  OwnPagesPtr output;                       // an output stream's block
+  bool shortRead = false;                   // the last read returned less than asked
 };
 
 FileStreamSource& SourceOf(FontStream& stream) {
@@ -55,6 +63,7 @@ unsigned ReadFromFile(FontStream& stream, FileStreamSource& source, uint8_t* to,
   const int got = ReadFileHandle(source.handle, to, count);
   if (ReadFailed(stream, got)) return 0;
   if (got == 0) source.ended = true;
+  source.shortRead = static_cast<unsigned>(got) < count;
   return static_cast<unsigned>(got);
 }
 
@@ -66,7 +75,9 @@ unsigned TakeInput(FontStream& stream, uint8_t* to, unsigned count) {
   if (source.aheadStart == source.aheadEnd) {
     const unsigned size = source.nextRead;
     source.nextRead = std::min(2 * size, ReadAheadBytes);
-    if (size <= count) return ReadFromFile(stream, source, to, count);
+    // After a short read (a file's end, most likely) no read-ahead is taken for the end.
+    if (size <= count || (source.shortRead && !source.ahead))
+      return ReadFromFile(stream, source, to, count);
     if (!source.ahead) source.ahead.reset(new (std::nothrow) uint8_t[ReadAheadBytes]);
     if (!source.ahead) return ReadFromFile(stream, source, to, count);
     const unsigned got = ReadFromFile(stream, source, source.ahead.get(), size);
@@ -239,7 +250,7 @@ FontStreamPtr CreateFontStreamOnHandle(FileHandle handle) {
   FontStreamPtr stream = MakeHandleStream(handle, WriteOut, nullptr, OutputClose);
   if (!stream) return stream;
   // Without the large block the stream writes a record's block at a time.
-  SourceOf(*stream).output.reset(new (std::nothrow) uint8_t[OutputBlockBytes]);
+  SourceOf(*stream).output.reset(static_cast<uint8_t*>(AllocateOwnPages(OutputBlockBytes)));
   stream->cursor = OutputBlock(*stream);
   stream->remaining = OutputBlockSize(*stream);  // an output block starts all free
   return stream;
