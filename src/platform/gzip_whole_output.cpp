@@ -1,23 +1,21 @@
 #include "platform/gzip_whole_output.h"
 
 #include <fcntl.h>
-#include <libdeflate.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "platform/file_stream.h"
+#include "platform/gzip_chunks.h"
 
 namespace {
-
-struct CompressorDeleter {
-  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
 
 // A new file of ours: regular, empty, at its start, readable as well as writable.
 bool CompressesInPlace(FileHandle handle) {
@@ -43,50 +41,63 @@ bool WriteAllAt(FileHandle handle, const uint8_t* data, size_t n, off_t at) {
   return true;
 }
 
-// The gzip member of size bytes at plain into packed; its length, or 0 with errno set.
-size_t Compress(const void* plain, size_t size, std::unique_ptr<uint8_t[]>& packed) {
-  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-      libdeflate_alloc_compressor(WholeGzipLevel));
-  if (!compressor) {
-    errno = ENOMEM;
-    return 0;
-  }
-  const size_t bound = libdeflate_gzip_compress_bound(compressor.get(), size);
-  packed.reset(new (std::nothrow) uint8_t[bound]);
-  if (!packed) {
-    errno = ENOMEM;
-    return 0;
-  }
-  const size_t n = libdeflate_gzip_compress(compressor.get(), plain, size, packed.get(), bound);
-  if (n == 0) errno = EINVAL;
-  return n;
-}
-
-// Replaces the file's plain bytes by their gzip form. False with errno set on failure.
+// Replaces the file's plain bytes by their gzip form, a piece at a time: each piece is
+// mapped, compressed and unmapped, and its compressed bytes go to the file's start at once
+// unless they would reach plain bytes not yet read. False with errno set on failure.
 bool CompressFile(FileHandle handle) {
   struct stat st;
   if (::fstat(handle, &st) != 0) return false;
-  const size_t size = static_cast<size_t>(st.st_size);
-  std::unique_ptr<uint8_t[]> packed;
-  size_t n = 0;
-  if (size == 0) {
-    n = Compress(nullptr, 0, packed);
-  } else {
-    // Mapped, the plain bytes need no second copy in memory.
-    void* plain = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, handle, 0);
-    if (plain == MAP_FAILED) return false;
-    n = Compress(plain, size, packed);
-    ::munmap(plain, size);
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  GzipChunks chunks;
+  if (!chunks.Start(WholeGzipLevel)) return false;
+  try {
+    std::vector<uint8_t> pending(GzipChunks::HeaderBytes);  // not yet written
+    GzipChunks::Header(pending.data());
+    uint64_t written = 0;  // gzip bytes at the file's start
+    uint64_t at = 0;
+    do {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(GzipChunkBytes, size - at));
+      const bool last = at + n == size;
+      void* plain = nullptr;
+      if (n > 0) {
+        plain = ::mmap(nullptr, n, PROT_READ, MAP_SHARED, handle, static_cast<off_t>(at));
+        if (plain == MAP_FAILED) return false;
+      }
+      const bool compressed = chunks.Compress(static_cast<const uint8_t*>(plain), n, last);
+      if (plain != nullptr) ::munmap(plain, n);
+      if (!compressed) return false;
+      at += n;
+      if (written + pending.size() + chunks.Size() <= at) {
+        if (!WriteAllAt(handle, pending.data(), pending.size(), static_cast<off_t>(written)))
+          return false;
+        written += pending.size();
+        pending.clear();
+        if (!WriteAllAt(handle, chunks.Data(), chunks.Size(), static_cast<off_t>(written)))
+          return false;
+        written += chunks.Size();
+      } else {
+        pending.insert(pending.end(), chunks.Data(), chunks.Data() + chunks.Size());
+      }
+    } while (at < size);
+    uint8_t trailer[GzipChunks::TrailerBytes];
+    chunks.Trailer(trailer);
+    pending.insert(pending.end(), trailer, trailer + sizeof trailer);
+    return WriteAllAt(handle, pending.data(), pending.size(), static_cast<off_t>(written)) &&
+           ::ftruncate(handle, static_cast<off_t>(written + pending.size())) == 0;
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return false;
   }
-  return n != 0 && WriteAllAt(handle, packed.get(), n, 0) &&
-         ::ftruncate(handle, static_cast<off_t>(n)) == 0;
 }
 
 // Output that cannot be rewritten (a pipe, a terminal, a file opened elsewhere): the plain
-// bytes are gathered in memory, compressed at the close and written in one piece.
+// bytes are gathered a piece at a time, and each piece is written compressed once the next
+// byte shows it is not the last.
 struct GatheredSource : FontStreamSource {
   FileHandle handle = -1;
-  std::vector<uint8_t> plain;
+  GzipChunks chunks;
+  std::unique_ptr<uint8_t[]> plain;  // the piece being gathered
+  size_t held = 0;
   int failure = 0;  // errno of a failed gathering
   ~GatheredSource() override {
     if (handle >= 0) CloseFileHandle(handle);
@@ -97,6 +108,43 @@ GatheredSource& GatheredOf(FontStream& stream) {
   return static_cast<GatheredSource&>(*stream.source);
 }
 
+bool WriteAll(FileHandle handle, const uint8_t* data, size_t n) {
+  return n <= 0x7FFFFFFF &&
+         WriteFileHandle(handle, data, static_cast<unsigned>(n)) == static_cast<int>(n);
+}
+
+// The compressor, the piece's room and the header, at the first byte or at the close.
+bool StartGathering(GatheredSource& g) {
+  if (g.plain) return true;
+  uint8_t header[GzipChunks::HeaderBytes];
+  GzipChunks::Header(header);
+  if (!g.chunks.Start(WholeGzipLevel)) return false;
+  g.plain.reset(new (std::nothrow) uint8_t[GzipChunkBytes]);
+  if (!g.plain) {
+    errno = ENOMEM;
+    return false;
+  }
+  return WriteAll(g.handle, header, sizeof header);
+}
+
+bool GatherBytes(GatheredSource& g, const uint8_t* bytes, size_t m) {
+  if (!StartGathering(g)) return false;
+  while (m > 0) {
+    if (g.held == GzipChunkBytes) {
+      if (!g.chunks.Compress(g.plain.get(), g.held, false) ||
+          !WriteAll(g.handle, g.chunks.Data(), g.chunks.Size()))
+        return false;
+      g.held = 0;
+    }
+    const size_t take = std::min(m, GzipChunkBytes - g.held);
+    std::memcpy(g.plain.get() + g.held, bytes, take);
+    g.held += take;
+    bytes += take;
+    m -= take;
+  }
+  return true;
+}
+
 int GatherBlock(FontStream& stream, int byte) {
   if (byte != -1) *stream.cursor++ = static_cast<uint8_t>(byte);
   GatheredSource& g = GatheredOf(stream);
@@ -104,10 +152,8 @@ int GatherBlock(FontStream& stream, int byte) {
   stream.cursor = stream.bytes;
   stream.remaining = FontStreamBlockSize;
   if (g.failure != 0) return -1;
-  try {
-    g.plain.insert(g.plain.end(), stream.bytes, stream.bytes + m);
-  } catch (const std::bad_alloc&) {
-    g.failure = ENOMEM;
+  if (!GatherBytes(g, stream.bytes, m)) {
+    g.failure = errno != 0 ? errno : EIO;
     return -1;
   }
   return static_cast<int>(m);
@@ -117,10 +163,13 @@ int GatheredClose(FontStream& stream, int closeFlag) {
   GatheredSource& g = GatheredOf(stream);
   bool ok = stream.cursor == stream.bytes || GatherBlock(stream, -1) >= 0;
   if (ok) {
-    std::unique_ptr<uint8_t[]> packed;
-    const size_t n = Compress(g.plain.data(), g.plain.size(), packed);
-    ok = n != 0 && n <= 0x7FFFFFFF &&
-         WriteFileHandle(g.handle, packed.get(), static_cast<unsigned>(n)) == static_cast<int>(n);
+    uint8_t trailer[GzipChunks::TrailerBytes];
+    ok = g.failure == 0 && StartGathering(g) && g.chunks.Compress(g.plain.get(), g.held, true) &&
+         WriteAll(g.handle, g.chunks.Data(), g.chunks.Size());
+    if (ok) {
+      g.chunks.Trailer(trailer);
+      ok = WriteAll(g.handle, trailer, sizeof trailer);
+    }
   } else {
     errno = g.failure;
   }

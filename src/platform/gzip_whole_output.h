@@ -1,6 +1,6 @@
 #pragma once
-// Writing gzip data by compressing the whole file at once when it is closed: libdeflate at
-// the project's level, several times faster than zlib's best and smaller than its output.
+// Writing gzip data with libdeflate at the project's level, several times faster than
+// zlib's best and smaller than its output, in pieces of a megabyte (gzip_chunks.h).
 #include "platform/file_handle.h"
 #include "platform/font_stream_record.h"
 
@@ -11,8 +11,8 @@ constexpr int WholeGzipLevel = 6;
 
 // Output stream over an open handle, which the stream then owns. On an empty regular file
 // open for reading and writing (a new temporary file) the bytes are written as they are and
-// compressed in place at the close, into one gzip member; on any other handle they are
-// gathered in memory and written compressed at the close. The same bytes make the same
-// file either way. The close fails (-1, errno set) when any byte could not
-// be written or memory ran out. None when memory ran out (the handle is then closed).
+// compressed in place at the close, into one gzip member, when the font is no longer held;
+// on any other handle each piece is compressed and written once it is gathered. The same bytes make
+// the same file either way. The close fails (-1, errno set) when any byte could not be written or
+// memory ran out. None when memory ran out (the handle is then closed).
 FontStreamPtr CreateWholeGzipStreamOnHandle(FileHandle handle);

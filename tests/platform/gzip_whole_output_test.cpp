@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_stream.h"
+#include "platform/gzip_chunks.h"
 #include "platform/stream_test_util.h"
 #include "support/test_support.h"
 
@@ -32,10 +33,20 @@ int WriteWhole(FileHandle handle, const std::vector<uint8_t>& content) {
 // decodes to the content and, but for the tiniest content, is no larger than gzip -9 makes.
 TEST(WholeGzipOutput, InPlaceAndGatheredOutputAreTheSameFile) {
   ScratchDir dir;
-  for (size_t size :
-       {size_t{0}, size_t{1}, size_t{FontFileOutputBlockBytes} + 1, size_t{3} << 20}) {
+  // Sizes around the output block and the compressed pieces, an exact number of pieces, and
+  // noise, whose compressed pieces are larger than the plain bytes they were made from.
+  std::vector<std::vector<uint8_t>> contents;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{FontFileOutputBlockBytes} + 1, size_t{3} << 20,
+                      2 * GzipChunkBytes})
+    contents.push_back(VariedContent(size));
+  contents.push_back(streamtest::NoiseContent(2 * GzipChunkBytes + 12345));
+  // Noise and then text: the pieces held back go out once the text has made room.
+  contents.push_back(streamtest::NoiseContent(GzipChunkBytes));
+  const std::vector<uint8_t> text = VariedContent(2 * GzipChunkBytes);
+  contents.back().insert(contents.back().end(), text.begin(), text.end());
+  for (const std::vector<uint8_t>& content : contents) {
+    const size_t size = content.size();
     SCOPED_TRACE(size);
-    const std::vector<uint8_t> content = VariedContent(size);
     const std::string inPlace = dir.File("in-place.gz"), piped = dir.File("piped.gz");
     ASSERT_EQ(
         WriteWhole(::open(inPlace.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), content),

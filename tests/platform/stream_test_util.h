@@ -115,6 +115,17 @@ inline std::vector<uint8_t> Bytes(const std::string& text) {
 
 // Content with text, runs and noisy stretches, so that the dictionary fills, the
 // compression ratio falls and compress writes resets.
+// Bytes no compressor can shorten.
+inline std::vector<uint8_t> NoiseContent(size_t size) {
+  std::vector<uint8_t> bytes(size);
+  uint32_t seed = 7;
+  for (uint8_t& b : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(seed >> 24);
+  }
+  return bytes;
+}
+
 inline std::vector<uint8_t> VariedContent(size_t size) {
   std::vector<uint8_t> bytes;
   bytes.reserve(size);
