@@ -193,6 +193,19 @@ TEST(FonttoolCli, OpensTheDialogFromTheModuleBesideItsRealFile) {
   EXPECT_EQ(RunCommand(opens + "'" + dir.File("fonttool") + "'"), 0);
 }
 
+// The program as installed loads its module and shows the dialog: it is still running
+// its event loop when it is stopped after two seconds (a failed load ends it at once with
+// status 1, a clash of the program's and Qt's run-times with a signal).
+TEST(FonttoolCli, TheProgramShowsTheDialogFromItsModule) {
+  ScratchDir dir;
+  std::string err;
+  const int status = testsupport::RunCommand(
+      "cd '" + dir.path() + "' && QT_QPA_PLATFORM=offscreen timeout 2 '" + Program + "' 2>&1",
+      &err);
+  EXPECT_EQ(status, 124) << err;  // timeout's status for a program it had to stop
+  EXPECT_EQ(err.find("fonttool:"), std::string::npos) << err;
+}
+
 // A copy of the program without its module, or with a module that is no library, says
 // so in one line. Run in the build directory: a module in the working directory does not count.
 TEST(FonttoolCli, AMissingOrBrokenModuleIsOneLineAndStatusOne) {
