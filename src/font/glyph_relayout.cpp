@@ -48,9 +48,36 @@ void CopyShortRows(const uint8_t* in, size_t fromRow, uint8_t* out, int64_t rows
   }
 }
 
+// Rows wider than the scratch, bit orders alike.
+void CopyLongRows(const uint8_t* in, size_t fromRow, uint8_t* out, size_t toRow, int64_t rows,
+                  size_t data, uint8_t lastMask) {
+  for (int64_t r = 0; r < rows; ++r, in += fromRow, out += toRow) {
+    // Rows of bitmap fonts are a few bytes: a call per row would cost more than the copy.
+    for (size_t i = 0; i < data; ++i) out[i] = in[i];
+    out[data - 1] &= lastMask;
+    for (size_t i = data; i < toRow; ++i) out[i] = 0;
+  }
+}
+
+// Reverses the bytes of each whole Unit-sized group below wholeEnd.
+template <typename Unit>
+void ReverseUnits(uint8_t* image, int64_t wholeEnd) {
+  for (int64_t i = 0; i < wholeEnd; i += static_cast<int64_t>(sizeof(Unit))) {
+    Unit u;
+    std::memcpy(&u, image + i, sizeof(Unit));
+    if constexpr (sizeof(Unit) == 2) {
+      u = __builtin_bswap16(u);
+    } else {
+      u = __builtin_bswap32(u);
+    }
+    std::memcpy(image + i, &u, sizeof(Unit));
+  }
+}
+
 using ShortRowCopy = void (*)(const uint8_t*, size_t, uint8_t*, int64_t, uint8_t);
 
 constexpr size_t ShortRowBytes = 8;
+constexpr size_t SourceScratchBytes = 512;
 
 template <bool Reverse, size_t D, size_t Pad>
 constexpr ShortRowCopy ShortRowCopyFor() {
@@ -86,31 +113,35 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
       (width & 7) != 0 ? static_cast<uint8_t>(0xFF << (8 - (width & 7))) : uint8_t{0xFF};
   const bool fromLow = from.bitOrder == LowBitFirst;
   const bool toLow = to.bitOrder == LowBitFirst;
-  const UnitOrder fromOrder = UnitOrderOf(from, fromRow * rows);
+  UnitOrder fromOrder = UnitOrderOf(from, fromRow * rows);
   const UnitOrder toOrder = UnitOrderOf(to, toRow * rows);
-
-  // No reordering of units on either side: each row is its data bytes, bit-reversed when
-  // the bit orders differ, the last one trimmed, then zeros to the pad; every byte written
-  // once. The trim is in the target's bit order.
-  if (fromOrder.unit == 1 && toOrder.unit == 1 && dataBytes > 0 &&
-      dataBytes <= static_cast<int64_t>(ShortRowBytes)) {
-    const uint8_t lastMask = toLow ? BitReversalTable[trim] : trim;
-    ShortRowCopyTable[fromLow != toLow][static_cast<size_t>(dataBytes - 1)][PadIndex(to.glyphPad)](
-        source, static_cast<size_t>(fromRow), target, rows, lastMask);
-    return;
+  // A small source with reordered units is put back in plain order first.
+  uint8_t plain[SourceScratchBytes];
+  if (fromOrder.unit != 1 && fromRow * rows <= static_cast<int64_t>(SourceScratchBytes)) {
+    std::memcpy(plain, source, static_cast<size_t>(fromRow * rows));
+    if (fromOrder.unit == 2) ReverseUnits<uint16_t>(plain, fromOrder.wholeEnd);
+    if (fromOrder.unit == 4) ReverseUnits<uint32_t>(plain, fromOrder.wholeEnd);
+    source = plain;
+    fromOrder = UnitOrder{};
   }
-  if (fromLow == toLow && fromOrder.unit == 1 && toOrder.unit == 1 && dataBytes > 0) {
+
+  // A source without reordered units: each row is its data bytes, bit-reversed when the
+  // bit orders differ, the last one trimmed, then zeros to the pad; every byte written
+  // once. The trim is in the target's bit order. A target that reorders its units has
+  // them reversed afterwards, in place, which is the same permutation of the same bytes.
+  if (fromOrder.unit == 1 && dataBytes > 0 &&
+      (dataBytes <= static_cast<int64_t>(ShortRowBytes) || fromLow == toLow)) {
     const uint8_t lastMask = toLow ? BitReversalTable[trim] : trim;
-    const size_t data = static_cast<size_t>(dataBytes),
-                 pad = static_cast<size_t>(toRow - dataBytes);
-    for (int64_t r = 0; r < rows; ++r) {
-      uint8_t* row = target + r * toRow;
-      const uint8_t* in = source + r * fromRow;
-      // Rows of bitmap fonts are a few bytes: a call per row would cost more than the copy.
-      for (size_t i = 0; i < data; ++i) row[i] = in[i];
-      row[data - 1] &= lastMask;
-      for (size_t i = 0; i < pad; ++i) row[data + i] = 0;
+    if (dataBytes <= static_cast<int64_t>(ShortRowBytes)) {
+      ShortRowCopyTable[fromLow != toLow][static_cast<size_t>(dataBytes - 1)]
+                       [PadIndex(to.glyphPad)](source, static_cast<size_t>(fromRow), target, rows,
+                                               lastMask);
+    } else {
+      CopyLongRows(source, static_cast<size_t>(fromRow), target, static_cast<size_t>(toRow), rows,
+                   static_cast<size_t>(dataBytes), lastMask);
     }
+    if (toOrder.unit == 2) ReverseUnits<uint16_t>(target, toOrder.wholeEnd);
+    if (toOrder.unit == 4) ReverseUnits<uint32_t>(target, toOrder.wholeEnd);
     return;
   }
   std::memset(target, 0, static_cast<size_t>(toRow * rows));

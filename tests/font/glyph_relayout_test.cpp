@@ -70,7 +70,8 @@ TEST(GlyphRelayout, MatchesThePixelsInEveryPairOfLayouts) {
   for (const GlyphFormat& from : layouts) {
     for (const GlyphFormat& to : layouts) {
       for (int width = 1; width <= 72; ++width) {
-        const int rows = 1 + width % 4;
+        // Mostly short images; a few tall ones, larger than any scratch a re-lay may use.
+        const int rows = width % 9 == 0 ? 70 : 1 + width % 4;
         Bytes source(RowBytes(from, width) * static_cast<size_t>(rows));
         for (uint8_t& b : source) b = static_cast<uint8_t>(random());
         Bytes target(RowBytes(to, width) * static_cast<size_t>(rows), 0xA5);
