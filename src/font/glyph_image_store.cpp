@@ -50,6 +50,8 @@ bool ReserveGlyphImages(GlyphImageStore& store, size_t bytes) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  // Below a huge page the block is small pages: taken in at once, before the images fill it.
+  PrefaultForWriting(store.reserved.data(), bytes);
   store.next = store.reserved.data();
   store.left = bytes;
   return true;

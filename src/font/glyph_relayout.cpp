@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "font/glyph_transforms.h"
@@ -37,14 +38,30 @@ inline int64_t StoredIndex(const UnitOrder& order, int64_t i) {
 template <bool Reverse, size_t D, size_t T>
 void CopyShortRows(const uint8_t* in, size_t fromRow, uint8_t* out, int64_t rows,
                    uint8_t lastMask) {
-  for (int64_t r = 0; r < rows; ++r, in += fromRow, out += T) {
-    uint8_t row[T] = {};
-    std::memcpy(row, in, D);
-    if constexpr (Reverse) {
-      for (size_t i = 0; i < D; ++i) row[i] = BitReversalTable[row[i]];
+  if constexpr (Reverse) {
+    for (int64_t r = 0; r < rows; ++r, in += fromRow, out += T) {
+      uint8_t row[T] = {};
+      for (size_t i = 0; i < D; ++i) row[i] = BitReversalTable[in[i]];
+      row[D - 1] &= lastMask;
+      std::memcpy(out, row, T);
     }
-    row[D - 1] &= lastMask;
-    std::memcpy(out, row, T);
+  } else {
+    // The row as one integer, the trim and the cleared pad as one mask over it: a load, an
+    // and and a store a row, whatever the byte order of the machine.
+    using Word = std::conditional_t<
+        (T <= 1), uint8_t,
+        std::conditional_t<(T <= 2), uint16_t, std::conditional_t<(T <= 4), uint32_t, uint64_t>>>;
+    uint8_t maskBytes[sizeof(Word)] = {};
+    for (size_t i = 0; i + 1 < D; ++i) maskBytes[i] = 0xFF;
+    maskBytes[D - 1] = lastMask;
+    Word mask;
+    std::memcpy(&mask, maskBytes, sizeof(Word));
+    for (int64_t r = 0; r < rows; ++r, in += fromRow, out += T) {
+      Word row = 0;
+      std::memcpy(&row, in, D);
+      row &= mask;
+      std::memcpy(out, &row, T);
+    }
   }
 }
 
@@ -74,7 +91,7 @@ void ReverseUnits(uint8_t* image, int64_t wholeEnd) {
   }
 }
 
-using ShortRowCopy = void (*)(const uint8_t*, size_t, uint8_t*, int64_t, uint8_t);
+using ShortRowCopy = GlyphRowCopy;
 
 constexpr size_t ShortRowBytes = 8;
 constexpr size_t SourceScratchBytes = 512;
@@ -154,4 +171,17 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
       target[StoredIndex(toOrder, r * toRow + i)] = b;
     }
   }
+}
+
+GlyphRelayout PlanGlyphRelayout(const GlyphFormat& from, const GlyphFormat& to) {
+  GlyphRelayout plan{from, to, {}, {}};
+  const bool reorders = UnitOrderOf(from, 4).unit != 1 || UnitOrderOf(to, 4).unit != 1;
+  for (size_t k = 0; k < 8; ++k) {
+    const uint8_t trim = k != 0 ? static_cast<uint8_t>(0xFF << (8 - k)) : uint8_t{0xFF};
+    plan.lastMasks[k] = to.bitOrder == LowBitFirst ? BitReversalTable[trim] : trim;
+    if (!reorders) {
+      plan.shortRows[k] = ShortRowCopyTable[from.bitOrder != to.bitOrder][k][PadIndex(to.glyphPad)];
+    }
+  }
+  return plan;
 }

@@ -156,6 +156,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
       !ReserveGlyphImages(bitmapFont.images, static_cast<size_t>(targetTotal))) {
     throw std::bad_alloc();
   }
+  const GlyphRelayout relayout = PlanGlyphRelayout(layout, target);
   for (uint32_t i = 0; i < count; ++i) {
     Glyph& glyph = bitmapFont.glyphs[i];
     const CharMetrics& m = glyph.glyphMetrics;
@@ -172,8 +173,8 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
     if (targetBytes <= 0) continue;
     glyph.bitmap = AllocateGlyphImage(bitmapFont.images, static_cast<size_t>(targetBytes));
     if (glyph.bitmap == nullptr) throw std::bad_alloc();
-    RelayoutGlyphImage(data + offset, layout, glyph.bitmap, target,
-                       int32_t{m.rightBearing} - m.leftBearing, int32_t{m.ascent} + m.descent);
+    RelayoutGlyphImage(relayout, data + offset, glyph.bitmap, int32_t{m.rightBearing} - m.leftBearing,
+                       int32_t{m.ascent} + m.descent);
   }
   for (int p = 0; p < 4; ++p) {
     if (totals[p] > std::numeric_limits<int32_t>::max()) {

@@ -76,8 +76,14 @@ TEST(GlyphRelayout, MatchesThePixelsInEveryPairOfLayouts) {
         for (uint8_t& b : source) b = static_cast<uint8_t>(random());
         Bytes target(RowBytes(to, width) * static_cast<size_t>(rows), 0xA5);
         RelayoutGlyphImage(source.data(), from, target.data(), to, width, rows);
-        ASSERT_EQ(target, Expected(source, from, to, width, rows))
+        const Bytes expected = Expected(source, from, to, width, rows);
+        ASSERT_EQ(target, expected)
             << Name(from) << " -> " << Name(to) << ", width " << width << ", " << rows << " rows";
+        // The same through a re-lay planned once for the pair, as a font reader uses it.
+        Bytes planned(target.size(), 0x5A);
+        RelayoutGlyphImage(PlanGlyphRelayout(from, to), source.data(), planned.data(), width, rows);
+        ASSERT_EQ(planned, expected) << "planned " << Name(from) << " -> " << Name(to) << ", width "
+                                     << width << ", " << rows << " rows";
       }
     }
   }
