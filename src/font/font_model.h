@@ -10,20 +10,11 @@
 #include "font/glyph_names.h"
 #include "font/status.h"
 
-// Byte length of an image row w pixels wide padded to glyphPad bytes (0 for another pad).
+// Byte length of an image row w pixels wide padded to glyphPad bytes (0 for another pad):
+// the row's bytes rounded up to whole pads, without a jump for the pad.
 inline int32_t PaddedRowBytes(int32_t w, int32_t glyphPad) {
-  switch (glyphPad) {
-    case 1:
-      return (w + 7) >> 3;
-    case 2:
-      return ((w + 15) >> 3) & ~1;
-    case 4:
-      return ((w + 31) >> 3) & ~3;
-    case 8:
-      return ((w + 63) >> 3) & ~7;
-    default:
-      return 0;
-  }
+  if (glyphPad < 1 || glyphPad > 8 || (glyphPad & (glyphPad - 1)) != 0) return 0;
+  return ((w + 8 * glyphPad - 1) >> 3) & -glyphPad;
 }
 
 struct CharMetrics {

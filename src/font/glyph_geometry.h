@@ -24,7 +24,10 @@ inline int64_t GlyphImageBytes(const CharMetrics& m, int32_t glyphPad) {
 
 // Adds one box's image bytes at each glyph pad to the four totals.
 inline void AddGlyphImageBytesByPad(int64_t totals[4], const CharMetrics& m) {
-  for (int p = 0; p < 4; ++p) totals[p] += GlyphImageBytes(m, GlyphPadChoices[p]);
+  const int32_t width = int32_t{m.rightBearing} - m.leftBearing;
+  const int64_t rows = int64_t{m.ascent} + m.descent;
+  if (rows <= 0 || width <= 0) return;  // no bytes at any pad
+  for (int p = 0; p < 4; ++p) totals[p] += rows * PaddedRowBytes(width, GlyphPadChoices[p]);
 }
 
 // Columns and rows of the code rectangle; 0 when no glyph has a code (the range 256..0).

@@ -24,13 +24,7 @@ uint8_t* NewBlock(GlyphImageStore& store, size_t bytes) {
 
 }  // namespace
 
-uint8_t* AllocateGlyphImage(GlyphImageStore& store, size_t bytes) {
-  if (bytes <= store.left) {
-    uint8_t* image = store.next;
-    store.next += bytes;
-    store.left -= bytes;
-    return image;
-  }
+uint8_t* AllocateGlyphImageBlock(GlyphImageStore& store, size_t bytes) {
   if (store.nextBlockBytes == 0) store.nextBlockBytes = FirstBlockBytes;
   // An image larger than a quarter block gets a block of its own; the current one stays open.
   if (bytes > store.nextBlockBytes / 4) return NewBlock(store, bytes);
