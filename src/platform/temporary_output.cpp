@@ -24,12 +24,13 @@ enum LiveNameState : int { EntryFree, EntryReserved, EntryLive };
 struct LiveName {
   std::atomic<int> state{EntryFree};
   int directory = -1;  // the descriptor the file was made in
-  char name[NAME_MAX + 1];
-  char path[PATH_MAX];  // as the watcher is told
+  char name[NAME_MAX + 1] = {};
+  char path[PATH_MAX] = {};  // as the watcher is told
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 constexpr int LiveNameCount = 16;
-LiveName liveNames[LiveNameCount];
+// Set when the program is loaded: the 70 KB are not written at every start.
+constinit LiveName liveNames[LiveNameCount];
 
 constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
