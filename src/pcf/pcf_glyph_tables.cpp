@@ -299,7 +299,10 @@ bool TakeNamePoolWhole(const PcfCursor& offsets, const uint8_t* pool, uint32_t p
   const void* lastEnd = std::memchr(pool + previous, 0, poolSize - previous);
   if (lastEnd == nullptr) return false;
   const size_t used = static_cast<size_t>(static_cast<const uint8_t*>(lastEnd) - pool) + 1;
-  if (static_cast<size_t>(std::count(pool, pool + used, uint8_t{0})) != count) return false;
+  // Counted in a loop the compiler turns into whole-vector compares.
+  size_t zeros = 0;
+  for (size_t i = 0; i < used; ++i) zeros += pool[i] == 0 ? 1 : 0;
+  if (zeros != count) return false;
   names.pool.assign(pool, pool + used);
   return true;
 }
