@@ -56,6 +56,7 @@ void CopyShortRows(const uint8_t* in, size_t fromRow, uint8_t* out, int64_t rows
     maskBytes[D - 1] = lastMask;
     Word mask;
     std::memcpy(&mask, maskBytes, sizeof(Word));
+#pragma GCC unroll 4
     for (int64_t r = 0; r < rows; ++r, in += fromRow, out += T) {
       Word row = 0;
       std::memcpy(&row, in, D);
