@@ -35,9 +35,39 @@ inline int64_t StoredIndex(const UnitOrder& order, int64_t i) {
 // Rows of D data bytes into rows of T bytes (T a whole pad's multiple, at most 8): each
 // row goes through a register-sized scratch of constant size, so the copy, the trim and
 // the zeroed pad are a few moves, not calls.
+// The bits of each byte of a word in the other order.
+inline uint64_t ReverseBitsInBytes(uint64_t x) {
+  x = ((x >> 1) & 0x5555555555555555u) | ((x & 0x5555555555555555u) << 1);
+  x = ((x >> 2) & 0x3333333333333333u) | ((x & 0x3333333333333333u) << 2);
+  return ((x >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((x & 0x0F0F0F0F0F0F0F0Fu) << 4);
+}
+
 template <bool Reverse, size_t D, size_t T>
 void CopyShortRows(const uint8_t* in, size_t fromRow, uint8_t* out, int64_t rows,
                    uint8_t lastMask) {
+  // Rows back to back on both sides (source rows as long as the target's) go eight bytes
+  // at a time, the trim and the pad one mask repeated over the word; the rows of a last,
+  // shorter word go on below.
+  if constexpr (8 % T == 0) {
+    if (fromRow == T && rows * static_cast<int64_t>(T) >= 8) {
+      uint8_t maskBytes[8];
+      for (size_t i = 0; i < 8; ++i) {
+        const size_t at = i % T;
+        maskBytes[i] = at + 1 < D ? 0xFF : at + 1 == D ? lastMask : 0;
+      }
+      uint64_t mask;
+      std::memcpy(&mask, maskBytes, 8);
+      const int64_t words = rows * static_cast<int64_t>(T) / 8;
+      for (int64_t w = 0; w < words; ++w, in += 8, out += 8) {
+        uint64_t v;
+        std::memcpy(&v, in, 8);
+        if constexpr (Reverse) v = ReverseBitsInBytes(v);
+        v &= mask;
+        std::memcpy(out, &v, 8);
+      }
+      rows -= words * 8 / static_cast<int64_t>(T);
+    }
+  }
   if constexpr (Reverse) {
     for (int64_t r = 0; r < rows; ++r, in += fromRow, out += T) {
       uint8_t row[T] = {};
@@ -175,8 +205,8 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
 }
 
 GlyphRelayout PlanGlyphRelayout(const GlyphFormat& from, const GlyphFormat& to) {
-  GlyphRelayout plan{from, to, {}, {}};
-  const bool reorders = UnitOrderOf(from, 4).unit != 1 || UnitOrderOf(to, 4).unit != 1;
+  GlyphRelayout plan{from, to, {}, {}, static_cast<uint8_t>(UnitOrderOf(to, 4).unit)};
+  const bool reorders = UnitOrderOf(from, 4).unit != 1;
   for (size_t k = 0; k < 8; ++k) {
     const uint8_t trim = k != 0 ? static_cast<uint8_t>(0xFF << (8 - k)) : uint8_t{0xFF};
     plan.lastMasks[k] = to.bitOrder == LowBitFirst ? BitReversalTable[trim] : trim;
@@ -185,4 +215,10 @@ GlyphRelayout PlanGlyphRelayout(const GlyphFormat& from, const GlyphFormat& to) 
     }
   }
   return plan;
+}
+
+void ReverseGlyphUnits(uint8_t* image, int64_t imageBytes, uint8_t unit) {
+  const int64_t wholeEnd = imageBytes - imageBytes % unit;
+  if (unit == 2) ReverseUnits<uint16_t>(image, wholeEnd);
+  if (unit == 4) ReverseUnits<uint32_t>(image, wholeEnd);
 }

@@ -21,11 +21,15 @@ using GlyphRowCopy = void (*)(const uint8_t*, size_t, uint8_t*, int64_t, uint8_t
 struct GlyphRelayout {
   GlyphFormat from;
   GlyphFormat to;
-  GlyphRowCopy shortRows[8];  // by data bytes less one; null when either side reorders units
+  GlyphRowCopy shortRows[8];  // by data bytes less one; null when the source reorders units
   uint8_t lastMasks[8];       // by width % 8
+  uint8_t targetUnit;         // the units the target reorders, 1 for none
 };
 
 GlyphRelayout PlanGlyphRelayout(const GlyphFormat& from, const GlyphFormat& to);
+
+// Reverses the bytes of each whole unit of an image laid out in plain order.
+void ReverseGlyphUnits(uint8_t* image, int64_t imageBytes, uint8_t unit);
 
 // As RelayoutGlyphImage, from and to as planned.
 inline void RelayoutGlyphImage(const GlyphRelayout& plan, const uint8_t* source, uint8_t* target,
@@ -35,6 +39,10 @@ inline void RelayoutGlyphImage(const GlyphRelayout& plan, const uint8_t* source,
     plan.shortRows[dataBytes - 1](source,
                                   static_cast<size_t>(PaddedRowBytes(width, plan.from.glyphPad)),
                                   target, rows, plan.lastMasks[width & 7]);
+    if (plan.targetUnit != 1) {
+      ReverseGlyphUnits(target, int64_t{PaddedRowBytes(width, plan.to.glyphPad)} * rows,
+                        plan.targetUnit);
+    }
     return;
   }
   RelayoutGlyphImage(source, plan.from, target, plan.to, width, rows);
