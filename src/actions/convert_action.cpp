@@ -10,6 +10,7 @@
 #include "font/glyph_scale.h"
 #include "platform/failure.h"
 #include "platform/gzip_whole_output.h"
+#include "platform/large_buffer.h"
 #include "platform/temporary_output.h"
 #include "actions/convert_action.h"
 
@@ -96,6 +97,8 @@ ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
     }
   }
   CloseFontFile(std::move(stream));
+  // The reader's scratch, before the writer takes its buffers.
+  ReturnFreedMemory(FontFileOutputBlockBytes);
   if (status != StatusSuccess) {
     return Fail(detail, ConvertReadFailed,
                 failure.reason.empty() ? std::string(input.invalidText) : failure.reason,

@@ -17,6 +17,7 @@ namespace {
 // A modest first reservation: the glyph arrays grow as glyphs actually arrive, so a
 // count from the file cannot size them beyond what the data fills.
 constexpr int32_t MaxGlyphReservation = 65536;
+constexpr size_t MaxNamePoolReservation = size_t{1} << 20;
 
 // Glyph indices by code while the section is read: 256 rows of 256 columns, each row
 // made on its first glyph; -1 where no glyph has the code.
@@ -235,7 +236,12 @@ bool ReadBdfCharacters(Font& font, BdfReadState& state, uint8_t bitOrder, uint8_
   int32_t stored = 0;
   while (stored < announced && haveLine && HasKeywordPrefix(lines.line, "STARTCHAR")) {
     if (!ReadGlyphBlock(font, state, rows, stored, bitOrder, glyphPad, totals)) return false;
-    ++stored;
+    // Names of one font are much alike: room for all at the first one's length, so that the
+    // pool is not copied each time it doubles.
+    if (++stored == 1) {
+      extra.names.pool.reserve(
+          std::min(reservation * extra.names.pool.size(), MaxNamePoolReservation));
+    }
     haveLine = ReadBdfLine(lines);
   }
 

@@ -1,7 +1,13 @@
 #include "bdf/bdf_scan.h"
 
-#include <charconv>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cfloat>
 #include <limits>
+#include <string>
+
+#include "platform/scan_text.h"
 
 bool ScanBdfFloat(BdfCursor& c, float& value) {
   SkipBdfWhiteSpace(c);
@@ -9,7 +15,7 @@ bool ScanBdfFloat(BdfCursor& c, float& value) {
   const char* const end = c.end;
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  const char* number = p;  // from_chars takes no '+'; a '-' is handled below
+  const char* number = p;  // the sign is handled below
   // Decimal magnitude of the first significant digit, to tell overflow from underflow.
   int64_t magnitude = 0;
   bool significant = false;
@@ -42,12 +48,26 @@ bool ScanBdfFloat(BdfCursor& c, float& value) {
       p = q;
     }
   }
-  float parsed = 0.0f;
-  const auto result = std::from_chars(number, p, parsed, std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
+  // strtof in the C locale, on a terminated copy: from_chars for floating point would
+  // bring the maths library into the programs for its rounding-mode calls.
+  const size_t length = static_cast<size_t>(p - number);
+  char shortText[64];
+  std::string longText;
+  const char* text = shortText;
+  if (length < sizeof shortText) {
+    std::memcpy(shortText, number, length);
+    shortText[length] = '\0';
+  } else {
+    longText.assign(number, length);
+    text = longText.c_str();
+  }
+  char* stop = nullptr;
+  errno = 0;
+  float parsed = strtof_l(text, &stop, CLocale());
+  if (stop != text + length) return false;
+  // Out of range when rounded to zero or past the largest float; tiny values are kept.
+  if (errno == ERANGE && (parsed == 0.0f || parsed > FLT_MAX || parsed < -FLT_MAX)) {
     parsed = (significant && magnitude > 0) ? std::numeric_limits<float>::infinity() : 0.0f;
-  } else if (result.ec != std::errc() || result.ptr != p) {
-    return false;
   }
   value = negative ? -parsed : parsed;
   c.p = p;

@@ -151,6 +151,7 @@ struct Conversion {
   // outputs' identities stay for Settle and Ended.
   std::vector<ParallelTask> Plan() {
     std::vector<std::vector<FileUse>> uses;
+    uses.reserve(tasks.size());
     std::vector<ParallelTask> plan(tasks.size());
     for (size_t i = 0; i < tasks.size(); ++i) {
       FileTask& t = tasks[i];
@@ -203,6 +204,7 @@ int RunConvertCommand(int argc, char** argv) {
   run.verbosity = o.verbosity;
   OutputForm form = o.form;
   form.psfGlyphs = &o.glyphs;
+  run.tasks.reserve(o.hasOutput ? 1 : o.files.size());  // no copies of a long list as it grows
   for (const std::string& file : o.files) {
     FileTask t;
     t.file = file;

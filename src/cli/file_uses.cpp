@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 
 #include "platform/temporary_output.h"
 
@@ -46,27 +45,44 @@ FileIdentity IdentifyHandle(int handle) {
 FileIdentity StandardInputIdentity() { return {0, 0, std::string("\0stdin", 6)}; }
 
 std::vector<std::vector<size_t>> OrderFileUses(const std::vector<std::vector<FileUse>>& uses) {
-  struct Users {
+  // Every use, grouped by file and in task order within a file (a sort of one small record
+  // a use, not a tree node a file: lists of thousands of FILEs are planned in little memory).
+  struct Use {
+    const FileUse* use;
+    size_t task;
+  };
+  std::vector<Use> all;
+  size_t count = 0;
+  for (const std::vector<FileUse>& list : uses) count += list.size();
+  all.reserve(count);
+  for (size_t task = 0; task < uses.size(); ++task) {
+    for (const FileUse& use : uses[task]) all.push_back({&use, task});
+  }
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Use& a, const Use& b) { return a.use->file < b.use->file; });
+  std::vector<std::vector<size_t>> waits(uses.size());
+  std::vector<size_t> readersSince;  // of the file at hand, after its last writer
+  for (size_t k = 0; k < all.size(); ++k) {
+    if (k == 0 || all[k - 1].use->file != all[k].use->file) readersSince.clear();
     bool written = false;
     size_t lastWriter = 0;
-    std::vector<size_t> readersSince;  // readers after the last writer
-  };
-  std::map<FileIdentity, Users> files;
-  std::vector<std::vector<size_t>> waits(uses.size());
-  for (size_t task = 0; task < uses.size(); ++task) {
-    std::vector<size_t>& wait = waits[task];
-    for (const FileUse& use : uses[task]) {
-      Users& users = files[use.file];
-      if (users.written) wait.push_back(users.lastWriter);
-      if (use.writes) {
-        wait.insert(wait.end(), users.readersSince.begin(), users.readersSince.end());
-        users.written = true;
-        users.lastWriter = task;
-        users.readersSince.clear();
+    for (; k < all.size(); ++k) {
+      const Use& u = all[k];
+      std::vector<size_t>& wait = waits[u.task];
+      if (written) wait.push_back(lastWriter);
+      if (u.use->writes) {
+        wait.insert(wait.end(), readersSince.begin(), readersSince.end());
+        written = true;
+        lastWriter = u.task;
+        readersSince.clear();
       } else {
-        users.readersSince.push_back(task);
+        readersSince.push_back(u.task);
       }
+      if (k + 1 == all.size() || all[k + 1].use->file != u.use->file) break;
     }
+  }
+  for (size_t task = 0; task < waits.size(); ++task) {
+    std::vector<size_t>& wait = waits[task];
     std::sort(wait.begin(), wait.end());
     wait.erase(std::unique(wait.begin(), wait.end()), wait.end());
     wait.erase(std::remove(wait.begin(), wait.end(), task), wait.end());

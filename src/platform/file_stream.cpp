@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/large_buffer.h"
+
 namespace {
 
 // Input is read from the file in pieces that grow from one block up to this size behind
@@ -19,6 +21,11 @@ constexpr unsigned ReadAheadBytes = 128 * 1024;
 constexpr unsigned OutputBlockBytes = FontFileOutputBlockBytes;
 // A skip at least this long past what has been read seeks on a regular file.
 constexpr long SeekWorthBytes = 4 * FontStreamBlockSize;
+
+struct OwnPagesDeleter {
+  void operator()(uint8_t* block) const { FreeOwnPages(block, OutputBlockBytes); }
+};
+using OwnPagesPtr = std::unique_ptr<uint8_t[], OwnPagesDeleter>;
 
 struct FileStreamSource : FontStreamSource {
   explicit FileStreamSource(FileHandle h) : handle(h) {}
@@ -32,7 +39,8 @@ struct FileStreamSource : FontStreamSource {
   bool ended = false;                       // a read found the end of the file
   int seekable = -1;                        // unknown, 0 or 1: a regular file
   uint64_t fileSize = 0;                    // of a seekable file, when first looked at
-  std::unique_ptr<uint8_t[]> output;        // an output stream's block
+  OwnPagesPtr output;                       // an output stream's block
+  bool shortRead = false;                   // the last read returned less than asked
 };
 
 FileStreamSource& SourceOf(FontStream& stream) {
@@ -55,24 +63,42 @@ unsigned ReadFromFile(FontStream& stream, FileStreamSource& source, uint8_t* to,
   const int got = ReadFileHandle(source.handle, to, count);
   if (ReadFailed(stream, got)) return 0;
   if (got == 0) source.ended = true;
+  source.shortRead = static_cast<unsigned>(got) < count;
   return static_cast<unsigned>(got);
 }
 
+enum class ReadAhead { Held, ReadStraight, Ended };
+
+// Refills the read-ahead when it is empty. ReadStraight when this read should go straight
+// to its destination instead: a read of count or fewer bytes (the first block, and the
+// first after a seek), one after a short read (a file's end, most likely, which needs no
+// read-ahead), or one without the memory for it. Ended at the end of the data or after a
+// failed read.
+ReadAhead LoadReadAhead(FontStream& stream, FileStreamSource& source, unsigned count) {
+  if (source.aheadStart != source.aheadEnd) return ReadAhead::Held;
+  const unsigned size = source.nextRead;
+  source.nextRead = std::min(2 * size, ReadAheadBytes);
+  if (size <= count || (source.shortRead && !source.ahead)) return ReadAhead::ReadStraight;
+  if (!source.ahead) source.ahead.reset(new (std::nothrow) uint8_t[ReadAheadBytes]);
+  if (!source.ahead) return ReadAhead::ReadStraight;
+  const unsigned got = ReadFromFile(stream, source, source.ahead.get(), size);
+  if (got == 0) return ReadAhead::Ended;
+  source.aheadStart = 0;
+  source.aheadEnd = got;
+  return ReadAhead::Held;
+}
+
 // Up to count bytes of the input into to: from the read-ahead, which is refilled when it
-// runs empty; reads of one block go straight into to, as do all reads when the read-ahead
-// cannot be allocated. 0 at the end of the data or after a failed read.
+// runs empty, or straight from the file. 0 at the end of the data or after a failed read.
 unsigned TakeInput(FontStream& stream, uint8_t* to, unsigned count) {
   FileStreamSource& source = SourceOf(stream);
-  if (source.aheadStart == source.aheadEnd) {
-    const unsigned size = source.nextRead;
-    source.nextRead = std::min(2 * size, ReadAheadBytes);
-    if (size <= count) return ReadFromFile(stream, source, to, count);
-    if (!source.ahead) source.ahead.reset(new (std::nothrow) uint8_t[ReadAheadBytes]);
-    if (!source.ahead) return ReadFromFile(stream, source, to, count);
-    const unsigned got = ReadFromFile(stream, source, source.ahead.get(), size);
-    if (got == 0) return 0;
-    source.aheadStart = 0;
-    source.aheadEnd = got;
+  switch (LoadReadAhead(stream, source, count)) {
+    case ReadAhead::ReadStraight:
+      return ReadFromFile(stream, source, to, count);
+    case ReadAhead::Ended:
+      return 0;
+    case ReadAhead::Held:
+      break;
   }
   const unsigned take = std::min(count, source.aheadEnd - source.aheadStart);
   std::memcpy(to, source.ahead.get() + source.aheadStart, take);
@@ -81,7 +107,26 @@ unsigned TakeInput(FontStream& stream, uint8_t* to, unsigned count) {
 }
 
 int FileRefill(FontStream& stream, int) {
+  FileStreamSource& source = SourceOf(stream);
   int32_t filled = 0;
+  switch (LoadReadAhead(stream, source, FontStreamBlockSize)) {
+    case ReadAhead::Held: {
+      // Handed out where it lies, as the block: no copy into the record's block.
+      uint8_t* const first = source.ahead.get() + source.aheadStart;
+      const unsigned n = source.aheadEnd - source.aheadStart;
+      source.aheadStart = source.aheadEnd;
+      stream.cursor = first + 1;
+      stream.remaining = static_cast<int32_t>(n - 1);
+      return first[0];
+    }
+    case ReadAhead::Ended:
+      return HandOutBlock(stream, 0);
+    case ReadAhead::ReadStraight:
+      filled = static_cast<int32_t>(
+          ReadFromFile(stream, source, stream.bytes, static_cast<unsigned>(FontStreamBlockSize)));
+      if (filled == 0) return HandOutBlock(stream, 0);
+      break;
+  }
   while (filled < FontStreamBlockSize) {
     const unsigned got = TakeInput(stream, stream.bytes + filled,
                                    static_cast<unsigned>(FontStreamBlockSize - filled));
@@ -239,7 +284,7 @@ FontStreamPtr CreateFontStreamOnHandle(FileHandle handle) {
   FontStreamPtr stream = MakeHandleStream(handle, WriteOut, nullptr, OutputClose);
   if (!stream) return stream;
   // Without the large block the stream writes a record's block at a time.
-  SourceOf(*stream).output.reset(new (std::nothrow) uint8_t[OutputBlockBytes]);
+  SourceOf(*stream).output.reset(static_cast<uint8_t*>(AllocateOwnPages(OutputBlockBytes)));
   stream->cursor = OutputBlock(*stream);
   stream->remaining = OutputBlockSize(*stream);  // an output block starts all free
   return stream;

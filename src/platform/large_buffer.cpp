@@ -1,7 +1,9 @@
 #include "platform/large_buffer.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <new>
 
 namespace {
@@ -66,4 +68,32 @@ void PrefaultForWriting(const void* start, size_t bytes) noexcept {
   (void)start;
   (void)bytes;
 #endif
+}
+
+void* AllocateOwnPages(size_t bytes) noexcept {
+  if (!MapLargeBuffers) return ::operator new(bytes != 0 ? bytes : 1, std::nothrow);
+  void* area = ::mmap(nullptr, bytes != 0 ? bytes : 1, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return area == MAP_FAILED ? nullptr : area;
+}
+
+void FreeOwnPages(void* buffer, size_t bytes) noexcept {
+  if (buffer == nullptr) return;
+  if (!MapLargeBuffers) {
+    ::operator delete(buffer);
+    return;
+  }
+  ::munmap(buffer, bytes != 0 ? bytes : 1);
+}
+
+void ReturnFreedMemory(size_t keepAtTop) noexcept {
+  // The sanitizers' allocator keeps its own heap, which this would not reach. The count of
+  // free bytes includes pages already given back, so only a rise since the last time
+  // means new pages to give: a small font's few freed pages are not worth the calls.
+  if (!MapLargeBuffers) return;
+  static std::atomic<size_t> freeAtLastTrim{0};
+  const struct mallinfo2 heap = ::mallinfo2();
+  const size_t inside = heap.fordblks - heap.keepcost;
+  const size_t before = freeAtLastTrim.exchange(inside);
+  if (inside >= before + (size_t{128} << 10)) ::malloc_trim(keepAtTop);
 }

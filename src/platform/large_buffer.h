@@ -18,10 +18,21 @@ void* AllocateLargeBuffer(size_t bytes) noexcept;
 // Frees what AllocateLargeBuffer gave for the same bytes.
 void FreeLargeBuffer(void* buffer, size_t bytes) noexcept;
 
+// Room for bytes in a mapping of its own, so that freeing it gives its pages back at once
+// and it leaves no hole in the heap: for a stream's block of a few hundred KiB, taken and
+// given back once per file. Null when memory ran out.
+void* AllocateOwnPages(size_t bytes) noexcept;
+void FreeOwnPages(void* buffer, size_t bytes) noexcept;
+
 // Faults in the whole pages inside [start, start + bytes) for writing, in one call: a
 // vector about to be filled takes its pages at once, not one fault per 4 KiB page. Only a
 // hint; below 256 KiB, or where the system lacks it, nothing happens.
 void PrefaultForWriting(const void* start, size_t bytes) noexcept;
+
+// Gives the whole free pages inside the allocator's heap back to the system when there are
+// enough of them, keeping up to keepAtTop bytes at its end for what is allocated next: what
+// a reader freed at its end would otherwise stay resident beside the writer's buffers.
+void ReturnFreedMemory(size_t keepAtTop) noexcept;
 
 // A vector allocator over those buffers whose resize leaves new elements unset, for
 // buffers that are written before they are read.

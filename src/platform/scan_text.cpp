@@ -110,11 +110,6 @@ bool ReadInteger(Source& in, int& c, unsigned base, int64_t width, uint32_t& val
   return digits;
 }
 
-locale_t CLocale() {
-  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
-}
-
 // Sign, digits, point, digits, exponent: the text a decimal floating-point number can have.
 template <class Source>
 bool ReadFloating(Source& in, int& c, int64_t width, const ScanArg* target) {
@@ -314,6 +309,11 @@ int Scan(Source& in, const char* format, std::span<const ScanArg> args) {
 }
 
 }  // namespace
+
+locale_t CLocale() {
+  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return locale;
+}
 
 int ScanStreamArgs(TextStream& stream, const char* format, std::span<const ScanArg> args) {
   if (!(stream.flags & TextReadable)) return -1;

@@ -17,6 +17,8 @@
 // that is too small keeps what fits (with its NUL); the rest of the field is still read.
 // A target of the wrong kind for its conversion, or a missing one, ends the scan there.
 // The result is the number of fields stored, or -1 when the input ended before the first.
+#include <locale.h>
+
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,9 @@
 #include <type_traits>
 
 #include "platform/text_stream.h"
+
+// The "C" locale, for numbers that must read the same whatever the user's locale.
+locale_t CLocale();
 
 enum class ScanArgKind : uint8_t { None, Integer, Float, Double, Character, Buffer, String };
 

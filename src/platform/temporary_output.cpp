@@ -21,15 +21,15 @@ constexpr int MaxLinkHops = 40;  // the kernel's own limit for one path
 // storage and a lock-free state per entry, so the handler takes no lock and allocates
 // nothing. Only a live entry's file is removed there.
 enum LiveNameState : int { EntryFree, EntryReserved, EntryLive };
+// All zero at the start, so the table lies in untouched memory until a file is made.
 struct LiveName {
   std::atomic<int> state{EntryFree};
-  int directory = -1;  // the descriptor the file was made in
+  int directory = 0;  // the descriptor the file was made in, once live
   char name[NAME_MAX + 1] = {};
   char path[PATH_MAX] = {};  // as the watcher is told
 };
 static_assert(std::atomic<int>::is_always_lock_free);
 constexpr int LiveNameCount = 16;
-// Set when the program is loaded: the 70 KB are not written at every start.
 constinit LiveName liveNames[LiveNameCount];
 
 constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};

@@ -50,13 +50,33 @@ TEST(BdfScan, FloatFields) {
     const char* rest;
   };
   const float inf = INFINITY;
+  const std::string zeros12 = std::string(80, '0') + "12.5 1";
+  const std::string tiny = "0." + std::string(80, '0') + "5";
   const Case cases[] = {
-      {"12 75", true, 12.0f, " 75"}, {" 12.5x", true, 12.5f, "x"},  {".5", true, 0.5f, ""},
-      {"7.", true, 7.0f, ""},        {"+1e1 2", true, 10.0f, " 2"}, {"-2.5E-1", true, -0.25f, ""},
-      {"3e", true, 3.0f, "e"},       {"3e+", true, 3.0f, "e+"},     {"1e40", true, inf, ""},
-      {"-1e40", true, -inf, ""},     {"1e-60", true, 0.0f, ""},     {"0.1", true, 0.1f, ""},
-      {"inf", false, 0, ""},         {"nan", false, 0, ""},         {"0x10", true, 0.0f, "x10"},
-      {".", false, 0, ""},           {"-", false, 0, ""},           {"", false, 0, ""},
+      {"12 75", true, 12.0f, " 75"},
+      {" 12.5x", true, 12.5f, "x"},
+      {".5", true, 0.5f, ""},
+      {"7.", true, 7.0f, ""},
+      {"+1e1 2", true, 10.0f, " 2"},
+      {"-2.5E-1", true, -0.25f, ""},
+      {"3e", true, 3.0f, "e"},
+      {"3e+", true, 3.0f, "e+"},
+      {"1e40", true, inf, ""},
+      {"-1e40", true, -inf, ""},
+      {"1e-60", true, 0.0f, ""},
+      {"0.1", true, 0.1f, ""},
+      {"inf", false, 0, ""},
+      {"nan", false, 0, ""},
+      {"0x10", true, 0.0f, "x10"},
+      {".", false, 0, ""},
+      {"-", false, 0, ""},
+      {"", false, 0, ""},
+      // Tiny values are kept, not rounded to zero; past the largest float is infinite.
+      {"1e-40", true, 1e-40f, ""},
+      {"3.4028236e38", true, inf, ""},
+      // Numbers longer than a line's usual fields.
+      {zeros12.c_str(), true, 12.5f, " 1"},
+      {tiny.c_str(), true, 0.0f, ""},
   };
   for (const Case& c : cases) {
     BdfCursor cursor{c.text, c.text + std::strlen(c.text)};
