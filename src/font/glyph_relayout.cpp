@@ -205,7 +205,13 @@ void RelayoutGlyphImage(const uint8_t* source, const GlyphFormat& from, uint8_t*
 }
 
 GlyphRelayout PlanGlyphRelayout(const GlyphFormat& from, const GlyphFormat& to) {
-  GlyphRelayout plan{from, to, {}, {}, static_cast<uint8_t>(UnitOrderOf(to, 4).unit)};
+  GlyphRelayout plan{from,
+                     to,
+                     {},
+                     {},
+                     static_cast<uint8_t>(UnitOrderOf(to, 4).unit),
+                     RowPaddingOf(from.glyphPad),
+                     RowPaddingOf(to.glyphPad)};
   const bool reorders = UnitOrderOf(from, 4).unit != 1;
   for (size_t k = 0; k < 8; ++k) {
     const uint8_t trim = k != 0 ? static_cast<uint8_t>(0xFF << (8 - k)) : uint8_t{0xFF};

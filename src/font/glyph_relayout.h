@@ -24,6 +24,8 @@ struct GlyphRelayout {
   GlyphRowCopy shortRows[8];  // by data bytes less one; null when the source reorders units
   uint8_t lastMasks[8];       // by width % 8
   uint8_t targetUnit;         // the units the target reorders, 1 for none
+  RowPadding fromPadding;
+  RowPadding toPadding;
 };
 
 GlyphRelayout PlanGlyphRelayout(const GlyphFormat& from, const GlyphFormat& to);
@@ -37,10 +39,10 @@ inline void RelayoutGlyphImage(const GlyphRelayout& plan, const uint8_t* source,
   const int32_t dataBytes = (width + 7) >> 3;
   if (rows > 0 && dataBytes >= 1 && dataBytes <= 8 && plan.shortRows[0] != nullptr) {
     plan.shortRows[dataBytes - 1](source,
-                                  static_cast<size_t>(PaddedRowBytes(width, plan.from.glyphPad)),
+                                  static_cast<size_t>(PaddedRowBytes(width, plan.fromPadding)),
                                   target, rows, plan.lastMasks[width & 7]);
     if (plan.targetUnit != 1) {
-      ReverseGlyphUnits(target, int64_t{PaddedRowBytes(width, plan.to.glyphPad)} * rows,
+      ReverseGlyphUnits(target, int64_t{PaddedRowBytes(width, plan.toPadding)} * rows,
                         plan.targetUnit);
     }
     return;

@@ -165,7 +165,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   for (uint32_t i = 0; i < count; ++i) {
     Glyph& glyph = bitmapFont.glyphs[i];
     const CharMetrics& m = glyph.glyphMetrics;
-    const uint64_t bytes = static_cast<uint64_t>(GlyphImageBytes(m, layout.glyphPad));
+    const uint64_t bytes = static_cast<uint64_t>(GlyphImageBytes(m, relayout.fromPadding));
     const uint32_t offset = PcfLoad32(offsets + uint64_t{i} * 4, c.msbFirst);
     if (offset > dataBytes || bytes > dataBytes - offset) {
       return RefusePcf(source, "the image of glyph " + std::to_string(i) + " (offset " +
@@ -173,7 +173,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
                                    " bytes) lies outside the bitmap data of " +
                                    std::to_string(dataBytes) + " bytes");
     }
-    const int64_t targetBytes = GlyphImageBytes(m, target.glyphPad);
+    const int64_t targetBytes = GlyphImageBytes(m, relayout.toPadding);
     if (targetBytes <= 0) continue;
     glyph.bitmap = AllocateGlyphImage(bitmapFont.images, static_cast<size_t>(targetBytes));
     if (glyph.bitmap == nullptr) throw std::bad_alloc();

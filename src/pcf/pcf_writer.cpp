@@ -71,7 +71,7 @@ void PutMetricsTable(PcfOutput& out, PcfFormat format, int32_t glyphCount, GetMe
 
 bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
                 std::string* reason) {
-  const int32_t pad = GlyphPadChoices[format & PcfGlyphPadMask];
+  const RowPadding pad = RowPaddingOf(GlyphPadChoices[format & PcfGlyphPadMask]);
   const int32_t g = bitmapFont.glyphCount;
   PcfPut32(out, static_cast<uint32_t>(g));
   uint32_t offset = 0;
