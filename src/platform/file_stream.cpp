@@ -289,7 +289,6 @@ bool RewindRegularFile(FontStream& stream) {
   source.aheadStart = source.aheadEnd = 0;
   source.nextRead = FontStreamBlockSize;
   source.ended = false;
-  source.shortRead = false;
   stream.failure = 0;
   stream.cursor = stream.bytes;
   stream.remaining = 0;
