@@ -4,7 +4,7 @@
 # this project must not pull in.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev libisal-dev
+packages=(cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev
           libfreetype-dev unifont otf2bdf pcf2bdf fonts-dejavu-core fonts-dejavu-extra
           ncompress gzip fontconfig qt6-base-dev man-db desktop-file-utils kbd
           pango1.0-tools libharfbuzz-bin python3-fonttools)

@@ -276,25 +276,6 @@ bool TakeRestOfRegularFile(FontStream& stream, ByteBuffer& out, uint64_t maxByte
   return true;
 }
 
-bool IsRegularFileInput(FontStream& stream) {
-  if (stream.transferOp != FileRefill) return false;
-  struct stat st;
-  return ::fstat(SourceOf(stream).handle, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool RewindRegularFile(FontStream& stream) {
-  if (!IsRegularFileInput(stream)) return false;
-  FileStreamSource& source = SourceOf(stream);
-  if (::lseek(source.handle, 0, SEEK_SET) != 0) return false;
-  source.aheadStart = source.aheadEnd = 0;
-  source.nextRead = FontStreamBlockSize;
-  source.ended = false;
-  stream.failure = 0;
-  stream.cursor = stream.bytes;
-  stream.remaining = 0;
-  return true;
-}
-
 FontStreamPtr MakeFileInputStream(FileHandle handle) {
   return MakeHandleStream(handle, FileRefill, FileSkip, FileClose);
 }

@@ -20,12 +20,6 @@ FontStreamPtr MakeFileInputStream(FileHandle handle);
 // any other stream. A read error ends what is taken and stays on the stream. Allocation
 // failure comes out as std::bad_alloc, before anything is taken.
 bool TakeRestOfRegularFile(FontStream& stream, ByteBuffer& out, uint64_t maxBytes);
-// Whether stream is an input stream over a regular file, which RewindRegularFile can take
-// back to its first byte.
-bool IsRegularFileInput(FontStream& stream);
-// Takes such a stream back to the file's first byte, with nothing read or failed yet;
-// false (the stream as it was) for any other stream or when the seek fails.
-bool RewindRegularFile(FontStream& stream);
 // Output stream over an already open handle, which the stream then owns.
 FontStreamPtr CreateFontStreamOnHandle(FileHandle handle);
 // For an output stream over a handle: writes out what the block holds, then closes the

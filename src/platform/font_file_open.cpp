@@ -1,7 +1,7 @@
 #include "platform/font_file_open.h"
 
 #include "platform/file_stream.h"
-#include "platform/gzip_fast.h"
+#include "platform/gzip_whole.h"
 #include "platform/lzw_stream.h"
 
 namespace {
@@ -23,7 +23,7 @@ FontStreamPtr OpenFontStreamOnHandle(FileHandle handle, FontFileCompression* com
     FontFileCompression kind;
   };
   for (Probe probe : {Probe{OpenLzwStream, FontFileCompression::Compress},
-                      Probe{OpenFastGzipStream, FontFileCompression::Gzip}}) {
+                      Probe{OpenWholeGzipStream, FontFileCompression::Gzip}}) {
     if (FontStreamPtr decoded = probe.open(file)) {
       if (compression != nullptr) *compression = probe.kind;
       return decoded;
