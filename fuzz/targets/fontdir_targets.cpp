@@ -48,7 +48,7 @@ int FuzzFontsScale(const uint8_t* data, size_t size) {
   fuzzsupport::Check(InitFontNameTable(table, 100), "name table");
   if (ReadFontsScale(fuzzsupport::ScratchDirectory(), table)) {
     for (const FontNameEntry& entry : table.entries) {
-      fuzzsupport::Check(FindFontFile(table, entry.name.c_str()) != nullptr,
+      fuzzsupport::Check(FindFontFile(table, entry.name.data()) != nullptr,
                          "an entry's own name finds a file");
     }
   }

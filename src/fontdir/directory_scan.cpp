@@ -33,6 +33,31 @@ struct BaseNameBuckets {
   std::unordered_map<std::string, std::pair<size_t, size_t>> index;  // bucket, place in it
 };
 
+// The kept files in the order they are read, held while the fonts are read: per file 8
+// bytes and its name, where the nodes took about 130.
+struct FilesToRead {
+  std::vector<const FontFileType*> types;
+  std::string names;  // each followed by a NUL, in the order of types
+};
+
+FilesToRead ListFilesToRead(const BaseNameBuckets& collected) {
+  FilesToRead files;
+  size_t count = 0, bytes = 0;
+  for (const std::vector<BaseNameNode>& bucket : collected.buckets) {
+    count += bucket.size();
+    for (const BaseNameNode& node : bucket) bytes += node.fileName.size() + 1;
+  }
+  files.types.reserve(count);
+  files.names.reserve(bytes);
+  for (const std::vector<BaseNameNode>& bucket : collected.buckets) {
+    for (const BaseNameNode& node : bucket) {
+      files.types.push_back(node.type);
+      files.names.append(node.fileName.c_str(), node.fileName.size() + 1);
+    }
+  }
+  return files;
+}
+
 // fonts.dir lines are split at white space, so a file whose name holds any could not be
 // found again from its line; such files are left out.
 bool FitsOnFontsDirLine(std::string_view name) {
@@ -139,7 +164,7 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
     PrintToStream(StandardError(), "Duplicate font names %s\n", fontName);
     PrintToStream(StandardError(), "\t%s %s\n", earlier->fileName, fileName);
     return fail(DirectoryNoteKind::DuplicateFont,
-                "the font " + fontName + " is in " + earlier->fileName + " already");
+                "the font " + fontName + " is in " + std::string(earlier->fileName) + " already");
   }
   if (!AddFontFileEntry(table, fontName.c_str(), fileName))
     return fail(DirectoryNoteKind::FileFailed, "out of memory");
@@ -157,25 +182,33 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table,
       if (notes != nullptr) notes->push_back({DirectoryNoteKind::DirectoryUnlisted, {}, why});
       return false;
     }
-    auto collected = std::make_unique<BaseNameBuckets>();
-    while (const DirectoryEntry* entry = NextDirectoryEntry(*listing))
-      CollectFile(*collected, entry->name, notes);
-    listing.reset();
-    std::unordered_map<std::string, std::pair<size_t, size_t>>().swap(collected->index);
+    FilesToRead files;
+    {
+      auto collected = std::make_unique<BaseNameBuckets>();
+      while (const DirectoryEntry* entry = NextDirectoryEntry(*listing))
+        CollectFile(*collected, entry->name, notes);
+      listing.reset();
+      files = ListFilesToRead(*collected);
+    }
+    // Room for every font at once: growing by steps would hold the old and the new
+    // storage together, and a copy of every entry, just when the table is largest.
+    ReserveFontNameEntries(table, files.types.size());
 
     // Once a file has failed no other is read.
     BufferReuse reuse;
-    for (const std::vector<BaseNameNode>& bucket : collected->buckets) {
-      for (const BaseNameNode& node : bucket) {
-        DirectoryBuildNote note;
-        const bool processed = ProcessFontFile(directory, node.fileName, *node.type, table,
-                                               notes != nullptr ? &note : nullptr);
-        if (!processed || (notes != nullptr && !note.file.empty())) {
-          if (notes != nullptr) notes->push_back(std::move(note));
-          if (!processed) return false;
-        }
-        YieldToPlatform();
+    std::string fileName;
+    size_t nameAt = 0;
+    for (const FontFileType* type : files.types) {
+      fileName.assign(files.names.c_str() + nameAt);
+      nameAt += fileName.size() + 1;
+      DirectoryBuildNote note;
+      const bool processed =
+          ProcessFontFile(directory, fileName, *type, table, notes != nullptr ? &note : nullptr);
+      if (!processed || (notes != nullptr && !note.file.empty())) {
+        if (notes != nullptr) notes->push_back(std::move(note));
+        if (!processed) return false;
       }
+      YieldToPlatform();
     }
     return true;
   } catch (const std::bad_alloc&) {

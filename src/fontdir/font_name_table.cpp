@@ -9,7 +9,7 @@ namespace {
 
 constexpr int32_t GrowthStep = 100;  // the table grows by whole steps, not by doubling
 
-bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string::npos; }
 
 }  // namespace
 
@@ -27,6 +27,18 @@ bool InitFontNameTable(FontNameTable& table, int32_t capacity) {
   return true;
 }
 
+bool ReserveFontNameEntries(FontNameTable& table, size_t more) {
+  try {
+    if (more > table.entries.max_size() - table.entries.size()) return false;
+    table.entries.reserve(table.entries.size() + more);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+}
+
 const FontNameEntry* AddFontNameEntry(FontNameTable& table, FontNameEntry entry) {
   if (entry.length < 0) return nullptr;
   // The name is the template's first length characters, up to a NUL.
@@ -42,10 +54,12 @@ const FontNameEntry* AddFontNameEntry(FontNameTable& table, FontNameEntry entry)
       }
       table.capacity += GrowthStep;
     }
-    if (length < entry.name.size()) entry.name.resize(length);
+    entry.name = KeepText(table.texts, entry.name.substr(0, length));
+    entry.fileName = KeepText(table.texts, entry.fileName);
     entry.length = static_cast<int16_t>(entry.name.size());
     // An earlier entry of the same name keeps its place in the index.
-    table.firstByName.try_emplace(entry.name, static_cast<int32_t>(table.entries.size()));
+    AddToFontNameIndex(table.firstByName, table.entries, entry.name,
+                       static_cast<int32_t>(table.entries.size()));
     table.entries.push_back(std::move(entry));  // storage is reserved: this cannot throw
     return &table.entries.back();
   } catch (const std::bad_alloc&) {
@@ -61,7 +75,7 @@ bool AddFontFileEntry(FontNameTable& table, const char* fontName, const std::str
   if (length > MaxFontNameEntryLength) return false;
   try {
     FontNameEntry entry;
-    entry.name.assign(fontName, length);
+    entry.name = std::string_view(fontName, length);
     entry.length = static_cast<int16_t>(length);
     entry.dashCount = static_cast<int16_t>(CountDashes(fontName, length));
     entry.fileName = fileName;
@@ -71,17 +85,16 @@ bool AddFontFileEntry(FontNameTable& table, const char* fontName, const std::str
   }
 }
 
-const FontNameEntry* FindFontNameExactly(const FontNameTable& table, const std::string& name) {
-  auto found = table.firstByName.find(name);
-  return found == table.firstByName.end() ? nullptr
-                                          : &table.entries[static_cast<size_t>(found->second)];
+const FontNameEntry* FindFontNameExactly(const FontNameTable& table, std::string_view name) {
+  const int32_t place = FindInFontNameIndex(table.firstByName, table.entries, name);
+  return place < 0 ? nullptr : &table.entries[static_cast<size_t>(place)];
 }
 
 const FontNameEntry* FindFontNameEntry(const FontNameTable& table, const FontNameEntry& pattern) {
   // Without wildcards the pattern rule is byte-for-byte equality.
   if (!HasWildcard(pattern.name)) return FindFontNameExactly(table, pattern.name);
   for (const FontNameEntry& entry : table.entries) {
-    if (MatchFontNamePattern(pattern.name.c_str(), pattern.dashCount, entry.name.c_str(),
+    if (MatchFontNamePattern(pattern.name.data(), pattern.dashCount, entry.name.data(),
                              entry.dashCount)) {
       return &entry;
     }
@@ -89,13 +102,13 @@ const FontNameEntry* FindFontNameEntry(const FontNameTable& table, const FontNam
   return nullptr;
 }
 
-const std::string* FindFontFile(const FontNameTable& table, const char* fontName,
-                                bool* outOfMemory) {
+const std::string_view* FindFontFile(const FontNameTable& table, const char* fontName,
+                                     bool* outOfMemory) {
   if (outOfMemory != nullptr) *outOfMemory = false;
   if (fontName == nullptr) return nullptr;
   try {
     FontNameEntry pattern;
-    pattern.name = fontName;
+    pattern.name = fontName;  // followed by its NUL
     pattern.length = static_cast<int16_t>(pattern.name.size());
     pattern.dashCount = static_cast<int16_t>(CountDashes(fontName, pattern.name.size()));
     const FontNameEntry* entry = FindFontNameEntry(table, pattern);

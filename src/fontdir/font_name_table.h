@@ -4,14 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "fontdir/font_name_index.h"
+#include "fontdir/text_arena.h"
+
+// The texts of a table's entries lie in its arena, each followed by a NUL.
 struct FontNameEntry {
-  std::string name;       // the font name, up to its first NUL
-  int16_t length = 0;     // characters of name
-  int16_t dashCount = 0;  // '-' characters in name
-  std::string fileName;   // relative to the directory
+  std::string_view name;      // the font name, up to its first NUL
+  int16_t length = 0;         // characters of name
+  int16_t dashCount = 0;      // '-' characters in name
+  std::string_view fileName;  // relative to the directory
 };
 
 struct FontNameTable {
@@ -19,7 +23,8 @@ struct FontNameTable {
   int32_t capacity = 0;                // entries storage is reserved for; grows by 100
   // The first entry of each name, so that a lookup without wildcards costs no walk over
   // the table; it answers exactly as the walk would.
-  std::unordered_map<std::string, int32_t> firstByName;
+  FontNameIndex firstByName;
+  TextArena texts;  // the names and file names of the entries
 };
 
 // Names longer than this do not fit the 16-bit length.
@@ -27,21 +32,24 @@ constexpr size_t MaxFontNameEntryLength = 32767;
 
 // Capacity 0 reserves nothing. False when memory runs out.
 bool InitFontNameTable(FontNameTable& table, int32_t capacity);
-// Takes the template's name, length, dash count and file name. The stored entry, or null
+// Storage for more entries beyond those held, taken at once (the steps above then need no
+// copying); false when memory ran out, which leaves the table as it was.
+bool ReserveFontNameEntries(FontNameTable& table, size_t more);
+// Copies the template's name, length, dash count and file name. The stored entry, or null
 // when memory ran out (the table is then as it was).
 const FontNameEntry* AddFontNameEntry(FontNameTable& table, FontNameEntry entry);
 // Copies fontName (up to its NUL) and fileName into a new entry. False when memory ran out
 // or the name is too long for an entry.
 bool AddFontFileEntry(FontNameTable& table, const char* fontName, const std::string& fileName);
 // The first entry that pattern matches (its name holding '*' or '?' makes it a pattern,
-// any other name must be equal), or null.
+// any other name must be equal), or null. The pattern's name must be followed by a NUL.
 const FontNameEntry* FindFontNameEntry(const FontNameTable& table, const FontNameEntry& pattern);
 // The first entry whose name is exactly name, '*' and '?' being plain characters, or null.
-const FontNameEntry* FindFontNameExactly(const FontNameTable& table, const std::string& name);
+const FontNameEntry* FindFontNameExactly(const FontNameTable& table, std::string_view name);
 // The file name of the first entry matching fontName, or null: then *outOfMemory, when
 // given, tells whether the lookup ran out of memory rather than found nothing.
-const std::string* FindFontFile(const FontNameTable& table, const char* fontName,
-                                bool* outOfMemory = nullptr);
+const std::string_view* FindFontFile(const FontNameTable& table, const char* fontName,
+                                     bool* outOfMemory = nullptr);
 void FreeFontNameTable(FontNameTable& table);
 
 // Both texts end at their NUL. patternDashes is the number of dashes the pattern still

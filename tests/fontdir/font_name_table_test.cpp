@@ -51,7 +51,7 @@ TEST(FontNameTable, LookupGivesTheEarliestMatchAndIsCaseSensitive) {
   ASSERT_TRUE(AddFontFileEntry(table, "-misc-fixed-bold", "second.pcf"));
   ASSERT_TRUE(AddFontFileEntry(table, "-misc-fixed-medium", "again.pcf"));
 
-  const std::string* file = FindFontFile(table, "-misc-fixed-medium");
+  const std::string_view* file = FindFontFile(table, "-misc-fixed-medium");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(*file, "first.pcf");
   file = FindFontFile(table, "-misc-*");
@@ -202,16 +202,43 @@ TEST(FontNameTable, IndexedLookupAgreesWithTheWalk) {
     const std::string name = randomName();
     const FontNameEntry* walked = nullptr;
     for (const FontNameEntry& entry : table.entries) {
-      if (MatchFontNamePattern(name.c_str(), -1, entry.name.c_str(), entry.dashCount)) {
+      if (MatchFontNamePattern(name.c_str(), -1, entry.name.data(), entry.dashCount)) {
         walked = &entry;
         break;
       }
     }
-    const std::string* file = FindFontFile(table, name.c_str());
+    const std::string_view* file = FindFontFile(table, name.c_str());
     ASSERT_EQ(file != nullptr, walked != nullptr) << name;
     if (file != nullptr) {
       EXPECT_EQ(*file, walked->fileName) << name;
     }
+  }
+}
+
+// The texts of the entries are packed into blocks; long ones take blocks of their own.
+// Each stays where it was put, followed by a NUL, however many entries come after it.
+TEST(FontNameTable, EveryEntryKeepsItsTextsWhateverTheirLength) {
+  FontNameTable table;
+  ASSERT_TRUE(InitFontNameTable(table, 0));
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) {
+    const size_t lengths[] = {1, 8191, 8193, 20000, 40};
+    std::string name(lengths[i % 5], static_cast<char>('a' + i % 26)), file = "f";
+    name += std::to_string(i);
+    file += std::to_string(i);
+    names.push_back(name);
+    ASSERT_TRUE(AddFontFileEntry(table, name.c_str(), file));
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    const FontNameEntry& entry = table.entries[i];
+    ASSERT_EQ(entry.name, names[i]) << i;
+    EXPECT_EQ(entry.name.data()[entry.name.size()], '\0') << i;
+    std::string file = "f";
+    file += std::to_string(i);
+    EXPECT_EQ(entry.fileName, file) << i;
+    const std::string_view* found = FindFontFile(table, names[i].c_str());
+    ASSERT_NE(found, nullptr) << i;
+    EXPECT_EQ(*found, entry.fileName) << i;
   }
 }
 
