@@ -60,3 +60,39 @@ inline void BytePutBytes(ByteWriter& out, const uint8_t* bytes, uint32_t n) {
   if (FontStreamPutBytes(out.stream, bytes, static_cast<long>(n)) < 0) out.failed = true;
   out.position += n;
 }
+
+// A field stored at p in the given byte order, for records put straight into the block.
+inline void ByteStore16(uint8_t* p, uint32_t value, bool msbFirst) {
+  const uint8_t hi = static_cast<uint8_t>(value >> 8), lo = static_cast<uint8_t>(value);
+  p[0] = msbFirst ? hi : lo;
+  p[1] = msbFirst ? lo : hi;
+}
+inline void ByteStore32(uint8_t* p, uint32_t value, bool msbFirst) {
+  ByteStore16(p + (msbFirst ? 0 : 2), value >> 16, msbFirst);
+  ByteStore16(p + (msbFirst ? 2 : 0), value & 0xFFFF, msbFirst);
+}
+
+// Puts count records of Bytes bytes, fill(i, p) writing record i at p in order: as many
+// at a time as the block has room for before its last free place, with one test for all
+// of them; a record that would reach that place goes through BytePutField.
+template <size_t Bytes, typename Fill>
+inline void BytePutRecords(ByteWriter& out, uint32_t count, Fill fill) {
+  FontStream& s = out.stream;
+  uint32_t i = 0;
+  while (i < count) {
+    const uint32_t room = s.remaining > 0 ? static_cast<uint32_t>(s.remaining - 1) / Bytes : 0;
+    const uint32_t n = count - i < room ? count - i : room;
+    if (n == 0) {
+      uint8_t record[Bytes];
+      fill(i, record);
+      BytePutField(out, record);
+      ++i;
+      continue;
+    }
+    uint8_t* p = s.cursor;
+    for (uint32_t end = i + n; i < end; ++i, p += Bytes) fill(i, p);
+    s.cursor = p;
+    s.remaining -= static_cast<int32_t>(n * Bytes);
+    out.position += static_cast<uint32_t>(n * Bytes);
+  }
+}

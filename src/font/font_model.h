@@ -10,20 +10,25 @@
 #include "font/glyph_names.h"
 #include "font/status.h"
 
+// The rounding of image rows to one glyph pad, worked out once for loops over many glyphs:
+// a row's bytes rounded up to whole pads, or 0 for a pad that does not exist.
+struct RowPadding {
+  int32_t round = 0;
+  int32_t mask = 0;
+};
+
+inline RowPadding RowPaddingOf(int32_t glyphPad) {
+  if (glyphPad < 1 || glyphPad > 8 || (glyphPad & (glyphPad - 1)) != 0) return RowPadding{};
+  return RowPadding{8 * glyphPad - 1, -glyphPad};
+}
+
+inline int32_t PaddedRowBytes(int32_t w, RowPadding padding) {
+  return ((w + padding.round) >> 3) & padding.mask;
+}
+
 // Byte length of an image row w pixels wide padded to glyphPad bytes (0 for another pad).
 inline int32_t PaddedRowBytes(int32_t w, int32_t glyphPad) {
-  switch (glyphPad) {
-    case 1:
-      return (w + 7) >> 3;
-    case 2:
-      return ((w + 15) >> 3) & ~1;
-    case 4:
-      return ((w + 31) >> 3) & ~3;
-    case 8:
-      return ((w + 63) >> 3) & ~7;
-    default:
-      return 0;
-  }
+  return PaddedRowBytes(w, RowPaddingOf(glyphPad));
 }
 
 struct CharMetrics {

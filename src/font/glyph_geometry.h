@@ -15,16 +15,22 @@ inline int32_t GlyphRowBytes(const CharMetrics& m, int32_t glyphPad) {
 // Byte length of an image with these metrics: rows x padded row bytes, or 0 when the box
 // has no rows or no row bytes (also for boxes of negative size). At most 65534 x 8192, so
 // it fits 32 bits; the wide type spares callers a cast before they multiply further.
-inline int64_t GlyphImageBytes(const CharMetrics& m, int32_t glyphPad) {
+inline int64_t GlyphImageBytes(const CharMetrics& m, RowPadding padding) {
   const int64_t rows = int64_t{m.ascent} + m.descent;
-  const int64_t rowBytes = GlyphRowBytes(m, glyphPad);
+  const int64_t rowBytes = PaddedRowBytes(int32_t{m.rightBearing} - m.leftBearing, padding);
   if (rows <= 0 || rowBytes <= 0) return 0;
   return rows * rowBytes;
+}
+inline int64_t GlyphImageBytes(const CharMetrics& m, int32_t glyphPad) {
+  return GlyphImageBytes(m, RowPaddingOf(glyphPad));
 }
 
 // Adds one box's image bytes at each glyph pad to the four totals.
 inline void AddGlyphImageBytesByPad(int64_t totals[4], const CharMetrics& m) {
-  for (int p = 0; p < 4; ++p) totals[p] += GlyphImageBytes(m, GlyphPadChoices[p]);
+  const int32_t width = int32_t{m.rightBearing} - m.leftBearing;
+  const int64_t rows = int64_t{m.ascent} + m.descent;
+  if (rows <= 0 || width <= 0) return;  // no bytes at any pad
+  for (int p = 0; p < 4; ++p) totals[p] += rows * PaddedRowBytes(width, GlyphPadChoices[p]);
 }
 
 // Columns and rows of the code rectangle; 0 when no glyph has a code (the range 256..0).

@@ -24,13 +24,7 @@ uint8_t* NewBlock(GlyphImageStore& store, size_t bytes) {
 
 }  // namespace
 
-uint8_t* AllocateGlyphImage(GlyphImageStore& store, size_t bytes) {
-  if (bytes <= store.left) {
-    uint8_t* image = store.next;
-    store.next += bytes;
-    store.left -= bytes;
-    return image;
-  }
+uint8_t* AllocateGlyphImageBlock(GlyphImageStore& store, size_t bytes) {
   if (store.nextBlockBytes == 0) store.nextBlockBytes = FirstBlockBytes;
   // An image larger than a quarter block gets a block of its own; the current one stays open.
   if (bytes > store.nextBlockBytes / 4) return NewBlock(store, bytes);
@@ -50,6 +44,8 @@ bool ReserveGlyphImages(GlyphImageStore& store, size_t bytes) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  // Below a huge page the block is small pages: taken in at once, before the images fill it.
+  PrefaultForWriting(store.reserved.data(), bytes);
   store.next = store.reserved.data();
   store.left = bytes;
   return true;

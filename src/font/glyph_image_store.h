@@ -17,9 +17,18 @@ struct GlyphImageStore {
   size_t nextBlockBytes = 0;  // 0 until the first block
 };
 
+// The slow way of AllocateGlyphImage: a new block.
+uint8_t* AllocateGlyphImageBlock(GlyphImageStore& store, size_t bytes);
+
 // Room for an image of bytes (more than 0), its contents undefined; null when memory ran
 // out. It stays valid until the store is released.
-uint8_t* AllocateGlyphImage(GlyphImageStore& store, size_t bytes);
+inline uint8_t* AllocateGlyphImage(GlyphImageStore& store, size_t bytes) {
+  if (bytes > store.left) return AllocateGlyphImageBlock(store, bytes);
+  uint8_t* image = store.next;
+  store.next += bytes;
+  store.left -= bytes;
+  return image;
+}
 
 // Makes room for images of bytes in all in one block, so that the next images up to that
 // total take no further memory: for a reader that knows what the images will take. False

@@ -71,14 +71,19 @@ bool ReadMetricsRecords(PcfFontSource& source, const PcfTocEntry& entry, const c
   out.reserve(count);
   PrefaultForWriting(out.data(), count * sizeof(Element));
   out.resize(count);
+  // The room was checked above: the records are read where they lie.
+  const uint8_t* record = c.data + c.position;
   for (Element& e : out) {
     CharMetrics& m = metricsOf(e);
     if (compressed) {
-      PcfGetCompressedMetrics(c, m);  // the room was checked above
+      PcfLoadCompressedMetrics(record, m);
+      record += CompressedMetricsBytes;
     } else {
-      PcfGetMetrics(c, m);
+      PcfLoadMetrics(record, c.msbFirst, m);
+      record += FullMetricsBytes;
     }
   }
+  c.position += uint64_t{count} * (compressed ? CompressedMetricsBytes : FullMetricsBytes);
   return true;
 }
 
@@ -126,7 +131,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   if (!SameGlyphCount(source, "bitmaps", count, bitmapFont.glyphCount)) return false;
   if (!RoomFor(source, count, 4, "bitmaps", "its image offsets")) return false;
   // The offsets are taken where they lie when the images are re-laid.
-  PcfCursor offsets = c;
+  const uint8_t* offsets = c.data + c.position;
   c.position += uint64_t{count} * 4;
   uint32_t sizes[4];
   for (uint32_t& size : sizes) {
@@ -156,24 +161,24 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
       !ReserveGlyphImages(bitmapFont.images, static_cast<size_t>(targetTotal))) {
     throw std::bad_alloc();
   }
+  const GlyphRelayout relayout = PlanGlyphRelayout(layout, target);
   for (uint32_t i = 0; i < count; ++i) {
     Glyph& glyph = bitmapFont.glyphs[i];
     const CharMetrics& m = glyph.glyphMetrics;
-    const uint64_t bytes = static_cast<uint64_t>(GlyphImageBytes(m, layout.glyphPad));
-    uint32_t offset = 0;
-    PcfGet32(offsets, offset);  // the room was checked above
+    const uint64_t bytes = static_cast<uint64_t>(GlyphImageBytes(m, relayout.fromPadding));
+    const uint32_t offset = PcfLoad32(offsets + uint64_t{i} * 4, c.msbFirst);
     if (offset > dataBytes || bytes > dataBytes - offset) {
       return RefusePcf(source, "the image of glyph " + std::to_string(i) + " (offset " +
                                    std::to_string(offset) + ", " + std::to_string(bytes) +
                                    " bytes) lies outside the bitmap data of " +
                                    std::to_string(dataBytes) + " bytes");
     }
-    const int64_t targetBytes = GlyphImageBytes(m, target.glyphPad);
+    const int64_t targetBytes = GlyphImageBytes(m, relayout.toPadding);
     if (targetBytes <= 0) continue;
     glyph.bitmap = AllocateGlyphImage(bitmapFont.images, static_cast<size_t>(targetBytes));
     if (glyph.bitmap == nullptr) throw std::bad_alloc();
-    RelayoutGlyphImage(data + offset, layout, glyph.bitmap, target,
-                       int32_t{m.rightBearing} - m.leftBearing, int32_t{m.ascent} + m.descent);
+    RelayoutGlyphImage(relayout, data + offset, glyph.bitmap, int32_t{m.rightBearing} - m.leftBearing,
+                       int32_t{m.ascent} + m.descent);
   }
   for (int p = 0; p < 4; ++p) {
     if (totals[p] > std::numeric_limits<int32_t>::max()) {
@@ -226,9 +231,10 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
   bitmapFont.encodingTable.reserve(count);
   PrefaultForWriting(bitmapFont.encodingTable.data(), count * sizeof(Glyph*));
   bitmapFont.encodingTable.assign(count, nullptr);
+  const uint8_t* indices = c.data + c.position;
+  c.position += uint64_t{count} * 2;
   for (uint32_t i = 0; i < count; ++i) {
-    uint16_t index = 0;
-    PcfGet16(c, index);
+    const uint16_t index = PcfLoad16(indices + uint64_t{i} * 2, c.msbFirst);
     if (index == 0xFFFF) {
       info.allEncoded = false;
       continue;
@@ -263,11 +269,10 @@ bool ReadPcfScalableWidths(PcfFontSource& source, const PcfTocEntry& entry, int3
     return false;
   }
   widths.resize(count);
-  for (int32_t& width : widths) {
-    uint32_t value = 0;
-    PcfGet32(c, value);
-    width = static_cast<int32_t>(value);
-  }
+  const uint8_t* values = c.data + c.position;
+  c.position += uint64_t{count} * 4;
+  for (size_t i = 0; i < count; ++i)
+    widths[i] = static_cast<int32_t>(PcfLoad32(values + i * 4, c.msbFirst));
   return true;
 }
 
@@ -277,14 +282,14 @@ namespace {
 // font's own layout: taken in one piece. Those are exactly the pools in which every name
 // after the first begins just after a zero byte and the zero bytes up to the last name's
 // end are one per name. False, with names unfinished, for any other pool.
-bool TakeNamePoolWhole(PcfCursor offsets, const uint8_t* pool, uint32_t poolSize, uint32_t count,
-                       GlyphNames& names) {
+bool TakeNamePoolWhole(const PcfCursor& offsets, const uint8_t* pool, uint32_t poolSize,
+                       uint32_t count, GlyphNames& names) {
   if (count == 0) return false;
   names.starts.resize(count);
   uint32_t previous = 0;
+  const uint8_t* offsetBytes = offsets.data + offsets.position;  // the room was checked
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t offset = 0;
-    PcfGet32(offsets, offset);  // the room was checked by the caller
+    const uint32_t offset = PcfLoad32(offsetBytes + uint64_t{i} * 4, offsets.msbFirst);
     if (i == 0 ? offset != 0 : offset <= previous || offset > poolSize || pool[offset - 1] != 0)
       return false;
     names.starts[i] = offset;
@@ -294,7 +299,10 @@ bool TakeNamePoolWhole(PcfCursor offsets, const uint8_t* pool, uint32_t poolSize
   const void* lastEnd = std::memchr(pool + previous, 0, poolSize - previous);
   if (lastEnd == nullptr) return false;
   const size_t used = static_cast<size_t>(static_cast<const uint8_t*>(lastEnd) - pool) + 1;
-  if (static_cast<size_t>(std::count(pool, pool + used, uint8_t{0})) != count) return false;
+  // Counted in a loop the compiler turns into whole-vector compares.
+  size_t zeros = 0;
+  for (size_t i = 0; i < used; ++i) zeros += pool[i] == 0 ? 1 : 0;
+  if (zeros != count) return false;
   names.pool.assign(pool, pool + used);
   return true;
 }

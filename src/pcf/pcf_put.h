@@ -12,19 +12,33 @@ inline constexpr auto& PcfPutLsb32 = BytePutLsb32;
 inline constexpr auto& PcfPut32 = BytePut32;
 inline constexpr auto& PcfPutBytes = BytePutBytes;
 
-inline void PutPcfMetrics(PcfOutput& out, const CharMetrics& m) {
-  PcfPut16(out, static_cast<uint16_t>(m.leftBearing));
-  PcfPut16(out, static_cast<uint16_t>(m.rightBearing));
-  PcfPut16(out, static_cast<uint16_t>(m.advance));
-  PcfPut16(out, static_cast<uint16_t>(m.ascent));
-  PcfPut16(out, static_cast<uint16_t>(m.descent));
-  PcfPut16(out, m.attributes);
+// A metrics record stored at p: six 16-bit fields in the table's byte order.
+inline void StorePcfMetrics(uint8_t* p, const CharMetrics& m, bool msbFirst) {
+  const uint16_t fields[6] = {static_cast<uint16_t>(m.leftBearing),
+                              static_cast<uint16_t>(m.rightBearing),
+                              static_cast<uint16_t>(m.advance),
+                              static_cast<uint16_t>(m.ascent),
+                              static_cast<uint16_t>(m.descent),
+                              m.attributes};
+  for (int i = 0; i < 6; ++i) ByteStore16(p + 2 * i, fields[i], msbFirst);
+}
+// Each field + 128 in one byte; the attributes are not stored.
+inline void StorePcfCompressedMetrics(uint8_t* p, const CharMetrics& m) {
+  p[0] = static_cast<uint8_t>(m.leftBearing + 128);
+  p[1] = static_cast<uint8_t>(m.rightBearing + 128);
+  p[2] = static_cast<uint8_t>(m.advance + 128);
+  p[3] = static_cast<uint8_t>(m.ascent + 128);
+  p[4] = static_cast<uint8_t>(m.descent + 128);
 }
 
-// Each field + 128 in one byte; the attributes are not stored.
+inline void PutPcfMetrics(PcfOutput& out, const CharMetrics& m) {
+  uint8_t record[12];
+  StorePcfMetrics(record, m, out.msbFirst);
+  BytePutField(out, record);
+}
+
 inline void PutPcfCompressedMetrics(PcfOutput& out, const CharMetrics& m) {
-  BytePutField(
-      out, {static_cast<uint8_t>(m.leftBearing + 128), static_cast<uint8_t>(m.rightBearing + 128),
-            static_cast<uint8_t>(m.advance + 128), static_cast<uint8_t>(m.ascent + 128),
-            static_cast<uint8_t>(m.descent + 128)});
+  uint8_t record[5];
+  StorePcfCompressedMetrics(record, m);
+  BytePutField(out, record);
 }

@@ -55,26 +55,30 @@ void PutProperties(PcfOutput& out, const FontInfo& info, const PcfTableList& lis
 
 template <typename GetMetrics>
 void PutMetricsTable(PcfOutput& out, PcfFormat format, int32_t glyphCount, GetMetrics get) {
+  const uint32_t count = static_cast<uint32_t>(glyphCount);
   if ((format & PcfFormatKindMask) == PcfCompressedMetrics) {
-    PcfPut16(out, static_cast<uint32_t>(glyphCount));
-    for (int32_t i = 0; i < glyphCount; ++i) PutPcfCompressedMetrics(out, get(i));
+    PcfPut16(out, count);
+    BytePutRecords<5>(out, count, [&](uint32_t i, uint8_t* p) {
+      StorePcfCompressedMetrics(p, get(static_cast<int32_t>(i)));
+    });
   } else {
-    PcfPut32(out, static_cast<uint32_t>(glyphCount));
-    for (int32_t i = 0; i < glyphCount; ++i) PutPcfMetrics(out, get(i));
+    PcfPut32(out, count);
+    BytePutRecords<12>(out, count, [&](uint32_t i, uint8_t* p) {
+      StorePcfMetrics(p, get(static_cast<int32_t>(i)), out.msbFirst);
+    });
   }
 }
 
 bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
                 std::string* reason) {
-  const int32_t pad = GlyphPadChoices[format & PcfGlyphPadMask];
+  const RowPadding pad = RowPaddingOf(GlyphPadChoices[format & PcfGlyphPadMask]);
   const int32_t g = bitmapFont.glyphCount;
   PcfPut32(out, static_cast<uint32_t>(g));
   uint32_t offset = 0;
-  for (int32_t i = 0; i < g; ++i) {
-    PcfPut32(out, offset);
-    const CharMetrics& m = bitmapFont.glyphs[static_cast<size_t>(i)].glyphMetrics;
-    offset += static_cast<uint32_t>(GlyphImageBytes(m, pad));
-  }
+  BytePutRecords<4>(out, static_cast<uint32_t>(g), [&](uint32_t i, uint8_t* p) {
+    ByteStore32(p, offset, out.msbFirst);
+    offset += static_cast<uint32_t>(GlyphImageBytes(bitmapFont.glyphs[i].glyphMetrics, pad));
+  });
   for (int32_t total : bitmapFont.extra->bitmapBytesByPad) {
     PcfPut32(out, static_cast<uint32_t>(total));
   }
@@ -112,18 +116,20 @@ void PutEncodings(PcfOutput& out, const BitmapFont& bitmapFont, const FontInfo& 
   // A font without encoded glyphs has no table entries, yet its rectangle still counts
   // 65025 codes: those are written as missing.
   const size_t tableSize = bitmapFont.encodingTable.size();
-  for (uint32_t i = 0; i < entryCount; ++i) {
+  BytePutRecords<2>(out, entryCount, [&](uint32_t i, uint8_t* p) {
     const Glyph* glyph = i < tableSize ? bitmapFont.encodingTable[i] : nullptr;
-    PcfPut16(out, glyph != nullptr ? static_cast<uint32_t>(GlyphIndex(bitmapFont, glyph)) : 0xFFFF);
-  }
+    ByteStore16(p, glyph != nullptr ? static_cast<uint32_t>(GlyphIndex(bitmapFont, glyph)) : 0xFFFF,
+                out.msbFirst);
+  });
 }
 
 void PutScalableWidths(PcfOutput& out, const BitmapFont& bitmapFont) {
   const int32_t g = bitmapFont.glyphCount;
+  const std::vector<int32_t>& widths = bitmapFont.extra->scalableWidths;
   PcfPut32(out, static_cast<uint32_t>(g));
-  for (int32_t i = 0; i < g; ++i) {
-    PcfPut32(out, static_cast<uint32_t>(bitmapFont.extra->scalableWidths[static_cast<size_t>(i)]));
-  }
+  BytePutRecords<4>(out, static_cast<uint32_t>(g), [&](uint32_t i, uint8_t* p) {
+    ByteStore32(p, static_cast<uint32_t>(widths[i]), out.msbFirst);
+  });
 }
 
 // The font keeps its names as the table lays them out: the starts are the offsets, and
@@ -132,7 +138,9 @@ void PutGlyphNames(PcfOutput& out, const BitmapFont& bitmapFont, uint32_t poolSi
   const int32_t g = bitmapFont.glyphCount;
   const GlyphNames& names = bitmapFont.extra->names;
   PcfPut32(out, static_cast<uint32_t>(g));
-  for (int32_t i = 0; i < g; ++i) PcfPut32(out, names.starts[static_cast<size_t>(i)]);
+  BytePutRecords<4>(out, static_cast<uint32_t>(g), [&](uint32_t i, uint8_t* p) {
+    ByteStore32(p, names.starts[i], out.msbFirst);
+  });
   PcfPut32(out, poolSize);
   PcfPutBytes(out, reinterpret_cast<const uint8_t*>(names.pool.data()), poolSize);
 }

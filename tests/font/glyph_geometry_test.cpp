@@ -36,7 +36,10 @@ TEST(GlyphGeometry, ImageBytesAtEachPad) {
     }
   }
   EXPECT_EQ(GlyphRowBytes(Box(1, 10, 1, 0), 4), 4);
-  EXPECT_EQ(GlyphImageBytes(Box(0, 9, 1, 0), 3), 0);  // no such pad
+  for (int32_t pad : {0, 3, 5, 6, 7, 9, 16, -4}) {  // no such pads
+    EXPECT_EQ(GlyphImageBytes(Box(0, 9, 1, 0), pad), 0) << "pad " << pad;
+    EXPECT_EQ(PaddedRowBytes(65, pad), 0) << "pad " << pad;
+  }
 }
 
 TEST(GlyphGeometry, EncodingIndexIsRowMajorInsideTheRectangle) {

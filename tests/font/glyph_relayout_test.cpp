@@ -70,13 +70,20 @@ TEST(GlyphRelayout, MatchesThePixelsInEveryPairOfLayouts) {
   for (const GlyphFormat& from : layouts) {
     for (const GlyphFormat& to : layouts) {
       for (int width = 1; width <= 72; ++width) {
-        const int rows = 1 + width % 4;
+        // Mostly short images; a few tall ones, larger than any scratch a re-lay may use.
+        const int rows = width % 9 == 0 ? 70 : 1 + width % 4;
         Bytes source(RowBytes(from, width) * static_cast<size_t>(rows));
         for (uint8_t& b : source) b = static_cast<uint8_t>(random());
         Bytes target(RowBytes(to, width) * static_cast<size_t>(rows), 0xA5);
         RelayoutGlyphImage(source.data(), from, target.data(), to, width, rows);
-        ASSERT_EQ(target, Expected(source, from, to, width, rows))
+        const Bytes expected = Expected(source, from, to, width, rows);
+        ASSERT_EQ(target, expected)
             << Name(from) << " -> " << Name(to) << ", width " << width << ", " << rows << " rows";
+        // The same through a re-lay planned once for the pair, as a font reader uses it.
+        Bytes planned(target.size(), 0x5A);
+        RelayoutGlyphImage(PlanGlyphRelayout(from, to), source.data(), planned.data(), width, rows);
+        ASSERT_EQ(planned, expected) << "planned " << Name(from) << " -> " << Name(to) << ", width "
+                                     << width << ", " << rows << " rows";
       }
     }
   }
