@@ -117,6 +117,25 @@ bool ReadGlyphCode(BdfReadState& state, GlyphBlockHeader& block) {
 template <size_t N>
 bool ReadWidthLine(BdfReadState& state, const char (&keyword)[N], const char* expected,
                    const char* yNotZero, int32_t& x) {
+  // The usual line, "KEYWORD x 0" and its line feed, taken straight from the block; any
+  // other form is read below as before.
+  BdfLineReader& lines = state.lines;
+  FontStream& s = *lines.stream;
+  if (s.remaining >= static_cast<int32_t>(N + 4)) {
+    const char* const start = reinterpret_cast<const char*>(s.cursor);
+    const char* const end = start + s.remaining;
+    const char* p = start + N;
+    int32_t value = 0;
+    if (SameAsKeyword(start, keyword) && start[N - 1] == ' ' && ParseBdfInt(p, end, value) &&
+        end - p >= 3 && p[0] == ' ' && p[1] == '0' && p[2] == '\n') {
+      lines.line = {start, static_cast<int32_t>(p + 2 - start)};
+      s.cursor += p + 3 - start;
+      s.remaining -= static_cast<int32_t>(p + 3 - start);
+      lines.lineNumber = ++lines.lineFeeds;
+      x = value;
+      return true;
+    }
+  }
   int32_t v[2];
   int count = 0;
   if (!NextBdfKeywordInts(state, keyword, v, 2, count)) return false;

@@ -38,9 +38,33 @@ struct BdfLineReader {
   bool tooLong = false;      // a line longer than MaxBdfLineLength stopped the read
 };
 
+// Whether the N - 1 characters at p are the keyword's: two loads of fixed size each (they
+// overlap for short keywords), where a call of memcmp would cost more than the comparison.
+template <size_t N>
+inline bool SameAsKeyword(const char* p, const char (&keyword)[N]) {
+  constexpr size_t n = N - 1;
+  if constexpr (n >= 4 && n <= 8) {
+    uint32_t a, b, c, d;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, keyword, 4);
+    std::memcpy(&c, p + n - 4, 4);
+    std::memcpy(&d, keyword + n - 4, 4);
+    return ((a ^ b) | (c ^ d)) == 0;
+  } else if constexpr (n > 8 && n <= 16) {
+    uint64_t a, b, c, d;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, keyword, 8);
+    std::memcpy(&c, p + n - 8, 8);
+    std::memcpy(&d, keyword + n - 8, 8);
+    return ((a ^ b) | (c ^ d)) == 0;
+  } else {
+    return std::memcmp(p, keyword, n) == 0;
+  }
+}
+
 template <size_t N>
 inline bool HasKeywordPrefix(const BdfLine& line, const char (&keyword)[N]) {
-  return line.length >= static_cast<int32_t>(N - 1) && std::memcmp(line.text, keyword, N - 1) == 0;
+  return line.length >= static_cast<int32_t>(N - 1) && SameAsKeyword(line.text, keyword);
 }
 
 inline bool IsSkippedBdfLine(const BdfLine& line) {

@@ -28,8 +28,7 @@ inline void SkipBdfWhiteSpace(BdfCursor& c) {
 // The keyword's characters at the cursor; false at the first mismatch or at end of line.
 template <size_t N>
 inline bool MatchBdfKeyword(BdfCursor& c, const char (&keyword)[N]) {
-  if (c.end - c.p < static_cast<ptrdiff_t>(N - 1) || std::memcmp(c.p, keyword, N - 1) != 0)
-    return false;
+  if (c.end - c.p < static_cast<ptrdiff_t>(N - 1) || !SameAsKeyword(c.p, keyword)) return false;
   c.p += N - 1;
   return true;
 }
@@ -96,7 +95,7 @@ inline int TakePlainKeywordIntsLine(BdfLineReader& reader, const char (&keyword)
   if (s.remaining < static_cast<int32_t>(N)) return -1;
   const char* const start = reinterpret_cast<const char*>(s.cursor);
   const char* const end = start + s.remaining;
-  if (std::memcmp(start, keyword, N - 1) != 0) return -1;
+  if (!SameAsKeyword(start, keyword)) return -1;
   const char* p = start + (N - 1);
   int count = 0;
   while (count < maxCount && p < end && *p == ' ') {
