@@ -62,11 +62,13 @@ std::vector<std::vector<size_t>> OrderFileUses(const std::vector<std::vector<Fil
                    [](const Use& a, const Use& b) { return a.use->file < b.use->file; });
   std::vector<std::vector<size_t>> waits(uses.size());
   std::vector<size_t> readersSince;  // of the file at hand, after its last writer
-  for (size_t k = 0; k < all.size(); ++k) {
-    if (k == 0 || all[k - 1].use->file != all[k].use->file) readersSince.clear();
+  for (size_t begin = 0, end = 0; begin < all.size(); begin = end) {
+    end = begin + 1;
+    while (end < all.size() && all[end].use->file == all[begin].use->file) ++end;
     bool written = false;
     size_t lastWriter = 0;
-    for (; k < all.size(); ++k) {
+    readersSince.clear();
+    for (size_t k = begin; k < end; ++k) {
       const Use& u = all[k];
       std::vector<size_t>& wait = waits[u.task];
       if (written) wait.push_back(lastWriter);
@@ -78,7 +80,6 @@ std::vector<std::vector<size_t>> OrderFileUses(const std::vector<std::vector<Fil
       } else {
         readersSince.push_back(u.task);
       }
-      if (k + 1 == all.size() || all[k + 1].use->file != u.use->file) break;
     }
   }
   for (size_t task = 0; task < waits.size(); ++task) {
