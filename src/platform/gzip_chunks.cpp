@@ -93,8 +93,6 @@ size_t ContinueDeflateStream(uint8_t* data, size_t n) {
   // Where the header of the block being decoded begins: the final mark is its first bit.
   size_t markAt = 0;
   unsigned markBit = 1;
-  const uint8_t* boundaryIn = nullptr;
-  int boundaryBits = -1;
   for (;;) {
     z.next_out = scrap;
     z.avail_out = sizeof scrap;
@@ -103,10 +101,7 @@ size_t ContinueDeflateStream(uint8_t* data, size_t n) {
     const bool moved = z.avail_in != inBefore || z.avail_out != sizeof scrap;
     if (result != Z_OK && result != Z_BUF_ERROR) return 0;
     const int unusedBits = z.data_type & 7;
-    const bool atBoundary = (z.data_type & 128) != 0;
-    if (atBoundary && (z.next_in != boundaryIn || unusedBits != boundaryBits)) {
-      boundaryIn = z.next_in;
-      boundaryBits = unusedBits;
+    if ((z.data_type & 128) != 0) {  // just after a block's end
       const size_t used = static_cast<size_t>(z.next_in - data);
       if ((z.data_type & 64) != 0) {
         // The final block ended here: it must be the end of the data.
