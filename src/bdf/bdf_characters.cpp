@@ -128,10 +128,7 @@ bool ReadWidthLine(BdfReadState& state, const char (&keyword)[N], const char* ex
     int32_t value = 0;
     if (SameAsKeyword(start, keyword) && start[N - 1] == ' ' && ParseBdfInt(p, end, value) &&
         end - p >= 3 && p[0] == ' ' && p[1] == '0' && p[2] == '\n') {
-      lines.line = {start, static_cast<int32_t>(p + 2 - start)};
-      s.cursor += p + 3 - start;
-      s.remaining -= static_cast<int32_t>(p + 3 - start);
-      lines.lineNumber = ++lines.lineFeeds;
+      TakeBlockLine(lines, start, p + 2);
       x = value;
       return true;
     }

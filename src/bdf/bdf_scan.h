@@ -83,6 +83,15 @@ inline bool ScanBdfWord(BdfCursor& c, const char*& word, int32_t& length) {
 // become infinities, tiny ones 0. False when no number starts at the cursor.
 bool ScanBdfFloat(BdfCursor& c, float& value);
 
+// Takes the line from start, the stream's cursor, to the line feed at feed, in the block.
+inline void TakeBlockLine(BdfLineReader& reader, const char* start, const char* feed) {
+  FontStream& s = *reader.stream;
+  reader.line = {start, static_cast<int32_t>(feed - start)};
+  s.cursor += feed + 1 - start;
+  s.remaining -= static_cast<int32_t>(feed + 1 - start);
+  reader.lineNumber = ++reader.lineFeeds;
+}
+
 // Takes the next line from the block when it is plainly "KEYWORD" with up to maxCount
 // fields, each after one blank, and its line feed: the usual form of a glyph block's lines,
 // read here without a search for the line's end. The result is the number of fields, as
@@ -104,9 +113,6 @@ inline int TakePlainKeywordIntsLine(BdfLineReader& reader, const char (&keyword)
     ++count;
   }
   if (p >= end || *p != '\n') return -1;
-  reader.line = {start, static_cast<int32_t>(p - start)};
-  s.cursor += p + 1 - start;
-  s.remaining -= static_cast<int32_t>(p + 1 - start);
-  reader.lineNumber = ++reader.lineFeeds;
+  TakeBlockLine(reader, start, p);
   return count;
 }
