@@ -53,11 +53,11 @@ StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions
 
 constexpr FontFormat Formats[] = {
     {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcf, true, false, "not a valid PCF font",
-     "write PCF in the layout above (default)"},
+     "write PCF in the layout above (default)", nullptr, true},
     {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdf, false, true, "not a valid BDF font",
-     "write BDF 2.1 text"},
+     "write BDF 2.1 text", nullptr, true},
     {"psf", ".psf", nullptr, nullptr, WritePsf, false, false, "PSF fonts are only written",
-     "write a PSF2 console font"},
+     "write a PSF2 console font", nullptr, true},
     {"otb", ".otb", nullptr, nullptr, WriteOtb, false, false, "OTB fonts are only written",
      "write a bitmap-only OpenType font", WriteOtbSizes},
 };

@@ -47,6 +47,9 @@ struct FontFormat {
   StatusCode (*writeSizes)(const Font* const* fonts, const std::string* names, size_t count,
                            FontStream& stream, const FontWriteOptions& options,
                            Failure* failure) = nullptr;
+  // Whether the programs that use the format read its files compressed with gzip (the X
+  // server its fonts, the console its fonts), so that a ".gz" of it is worth offering.
+  bool readCompressed = false;
 };
 
 std::span<const FontFormat> FontFormats();

@@ -1,5 +1,6 @@
 #pragma once
-// Where the converter writes each FILE, and in what form, when -o does not say.
+// Where a conversion writes each file, and in what form, when no output is named: the
+// converter's and the dialog's rule alike.
 #include <string>
 
 #include "actions/convert_action.h"
@@ -18,3 +19,12 @@ struct PlannedOutput {
 // written, gives the ".gz" name and a note that the ".Z" file was left as it was.
 PlannedOutput PlanOutput(const std::string& file, const OutputForm& form,
                          const std::string* outputDir);
+
+// Whether the output is an existing regular file other than the input: a text output
+// (BDF, the file people edit) is then replaced only when the user says so.
+bool OutputReplacesOtherFile(const std::string& output, const std::string& input);
+
+// A failed conversion in a line without its ending: "FILE[:LINE]: what failed: why", input
+// and output as messages name them.
+std::string ConvertFailureText(ConvertResult result, const std::string& input,
+                               const std::string& output, const ConvertDetail& detail);

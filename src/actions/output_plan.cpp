@@ -1,4 +1,6 @@
-#include "cli/output_plan.h"
+#include "actions/output_plan.h"
+
+#include <sys/stat.h>
 
 #include <string_view>
 
@@ -28,4 +30,37 @@ PlannedOutput PlanOutput(const std::string& file, const OutputForm& form,
     plan.path = *outputDir + (outputDir->ends_with('/') ? "" : "/") + name;
   }
   return plan;
+}
+
+bool OutputReplacesOtherFile(const std::string& output, const std::string& input) {
+  struct stat out, in;
+  if (::stat(output.c_str(), &out) != 0 || !S_ISREG(out.st_mode)) return false;
+  return ::stat(input.c_str(), &in) != 0 || in.st_dev != out.st_dev || in.st_ino != out.st_ino;
+}
+
+std::string ConvertFailureText(ConvertResult result, const std::string& input,
+                               const std::string& output, const ConvertDetail& detail) {
+  std::string line = input;
+  if (result == ConvertReadFailed && detail.line > 0) {
+    line += ':';
+    line += std::to_string(detail.line);
+  }
+  std::string_view reason = detail.reason;
+  switch (result) {
+    case ConvertOk:
+      return {};
+    case ConvertOpenInputFailed:
+      line += ": cannot open";
+      break;
+    case ConvertReadFailed:
+      line += ": cannot read";
+      break;
+    case ConvertOpenOutputFailed:
+    case ConvertWriteFailed:
+      line += ": cannot write " + output;
+      // "cannot write x.pcf: write failed: ..." would say it twice.
+      if (reason.starts_with("write failed: ")) reason.remove_prefix(14);
+      break;
+  }
+  return line + ": " + std::string(reason);
 }
