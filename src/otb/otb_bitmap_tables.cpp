@@ -1,6 +1,7 @@
 #include "otb/otb_bitmap_tables.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "otb/otb_glyph_bits.h"
 
@@ -133,6 +134,8 @@ void PutRun(const OtbStrike& strike, const IndexRun& run, OtbTable& sub, OtbTabl
 
 struct LineMetrics {
   int32_t widthMax = 0, minOriginSb = 127, minAdvanceSb = 127, maxBeforeBl = -128, minAfterBl = 127;
+  int32_t maxAdvance = 0;
+  int32_t reach = 0;  // farthest any pixel lies from its glyph's origin, across or up and down
 };
 
 LineMetrics MeasureStrike(const OtbStrike& strike) {
@@ -145,20 +148,33 @@ LineMetrics MeasureStrike(const OtbStrike& strike) {
     lm.minAdvanceSb = std::min<int32_t>(lm.minAdvanceSb, m.advance - (m.bearingX + m.width));
     lm.maxBeforeBl = std::max<int32_t>(lm.maxBeforeBl, m.bearingY);
     lm.minAfterBl = std::min<int32_t>(lm.minAfterBl, m.bearingY - m.height);
+    lm.maxAdvance = std::max<int32_t>(lm.maxAdvance, m.advance);
+    if (m.width != 0 && m.height != 0) {
+      lm.reach = std::max({lm.reach, m.bearingX + m.width, -m.bearingX, int32_t{m.bearingY},
+                           m.height - m.bearingY});
+    }
   }
   return lm;
 }
 
 void PutLineMetrics(OtbTable& t, const OtbStrike& strike) {
   const LineMetrics lm = MeasureStrike(strike);
+  // FreeType takes minOriginSB + widthMax + minAdvanceSB for the size's largest advance, and
+  // cairo draws a line only that far (or the line height, if more) around its first and last
+  // glyph origins. So minAdvanceSB is raised from the least right side bearing until the sum
+  // is the largest advance, and beyond it where a glyph reaches past the line height.
+  const int32_t minOriginSb = std::clamp(lm.minOriginSb, -128, 127);
+  const int32_t lineHeight = strike.ascent + std::abs(int32_t{strike.descender});
+  const int32_t span = lm.reach > lineHeight ? std::max(lm.maxAdvance, lm.reach) : lm.maxAdvance;
+  const int32_t minAdvanceSb = std::max(lm.minAdvanceSb, span - lm.widthMax - minOriginSb);
   OtbPutS8(t, strike.ascent);
   OtbPutS8(t, strike.descender);
   OtbPut8(t, static_cast<uint32_t>(lm.widthMax));
   OtbPutS8(t, 1);  // caret slope: upright
   OtbPutS8(t, 0);
   OtbPutS8(t, 0);  // caret offset
-  OtbPutS8(t, std::clamp(lm.minOriginSb, -128, 127));
-  OtbPutS8(t, std::clamp(lm.minAdvanceSb, -128, 127));
+  OtbPutS8(t, minOriginSb);
+  OtbPutS8(t, std::clamp(minAdvanceSb, -128, 127));
   OtbPutS8(t, std::clamp(lm.maxBeforeBl, -128, 127));
   OtbPutS8(t, std::clamp(lm.minAfterBl, -128, 127));
   OtbPut16(t, 0);  // padding
