@@ -49,7 +49,10 @@ SfntBox SfntFontBox(const SfntPlan& plan) {
 }
 
 int32_t SfntHeightOf(const SfntPlan& plan, const char* property, uint32_t codePoint) {
-  if (auto value = FontIntegerProperty(PrimaryInfo(plan), property)) return SfntUnits(plan, *value);
+  // A height of 0 or less says nothing: the BDF reader sets X_HEIGHT to 0 for a font
+  // without a glyph named "x" (Unifont's is "uni0078").
+  if (auto value = FontIntegerProperty(PrimaryInfo(plan), property); value && *value > 0)
+    return SfntUnits(plan, *value);
   if (const Glyph* glyph = GlyphOf(plan, codePoint))
     return SfntUnits(plan, glyph->glyphMetrics.ascent);
   return 0;
