@@ -72,6 +72,15 @@ int32_t SfntUnderlineThickness(const SfntPlan& plan) {
   return SfntUnits(plan, 1);
 }
 
+int32_t SfntItalicAngle(const SfntPlan& plan) {
+  // ITALIC_ANGLE counts 1/64 degrees from the 3 o'clock direction: 90 x 64 is upright.
+  // Kept to within 89 degrees of upright; a 64th of a degree is 1024 in 16.16.
+  const auto value = FontIntegerProperty(PrimaryInfo(plan), "ITALIC_ANGLE");
+  if (!value) return 0;
+  const int64_t fromUpright = std::clamp<int64_t>(int64_t{*value} - 90 * 64, -89 * 64, 89 * 64);
+  return static_cast<int32_t>(fromUpright * 1024);
+}
+
 bool SfntFixedPitch(const SfntPlan& plan) {
   uint16_t width = 0;
   for (uint16_t advance : plan.advances) {

@@ -30,5 +30,9 @@ int32_t SfntHeightOf(const SfntPlan& plan, const char* property, uint32_t codePo
 int32_t SfntUnderlinePosition(const SfntPlan& plan);
 int32_t SfntUnderlineThickness(const SfntPlan& plan);
 
+// post's italic angle from ITALIC_ANGLE, in 16.16 degrees from the vertical, negative
+// leaning right; 0 without the property.
+int32_t SfntItalicAngle(const SfntPlan& plan);
+
 // Whether every glyph of the font advances as far (glyphs of no advance aside).
 bool SfntFixedPitch(const SfntPlan& plan);
