@@ -1,6 +1,8 @@
 #include "sfnt/sfnt_metrics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "font/font_properties.h"
 
@@ -79,6 +81,17 @@ int32_t SfntItalicAngle(const SfntPlan& plan) {
   if (!value) return 0;
   const int64_t fromUpright = std::clamp<int64_t>(int64_t{*value} - 90 * 64, -89 * 64, 89 * 64);
   return static_cast<int32_t>(fromUpright * 1024);
+}
+
+SfntCaretSlope SfntCaretSlopeOf(const SfntPlan& plan, int32_t rise, int32_t limit) {
+  const int32_t angle = SfntItalicAngle(plan);
+  if (angle == 0) return {};
+  // post's angle is negative leaning right, where the run is positive.
+  const double lean = std::tan(-angle / 65536.0 * std::numbers::pi / 180);
+  const double run = rise * lean;
+  if (std::abs(run) <= limit) return {rise, static_cast<int32_t>(std::lround(run))};
+  return {std::max<int32_t>(1, static_cast<int32_t>(std::lround(limit / std::abs(lean)))),
+          run < 0 ? -limit : limit};
 }
 
 bool SfntFixedPitch(const SfntPlan& plan) {

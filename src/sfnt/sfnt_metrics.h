@@ -34,5 +34,14 @@ int32_t SfntUnderlineThickness(const SfntPlan& plan);
 // leaning right; 0 without the property.
 int32_t SfntItalicAngle(const SfntPlan& plan);
 
+// The caret's slope for the italic angle, as hhea's rise and run or EBLC's numerator and
+// denominator: rise as given and the run that leans as the glyphs do, both scaled down
+// so that neither passes limit; 1 and 0 (upright) without an angle.
+struct SfntCaretSlope {
+  int32_t rise = 1;
+  int32_t run = 0;
+};
+SfntCaretSlope SfntCaretSlopeOf(const SfntPlan& plan, int32_t rise, int32_t limit);
+
 // Whether every glyph of the font advances as far (glyphs of no advance aside).
 bool SfntFixedPitch(const SfntPlan& plan);
