@@ -20,13 +20,6 @@ const Glyph* GlyphOf(const SfntPlan& plan, uint32_t codePoint) {
 
 }  // namespace
 
-int32_t SfntUnits(const SfntPlan& plan, int32_t pixels) {
-  const int64_t units = int64_t{pixels} * (plan.unitsPerEm / SfntPrimary(plan).ppem);
-  return static_cast<int32_t>(std::clamp<int64_t>(units, -32767, 32767));
-}
-
-int16_t SfntClamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
-
 SfntBox SfntFontBox(const SfntPlan& plan) {
   SfntBox box;
   for (const SfntStrike& s : plan.strikes) {

@@ -1,6 +1,7 @@
 #pragma once
 // Font-wide measures in font units that several tables hold: taken from the strike hmtx is
 // exact for (the primary one), or from every size's glyph boxes.
+#include <algorithm>
 #include <cstdint>
 
 #include "sfnt/sfnt_plan.h"
@@ -9,9 +10,12 @@ inline const SfntStrike& SfntPrimary(const SfntPlan& plan) { return plan.strikes
 
 // Pixels of the primary size in font units, which are a multiple of its size, so its pixels
 // scale exactly. Every field these go to is 16 bits, and a property may hold any value.
-int32_t SfntUnits(const SfntPlan& plan, int32_t pixels);
+inline int32_t SfntUnits(const SfntPlan& plan, int32_t pixels) {
+  const int64_t units = int64_t{pixels} * (plan.unitsPerEm / SfntPrimary(plan).ppem);
+  return static_cast<int32_t>(std::clamp<int64_t>(units, -32767, 32767));
+}
 
-int16_t SfntClamp16(int32_t v);
+inline int16_t SfntClamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 struct SfntBox {
   int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
