@@ -10,6 +10,8 @@ namespace {
 
 constexpr auto ShowAfter = std::chrono::seconds(1);
 
+std::chrono::steady_clock::time_point SteadyNow() { return std::chrono::steady_clock::now(); }
+
 // The terminal's width; a line as long wraps, and a wrapped line cannot be taken away.
 size_t TerminalColumns(int handle) {
   winsize size{};
@@ -19,11 +21,12 @@ size_t TerminalColumns(int handle) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(int handle, size_t files, bool enabled)
+ProgressLine::ProgressLine(int handle, size_t files, bool enabled, Clock clock)
     : handle_(handle),
       files_(files),
       enabled_(enabled && files > 1),
-      start_(std::chrono::steady_clock::now()) {}
+      clock_(clock != nullptr ? clock : SteadyNow),
+      start_(clock_()) {}
 
 ProgressLine::~ProgressLine() { Clear(); }
 
@@ -54,7 +57,7 @@ void ProgressLine::Clear() {
 }
 
 void ProgressLine::Draw() {
-  if (std::chrono::steady_clock::now() - start_ < ShowAfter) return;
+  if (clock_() - start_ < ShowAfter) return;
   std::string line = "fonttool-convert: " + std::to_string(done_) + " of " +
                      std::to_string(files_) + " files done";
   if (!running_.empty()) line += "; " + running_.back().second;

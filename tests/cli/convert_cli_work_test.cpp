@@ -243,16 +243,19 @@ TEST(ConvertCliWork, BinaryOutputIsNotWrittenToATerminal) {
   }
 }
 
-// Writes the bytes into the FIFO once a reader has opened it, after the delay; gives up
-// after a few seconds without a reader, so that a run that never opens it cannot hang.
+// Writes the bytes into the FIFO once the run has opened it and a little more than a second
+// has passed since: the run began before it opened the FIFO, so by then it has lasted past
+// the second after which the progress line shows, however slowly the machine starts it.
+// Gives up only when no reader has come within a minute, so a run that never opens it
+// cannot hang the suite.
 void FeedFifoLate(const std::string& fifo, const std::vector<uint8_t>& bytes) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-  for (int tries = 0; tries < 500; ++tries) {
+  for (int tries = 0; tries < 60000; ++tries) {
     const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     ::fcntl(fd, F_SETFL, 0);
     size_t done = 0;
     while (done < bytes.size()) {
