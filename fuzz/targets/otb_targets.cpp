@@ -14,10 +14,11 @@ int FuzzToOtb(const uint8_t* data, size_t size) {
   if (!fuzzsupport::ReadBdfOrPcf(fuzzsupport::LayoutFromByte(data[0]), data + 1, size - 1, font))
     return 0;
   std::vector<uint8_t> file;
-  OtbWriteReport report;
-  const StatusCode status = BuildOtbFile({{&font, "fuzz"}}, file, &report);
-  fuzzsupport::Check(status == StatusSuccess || (status == StatusFailure && !report.reason.empty()),
-                     "the OTB writer succeeds or says why not");
+  Failure failure;
+  const StatusCode status = BuildOtbFile({{&font, "fuzz"}}, file, &failure);
+  fuzzsupport::Check(
+      status == StatusSuccess || (status == StatusFailure && !failure.reason.empty()),
+      "the OTB writer succeeds or says why not");
   if (status == StatusSuccess) fuzzsupport::CheckOtbFile(file, 1);
   return 0;
 }

@@ -39,11 +39,12 @@ void CheckScaledGlyphs(const Font& original, const Font& scaled, int n) {
 
 void CheckTwoStrikes(const Font& original, const Font& scaled, int n) {
   std::vector<uint8_t> file;
-  OtbWriteReport report;
+  Failure failure;
   const StatusCode status =
-      BuildOtbFile({{&original, "original"}, {&scaled, "scaled"}}, file, &report);
-  fuzzsupport::Check(status == StatusSuccess || (status == StatusFailure && !report.reason.empty()),
-                     "the OTB writer succeeds or says why not");
+      BuildOtbFile({{&original, "original"}, {&scaled, "scaled"}}, file, &failure);
+  fuzzsupport::Check(
+      status == StatusSuccess || (status == StatusFailure && !failure.reason.empty()),
+      "the OTB writer succeeds or says why not");
   if (status != StatusSuccess) return;
   const std::vector<std::vector<int64_t>> inks = fuzzsupport::CheckOtbFile(file, 2);
   if (inks.empty()) return;  // no FreeType outside the fuzz build
