@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/file_handle.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void ProgressLine::Draw() {
   if (clock_() - start_ < ShowAfter) return;
   std::string line = "fonttool-convert: " + std::to_string(done_) + " of " +
                      std::to_string(files_) + " files done";
-  if (!running_.empty()) line += "; " + running_.back().second;
+  if (!running_.empty()) line += "; " + VisibleText(running_.back().second);
   const size_t columns = TerminalColumns(handle_) - 1;
   if (line.size() > columns) line.resize(columns);
   std::string text(1, '\r');
