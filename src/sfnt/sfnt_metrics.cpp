@@ -1,6 +1,8 @@
 #include "sfnt/sfnt_metrics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "font/font_properties.h"
 
@@ -17,13 +19,6 @@ const Glyph* GlyphOf(const SfntPlan& plan, uint32_t codePoint) {
 }
 
 }  // namespace
-
-int32_t SfntUnits(const SfntPlan& plan, int32_t pixels) {
-  const int64_t units = int64_t{pixels} * (plan.unitsPerEm / SfntPrimary(plan).ppem);
-  return static_cast<int32_t>(std::clamp<int64_t>(units, -32767, 32767));
-}
-
-int16_t SfntClamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 SfntBox SfntFontBox(const SfntPlan& plan) {
   SfntBox box;
@@ -49,7 +44,10 @@ SfntBox SfntFontBox(const SfntPlan& plan) {
 }
 
 int32_t SfntHeightOf(const SfntPlan& plan, const char* property, uint32_t codePoint) {
-  if (auto value = FontIntegerProperty(PrimaryInfo(plan), property)) return SfntUnits(plan, *value);
+  // A height of 0 or less says nothing: the BDF reader sets X_HEIGHT to 0 for a font
+  // without a glyph named "x" (Unifont's is "uni0078").
+  if (auto value = FontIntegerProperty(PrimaryInfo(plan), property); value && *value > 0)
+    return SfntUnits(plan, *value);
   if (const Glyph* glyph = GlyphOf(plan, codePoint))
     return SfntUnits(plan, glyph->glyphMetrics.ascent);
   return 0;
@@ -67,6 +65,26 @@ int32_t SfntUnderlineThickness(const SfntPlan& plan) {
     return SfntUnits(plan, *value);
   }
   return SfntUnits(plan, 1);
+}
+
+int32_t SfntItalicAngle(const SfntPlan& plan) {
+  // ITALIC_ANGLE counts 1/64 degrees from the 3 o'clock direction: 90 x 64 is upright.
+  // Kept to within 89 degrees of upright; a 64th of a degree is 1024 in 16.16.
+  const auto value = FontIntegerProperty(PrimaryInfo(plan), "ITALIC_ANGLE");
+  if (!value) return 0;
+  const int64_t fromUpright = std::clamp<int64_t>(int64_t{*value} - 90 * 64, -89 * 64, 89 * 64);
+  return static_cast<int32_t>(fromUpright * 1024);
+}
+
+SfntCaretSlope SfntCaretSlopeOf(const SfntPlan& plan, int32_t rise, int32_t limit) {
+  const int32_t angle = SfntItalicAngle(plan);
+  if (angle == 0) return {};
+  // post's angle is negative leaning right, where the run is positive.
+  const double lean = std::tan(-angle / 65536.0 * std::numbers::pi / 180);
+  const double run = rise * lean;
+  if (std::abs(run) <= limit) return {rise, static_cast<int32_t>(std::lround(run))};
+  return {std::max<int32_t>(1, static_cast<int32_t>(std::lround(limit / std::abs(lean)))),
+          run < 0 ? -limit : limit};
 }
 
 bool SfntFixedPitch(const SfntPlan& plan) {
