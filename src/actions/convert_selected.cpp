@@ -73,7 +73,7 @@ struct RunState {
   }
 
   void ConvertSizes(const std::vector<std::string>& names) {
-    const PlannedOutput plan = PlanOutput(names.front(), choice.form, nullptr);
+    const PlannedOutput plan = PlanFamilyOutput(names, choice.form);
     ConvertDetail detail;
     const ConvertResult result =
         ConvertFontFamily(names, plan.path, choice.layout, &detail, plan.form);

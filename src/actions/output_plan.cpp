@@ -32,6 +32,44 @@ PlannedOutput PlanOutput(const std::string& file, const OutputForm& form,
   return plan;
 }
 
+PlannedOutput PlanFamilyOutput(const std::vector<std::string>& files, const OutputForm& form) {
+  PlannedOutput plan;
+  plan.form = form;
+  if (files.empty()) return plan;
+  const OutputForm plain{form.format, false, 1, nullptr};
+  const size_t suffixLength = MakeOutputName("", plain).size();
+  std::vector<std::string> stems;
+  for (const std::string& file : files) {
+    std::string name = MakeOutputName(file, plain);
+    name.resize(name.size() - suffixLength);
+    stems.push_back(std::move(name));
+  }
+  size_t shared = stems.front().size();
+  for (const std::string& stem : stems) {
+    size_t n = 0;
+    while (n < shared && n < stem.size() && stem[n] == stems.front()[n]) ++n;
+    shared = n;
+  }
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto separator = [](char c) {
+    return std::string_view("-_. ").find(c) != std::string_view::npos;
+  };
+  // "terminus-12" and "terminus-16" share "terminus-1": a number is not cut in two, nor a
+  // word ("sans" and "serif" share no name).
+  auto endsAPart = [&](size_t n) {
+    for (const std::string& stem : stems) {
+      if (n == stem.size() || separator(stem[n - 1])) continue;
+      if (digit(stem[n]) ? digit(stem[n - 1]) : !separator(stem[n])) return false;
+    }
+    return true;
+  };
+  while (shared > 0 && !endsAPart(shared)) --shared;
+  while (shared > 0 && separator(stems.front()[shared - 1])) --shared;
+  plan.path = shared > 0 ? stems.front().substr(0, shared) + MakeOutputName("", form)
+                         : MakeOutputName(files.front(), form);
+  return plan;
+}
+
 bool OutputReplacesOtherFile(const std::string& output, const std::string& input) {
   struct stat out, in;
   if (::stat(output.c_str(), &out) != 0 || !S_ISREG(out.st_mode)) return false;

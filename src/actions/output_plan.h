@@ -2,6 +2,7 @@
 // Where a conversion writes each file, and in what form, when no output is named: the
 // converter's and the dialog's rule alike.
 #include <string>
+#include <vector>
 
 #include "actions/convert_action.h"
 
@@ -19,6 +20,12 @@ struct PlannedOutput {
 // written, gives the ".gz" name and a note that the ".Z" file was left as it was.
 PlannedOutput PlanOutput(const std::string& file, const OutputForm& form,
                          const std::string* outputDir);
+
+// The one output of several files, the sizes of one family, in the working directory: the
+// name the files' output names share ("terminus-12.bdf" and "terminus-16.bdf" give
+// "terminus.otb"), cut before a number they differ in and any separator left at its end;
+// the first file's output name when they share none.
+PlannedOutput PlanFamilyOutput(const std::vector<std::string>& files, const OutputForm& form);
 
 // Whether the output is an existing regular file other than the input: a text output
 // (BDF, the file people edit) is then replaced only when the user says so.

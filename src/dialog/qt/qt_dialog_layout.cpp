@@ -98,8 +98,8 @@ Anchor AnchorOf(int id) {
       return {FirstHalf, SecondHalf, None, Whole};
     case ControlMakeFontDirectory:
       return {None, None, Whole, None};
-    case ControlQuit:
-      return {FirstHalf, None, Whole, None};
+    case ControlQuit:  // under the file list's right edge
+      return {Whole, None, Whole, None};
     case StatusLineId:
       return {None, Whole, Whole, None};
     case ControlDirectoriesLabel:

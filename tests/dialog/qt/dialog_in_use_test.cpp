@@ -143,7 +143,7 @@ TEST_F(DialogInUseTest, TheListsGrowWithTheDialog) {
   // Convert stays with the output and the layout it uses.
   EXPECT_EQ(convert->geometry(), before[4].translated(301, 0));
   EXPECT_EQ(directory->geometry(), before[7].translated(0, 160));
-  EXPECT_EQ(quit->geometry(), before[5].translated(150, 160));
+  EXPECT_EQ(quit->geometry(), before[5].translated(301, 160));
   EXPECT_EQ(drives->geometry(), before[6].adjusted(0, 160, 150, 160));
   EXPECT_GE(files->viewport()->width(), longWidth) << "the larger list shows it whole";
   EXPECT_LE(files->geometry().right(), padding->geometry().left())

@@ -116,17 +116,18 @@ TEST_F(SameAsConverterTest, EveryOutputFormatGivesTheConvertersFiles) {
   }
 }
 
-// Several sizes of one family into one file: the dialog names it after the first file, as
-// the converter's -o does here.
+// Several sizes of one family into one file: the dialog names it after what the files'
+// names share, as the converter's -o does here.
 TEST_F(SameAsConverterTest, OneFileForAllSizesIsTheConvertersFamily) {
   OutputForm twice;
   twice.format = FindFontFormat("bdf");
   twice.scale = 2;
   for (const char* side : {"from-dialog/", "from-converter/"}) {
-    ASSERT_EQ(
-        ConvertFontFile(shelltest::ExampleFont("norvane6x12.bdf"),
-                        File(side + std::string("six-large.bdf")), GlyphFormat{}, nullptr, twice),
-        ConvertOk);
+    const std::string six = shelltest::ExampleFont("norvane6x12.bdf");
+    std::filesystem::copy_file(six, File(side + std::string("six-12.bdf")));
+    ASSERT_EQ(ConvertFontFile(six, File(side + std::string("six-24.bdf")), GlyphFormat{}, nullptr,
+                              twice),
+              ConvertOk);
   }
   for (const FontFormat& format : FontFormats()) {
     if (format.write == nullptr || format.writeSizes == nullptr) continue;
@@ -138,16 +139,16 @@ TEST_F(SameAsConverterTest, OneFileForAllSizesIsTheConvertersFamily) {
     auto* edit = Control<QComboBox>(ControlFileNameEdit)->lineEdit();
     edit->setText(QStringLiteral("*.bdf*"));
     QTest::keyClick(edit, Qt::Key_Return);
-    SelectOnly({"packed.bdf.gz", "six-large.bdf"});
+    SelectOnly({"six-12.bdf", "six-24.bdf"});
     Click(ControlOneFileForAllSizes);
     Click(ControlConvert);
-    const std::string output = MakeOutputName("packed.bdf.gz", dialog_->ChosenOutput());
+    const std::string output = MakeOutputName("six.bdf", dialog_->ChosenOutput());
     EXPECT_TRUE(services_.messages.empty()) << services_.messages.front().text;
     EXPECT_EQ(dialog_->StatusText().toStdString(),
               "Convert: 1 file written (" + output + "), 0 failed");
     testsupport::RunProgramIn(
         File("from-converter"), FONTTOOL_CONVERT_PATH,
-        std::string("--to=") + format.name + " -o '" + output + "' packed.bdf.gz six-large.bdf");
+        std::string("--to=") + format.name + " -o '" + output + "' six-12.bdf six-24.bdf");
     ExpectSameFiles(format.name);
   }
 }
