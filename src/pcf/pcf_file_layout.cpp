@@ -28,7 +28,7 @@ const char* PcfTableName(uint32_t type) {
 }
 
 bool ReadPcfFileLayout(const uint8_t* data, size_t size, PcfFileLayout& layout, std::string& why) {
-  PcfCursor c = PcfCursorOnBytes(data, size);
+  ByteReader c = ByteReaderOnBytes(data, size);
   std::vector<PcfTocEntry> toc;
   if (!ReadPcfTableOfContents(c, toc)) {
     why = "no PCF table of contents";

@@ -22,9 +22,9 @@ constexpr size_t ReadPiece = 64 * 1024;
 // table of contents. A declared size may run past the end of the file: the last table
 // is declared 100 bytes long and the file ends after its contents.
 bool ReadTableOfContents(PcfFontSource& source, uint64_t fileSize) {
-  PcfCursor& c = source.cursor;
+  ByteReader& c = source.cursor;
   uint32_t magic = 0;
-  if (!PcfGetLsb32(c, magic) || magic != PcfMagic) return RefusePcf(source, "not a PCF file");
+  if (!ByteGetLsb32(c, magic) || magic != PcfMagic) return RefusePcf(source, "not a PCF file");
   c.position = 0;
   if (!ReadPcfTableOfContents(c, source.toc)) {
     return RefusePcf(source, "the table of contents runs past the end of the file");
@@ -204,7 +204,7 @@ StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_
   if (!IsValidGlyphFormat(layout))
     return Finish(font, false, "the requested glyph layout does not exist", error);
   PcfFontSource source;
-  source.cursor = PcfCursorOnBytes(data, size);
+  source.cursor = ByteReaderOnBytes(data, size);
   bool ok = false;
   try {
     ok = ReadFont(font, source, size, layout);
