@@ -68,7 +68,7 @@ void CheckPcfReadsBack(const Font& font) {
   WrittenPcf written = WritePcfToBytes(font);
   if (written.status != StatusSuccess) return;  // a font the writer refuses (too many glyphs)
   Font again;
-  PcfReadError error;
+  Failure error;
   const GlyphFormat& layout = font.glyphFormat;
   const StatusCode status =
       ReadPcfFontBytes(again, written.bytes.data(), written.bytes.size(), layout.bitOrder,

@@ -22,13 +22,13 @@ bool ReadEither(const uint8_t* data, size_t size, Font& font) {
   const GlyphFormat layout = fuzzsupport::LayoutFromByte(data[0]);
   static const uint8_t PcfHeader[4] = {1, 'f', 'c', 'p'};
   if (size - 1 >= 4 && std::memcmp(data + 1, PcfHeader, 4) == 0) {
-    PcfReadError error;
+    Failure error;
     return ReadPcfFontBytes(font, data + 1, size - 1, layout.bitOrder, layout.byteOrder,
                             layout.glyphPad, layout.scanUnit, &error) == StatusSuccess;
   }
   FontStreamPtr stream = OpenFontStreamOnMemory(data + 1, size - 1);
   fuzzsupport::Check(stream != nullptr, "memory stream");
-  BdfReadError error;
+  Failure error;
   return ReadBdfFont(font, *stream, layout.bitOrder, layout.byteOrder, layout.glyphPad,
                      layout.scanUnit, &error) == StatusSuccess;
 }
