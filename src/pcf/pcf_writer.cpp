@@ -152,7 +152,9 @@ StatusCode WriteFailed(std::string* reason) {
 
 StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason) {
   PcfTableList list;
-  if (StatusCode planned = PlanPcfTables(font, list, reason); planned != StatusSuccess) {
+  Failure unplanned;
+  if (StatusCode planned = PlanPcfTables(font, list, &unplanned); planned != StatusSuccess) {
+    if (reason != nullptr) *reason = std::move(unplanned.reason);
     return planned;
   }
   const BitmapFont& bitmapFont = *font.bitmapFont;
