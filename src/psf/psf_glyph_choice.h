@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "font/font_model.h"
+#include "platform/failure.h"
 #include "psf/glyph_set.h"
 
 struct PsfGlyphOptions {
@@ -32,11 +33,11 @@ struct PsfPlan {
 
 // Chooses the glyphs and the cell. A font of at most 512 glyphs is taken whole unless a set
 // is asked for; a larger one takes the console set. Glyphs twice the common advance (the
-// wide half of a dual-width font) are left out with a warning. False with the reason for a
-// proportional font, a cell that is empty or over 64 x 128, more than 512 glyphs chosen,
-// or none. Throws std::bad_alloc.
+// wide half of a dual-width font) are left out with a warning. False, with the reason in
+// failure when given, for a proportional font, a cell that is empty or over 64 x 128, more
+// than 512 glyphs chosen, or none. Throws std::bad_alloc.
 bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& plan,
-                   std::string& why);
+                   Failure* failure);
 
 // "U+00AD": the code point as it is written in messages.
 std::string CodePointText(uint32_t codePoint);
