@@ -77,7 +77,7 @@ void TakeWholeFont(const Font& font, const std::vector<CodeGlyph>& mapped, PsfPl
 // The glyphs of the set's code points in code point order; the codes the font lacks are
 // reported in one line.
 void TakeSet(const Font& font, const GlyphSet& set, const std::vector<CodeGlyph>& mapped,
-             PsfPlan& plan) {
+             PsfPlan& plan, std::vector<std::string>& notes) {
   std::vector<int32_t> placeOf(static_cast<size_t>(font.bitmapFont->glyphCount), -1);
   std::vector<uint32_t> missing;
   size_t missingCount = 0;
@@ -99,9 +99,9 @@ void TakeSet(const Font& font, const GlyphSet& set, const std::vector<CodeGlyph>
     }
   }
   if (missingCount > 0) {
-    plan.notes.push_back("warning: " + std::to_string(missingCount) +
-                         (missingCount == 1 ? " code" : " codes") +
-                         " of the glyph set not in the font: " + CodeList(missing, missingCount));
+    notes.push_back("warning: " + std::to_string(missingCount) +
+                    (missingCount == 1 ? " code" : " codes") +
+                    " of the glyph set not in the font: " + CodeList(missing, missingCount));
   }
 }
 
@@ -129,7 +129,8 @@ int16_t AdvanceOf(const Font& font, const PsfGlyph& g) {
 }
 
 // The one advance of the glyphs; those of twice the narrow advance are left out.
-bool FindCellWidth(const Font& font, PsfPlan& plan, Failure* failure) {
+bool FindCellWidth(const Font& font, PsfPlan& plan, std::vector<std::string>& notes,
+                   Failure* failure) {
   std::vector<int16_t> advances;
   for (const PsfGlyph& g : plan.glyphs) advances.push_back(AdvanceOf(font, g));
   std::sort(advances.begin(), advances.end());
@@ -151,7 +152,7 @@ bool FindCellWidth(const Font& font, PsfPlan& plan, Failure* failure) {
     std::string line = "warning: " + std::to_string(wide) + (wide == 1 ? " glyph" : " glyphs") +
                        " of twice the cell width left out";
     if (!listed.empty()) line += ": " + CodeList(listed, wide);
-    plan.notes.push_back(std::move(line));
+    notes.push_back(std::move(line));
     advances.pop_back();
   }
   if (advances.size() > 1) {
@@ -187,7 +188,7 @@ std::string CodePointText(uint32_t codePoint) {
 }
 
 bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& plan,
-                   Failure* failure) {
+                   std::vector<std::string>& notes, Failure* failure) {
   plan = PsfPlan{};
   if (!font.bitmapFont || font.bitmapFont->glyphCount < 1 ||
       font.bitmapFont->glyphs.size() != static_cast<size_t>(font.bitmapFont->glyphCount)) {
@@ -202,29 +203,29 @@ bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& pl
   if (whole) {
     TakeWholeFont(font, mapped, plan);
     if (unmapped > 0) {
-      plan.notes.push_back("warning: " + std::to_string(unmapped) +
-                           (unmapped == 1 ? " glyph has" : " glyphs have") +
-                           " no Unicode code point in charset " + CharsetName(font.fontInfo) +
-                           ": the console cannot show them");
+      notes.push_back("warning: " + std::to_string(unmapped) +
+                      (unmapped == 1 ? " glyph has" : " glyphs have") +
+                      " no Unicode code point in charset " + CharsetName(font.fontInfo) +
+                      ": the console cannot show them");
     }
   } else {
     if (options.choice == PsfGlyphOptions::Choice::Automatic) {
-      plan.notes.push_back("note: the font has " + std::to_string(count) +
-                           " glyphs, more than the 512 of a console font: writing the console set"
-                           " (--glyphs chooses another)");
+      notes.push_back("note: the font has " + std::to_string(count) +
+                      " glyphs, more than the 512 of a console font: writing the console set"
+                      " (--glyphs chooses another)");
     }
     if (map.kind == UnicodeMap::Kind::None) {
       return FailWith(failure, "charset " + CharsetName(font.fontInfo) +
                                    " has no known Unicode mapping to choose glyphs by");
     }
     TakeSet(font, options.choice == PsfGlyphOptions::Choice::Set ? options.set : ConsoleGlyphSet(),
-            mapped, plan);
+            mapped, plan, notes);
     if (plan.glyphs.empty()) {
       return FailWith(failure, "no glyph of the glyph set is in the font");
     }
   }
   PutDefaultFirst(font, mapped, plan);
-  if (!FindCellWidth(font, plan, failure) || !CheckCell(font, plan, failure)) return false;
+  if (!FindCellWidth(font, plan, notes, failure) || !CheckCell(font, plan, failure)) return false;
   if (plan.glyphs.size() > static_cast<size_t>(PsfMaxGlyphs)) {
     return FailWith(failure, "the glyph set chooses " + std::to_string(plan.glyphs.size()) +
                                  " glyphs, more than the 512 of a console font");

@@ -80,9 +80,7 @@ StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions
                      std::string& why, std::vector<std::string>& notes) {
   PsfPlan plan;
   Failure unplanned;
-  const bool planned = PlanPsfGlyphs(font, options, plan, &unplanned);
-  notes.insert(notes.end(), plan.notes.begin(), plan.notes.end());
-  if (!planned) {
+  if (!PlanPsfGlyphs(font, options, plan, notes, &unplanned)) {
     why = std::move(unplanned.reason);
     return StatusFailure;
   }
