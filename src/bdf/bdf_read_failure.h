@@ -5,15 +5,16 @@
 #include "bdf/bdf_read_state.h"
 #include "bdf/bdf_scan.h"
 
-// Records a fault found on the current line; always false, for "return Fail(...)". The
-// reasons are fixed texts; memory running out while one is copied is caught where the read
-// began, like any other exhaustion.
+// Records a fault found on the given line (0: no one line); always false, for
+// "return Fail(...)". The reasons are fixed texts; memory running out while one is copied
+// is caught where the read began, like any other exhaustion.
 inline bool FailBdfReadAt(BdfReadState& state, int64_t line, const char* reason) {
   state.failure.reason = reason;
   state.failure.line = line;
   return false;
 }
 
+// The same on the current line.
 inline bool FailBdfRead(BdfReadState& state, const char* reason) {
   return FailBdfReadAt(state, state.lines.lineNumber, reason);
 }
