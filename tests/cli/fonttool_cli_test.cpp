@@ -121,7 +121,7 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   ScratchDir dir;
   ToolRun help = RunIn(dir, "--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: fonttool [DIRECTORY]..."), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Usage: fonttool [-v] [DIRECTORY]..."), std::string::npos) << help.out;
   ToolRun version = RunIn(dir, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "fonttool (Norvane Font Tool) 0.1.0\n");
