@@ -21,7 +21,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_Qt6="$disable_qt" &&
        cmake --build build -j"$jobs" --target fonttool fonttool-convert; } >"$log" 2>&1; then
   trap - ERR
-  tail -n 30 "$log" >&2
+  # The compiler's errors when there are any (a parallel build prints them far from its
+  # end), else the end of the log.
+  if grep -q 'error:' "$log"; then grep -m 10 -A 3 'error:' "$log" >&2; else tail -n 30 "$log" >&2; fi
   echo "run.sh: the build failed; its whole output is in $log" >&2
   exit 1
 fi
