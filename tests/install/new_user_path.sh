@@ -75,9 +75,11 @@ for block in "$scratch/blocks"/*.sh; do
       (export HOME="$home" PATH="$home/.local/bin:$PATH"; man -w fonttool-convert) | grep -q "^$home/" ||
         fail "man does not find the installed page" ;;
     terminal)
-      grep -q 'Cell:style=Regular:pixelsize=12' <<<"$out" || fail "fc-list shows no 12-pixel Cell: $out" ;;
+      # Listed, and what a GTK program at 96 dpi gets for "Cell 9".
+      grep -qx 'Cell:style=Regular:pixelsize=12' <<<"$out" || fail "fc-list shows no 12-pixel Cell: $out"
+      grep -qx ':pixelsize=12' <<<"$out" || fail "Cell 9 at 96 dpi is not the 12-pixel font: $out" ;;
     hidpi)
-      grep -q 'Cell:style=Regular:pixelsize=24' <<<"$out" || fail "fc-list shows no 24-pixel Cell: $out" ;;
+      grep -qx ':pixelsize=24' <<<"$out" || fail "Cell 9 at twice 96 dpi is not the 24-pixel font: $out" ;;
     console)
       [ "$(gzip -dc "$home/cell-12.psf.gz" | head -c 4 | od -An -tx1 | tr -d ' \n')" = 72b54a86 ] ||
         fail "~/cell-12.psf.gz is no compressed PSF2 font" ;;
