@@ -73,7 +73,7 @@ void PrintConvertUsage(FILE* to) {
                "                          511 code points) or a file of code points and ranges,\n"
                "                          'U+0020-007E' a line (default: the whole font when\n"
                "                          it has at most 512 glyphs, else console)\n"
-               "      --scale=N           enlarge the font N times (1 to 8, default 1) before it\n"
+               "      --scale=N           enlarge the font N times (2 to 8) before it\n"
                "                          is written, in any format: every pixel becomes an\n"
                "                          N x N block, every metric and pixel size grows with it\n"
                "      --gzip              compress what is written with gzip (not OTB: font\n"
