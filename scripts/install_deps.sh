@@ -13,7 +13,8 @@ set -euo pipefail
 build=(cmake g++ make pkg-config zlib1g-dev libdeflate-dev)
 dialog=(qt6-base-dev)
 tests=(googletest libgtest-dev libbenchmark-dev libfreetype-dev unifont otf2bdf pcf2bdf
-       fonts-dejavu-core fonts-dejavu-extra ncompress gzip fontconfig man-db desktop-file-utils kbd
+       fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf ncompress gzip fontconfig man-db
+       desktop-file-utils kbd
        pango1.0-tools libharfbuzz-bin python3-fonttools git)
 
 case ${1:-test} in

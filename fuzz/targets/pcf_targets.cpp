@@ -38,7 +38,7 @@ int FuzzPcfRelayout(const uint8_t* data, size_t size) {
   Font current;
   const Font* source = &font;
   for (const GlyphFormat* layout : {&second, &first}) {
-    const fuzzsupport::WrittenPcf written = fuzzsupport::WritePcfToBytes(*source);
+    const fuzzsupport::WrittenBytes written = fuzzsupport::WritePcfToBytes(*source);
     if (written.status != StatusSuccess) break;  // a font the writer refuses (too many glyphs)
     Font next;
     PcfReadError error;

@@ -85,6 +85,7 @@ StatusCode ReadWholeFont(Font& font, BdfReadState& state, uint8_t bitOrder, uint
   ComputeInkBounds(font);
   FillDerivedProperties(font, state);
 
+  bitmapFont.extra->sourceBytes = BdfBytesRead(state.lines);
   // Padding and ink worked on pixels; only now are the bytes put in scan-unit order.
   ApplyScanUnitOrder(font);
   font.lookupGlyphs = LookupGlyphs;

@@ -8,6 +8,7 @@
 #include "font/font_metrics.h"
 #include "font/glyph_geometry.h"
 #include "font/glyph_transforms.h"
+#include "font/image_budget.h"
 #include "font/scaled_properties.h"
 
 namespace {
@@ -138,6 +139,12 @@ bool ScaleNumbers(const Font& font, int factor, ScaledParts& parts, std::string&
       return Fail(why, "glyph " + std::to_string(i) + " is too large to scale");
     }
     AddGlyphImageBytesByPad(parts.totals, parts.metrics[i]);
+  }
+  // Checked before any scaled image is made: the images may grow 64 times.
+  if (!ImageBytesAllowed(parts.totals[3], bitmapFont.extra->sourceBytes)) {
+    return Fail(why,
+                "scaled glyph images too large for the font's size (at most 64 MiB plus 64 bytes "
+                "per byte of input)");
   }
   if (parts.totals[3] > INT32_MAX) return Fail(why, "the scaled glyph images are too large");
   // Ink lies within its glyph's box, so it fits wherever the box does.

@@ -17,6 +17,7 @@
 #include "platform/directory.h"
 #include "platform/format_text.h"
 #include "platform/platform_services.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -161,8 +162,10 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
   // A stored name is never a pattern: matching each new name with '*' in it against every
   // earlier one made the scan quadratic, and a pattern is no duplicate of what it matches.
   if (const FontNameEntry* earlier = FindFontNameExactly(table, fontName)) {
-    PrintToStream(StandardError(), "Duplicate font names %s\n", fontName);
-    PrintToStream(StandardError(), "\t%s %s\n", earlier->fileName, fileName);
+    // Shown escaped: the name and the files' names may hold terminal escapes.
+    PrintToStream(StandardError(), "Duplicate font names %s\n", VisibleText(fontName));
+    PrintToStream(StandardError(), "\t%s %s\n", VisibleText(earlier->fileName),
+                  VisibleText(fileName));
     return fail(DirectoryNoteKind::DuplicateFont,
                 "the font " + fontName + " is in " + std::string(earlier->fileName) + " already");
   }

@@ -9,6 +9,7 @@
 
 #include "font/font_properties.h"
 #include "font/glyph_geometry.h"
+#include "font/status.h"
 #include "font/unicode_map.h"
 
 namespace {
@@ -40,6 +41,14 @@ struct KeyedGlyph {
   const Glyph* glyph = nullptr;
 };
 
+bool Fail(Failure* failure, std::string reason) {
+  if (failure != nullptr) {
+    failure->code = StatusFailure;
+    failure->reason = std::move(reason);
+  }
+  return false;
+}
+
 std::string Quoted(std::string_view text) {
   std::string out(1, '"');
   out.append(text);
@@ -57,7 +66,7 @@ std::string GlyphLabel(const Font& font, const Glyph* glyph) {
 }
 
 // Checks that the glyph fits the one-byte fields of the bitmap tables.
-bool CheckGlyph(const OtbStrike& strike, const Glyph* glyph, std::string& reason) {
+bool CheckGlyph(const SfntStrike& strike, const Glyph* glyph, Failure* failure) {
   const CharMetrics& m = glyph->glyphMetrics;
   const int32_t width = int32_t{m.rightBearing} - m.leftBearing;
   const int32_t height = int32_t{m.ascent} + m.descent;
@@ -74,19 +83,22 @@ bool CheckGlyph(const OtbStrike& strike, const Glyph* glyph, std::string& reason
     fault = "advances more than 255 pixels, the most a strike holds";
   }
   if (fault == nullptr) return true;
-  reason = strike.name + ": " + GlyphLabel(*strike.font, glyph) + " " + fault;
-  return false;
+  return Fail(failure, strike.name + ": " + GlyphLabel(*strike.font, glyph) + " " + fault);
 }
 
 // The pixel size: PIXEL_SIZE, else the XLFD's, else the font's ascent plus descent.
 int32_t PixelSizeOf(const FontInfo& info) {
   if (auto size = FontIntegerProperty(info, "PIXEL_SIZE"); size && *size > 0) return *size;
   if (auto name = FontStringProperty(info, "FONT")) {
-    if (auto field = XlfdField(*name, XlfdPixelSize)) {
+    // At most five digits: a longer field is no size a strike could have.
+    if (auto field = XlfdField(*name, XlfdPixelSize); field && field->size() < 6) {
       int32_t value = 0;
-      bool digits = !field->empty() && field->size() < 6;
+      bool digits = !field->empty();
       for (char c : *field) {
-        if (c < '0' || c > '9') digits = false;
+        if (c < '0' || c > '9') {
+          digits = false;
+          break;
+        }
         value = value * 10 + (c - '0');
       }
       if (digits && value > 0) return value;
@@ -95,7 +107,7 @@ int32_t PixelSizeOf(const FontInfo& info) {
   return int32_t{info.cellAscent} + info.cellDescent;
 }
 
-bool CheckFamily(const std::vector<OtbStrikeSource>& sources, std::string& reason) {
+bool CheckFamily(const std::vector<OtbStrikeSource>& sources, Failure* failure) {
   const struct {
     const char* property;
     int field;
@@ -110,36 +122,33 @@ bool CheckFamily(const std::vector<OtbStrikeSource>& sources, std::string& reaso
       const auto a = FontNameField(first, f.property, f.field);
       const auto b = FontNameField(other, f.property, f.field);
       if (a.value_or("") == b.value_or("")) continue;
-      reason = "the sizes are not one family and style: " + sources[s].name + " has " + f.property +
-               " " + (b ? Quoted(*b) : std::string("(none)")) + ", " + sources[0].name + " has " +
-               (a ? Quoted(*a) : std::string("(none)"));
-      return false;
+      return Fail(failure, "the sizes are not one family and style: " + sources[s].name + " has " +
+                               f.property + " " + (b ? Quoted(*b) : std::string("(none)")) + ", " +
+                               sources[0].name + " has " +
+                               (a ? Quoted(*a) : std::string("(none)")));
     }
   }
   return true;
 }
 
-bool PrepareStrike(const OtbStrikeSource& source, OtbStrike& strike, std::string& reason) {
+bool PrepareStrike(const OtbStrikeSource& source, SfntStrike& strike, Failure* failure) {
   strike.font = source.font;
   strike.name = source.name;
   const Font& font = *source.font;
   if (!font.bitmapFont) {
-    reason = source.name + ": the font holds no glyphs";
-    return false;
+    return Fail(failure, source.name + ": the font holds no glyphs");
   }
   const FontInfo& info = font.fontInfo;
   const int32_t ppem = PixelSizeOf(info);
   if (ppem < 1 || ppem > 255) {
-    reason = source.name + ": pixel size " + std::to_string(ppem) +
-             " does not fit a strike (1 to 255 pixels)";
-    return false;
+    return Fail(failure, source.name + ": pixel size " + std::to_string(ppem) +
+                             " does not fit a strike (1 to 255 pixels)");
   }
   if (info.cellAscent < -128 || info.cellAscent > 127 || info.cellDescent < -127 ||
       info.cellDescent > 128) {
-    reason = source.name + ": FONT_ASCENT " + std::to_string(info.cellAscent) +
-             " or FONT_DESCENT " + std::to_string(info.cellDescent) +
-             " does not fit a strike's line metrics (one byte each)";
-    return false;
+    return Fail(failure, source.name + ": FONT_ASCENT " + std::to_string(info.cellAscent) +
+                             " or FONT_DESCENT " + std::to_string(info.cellDescent) +
+                             " does not fit a strike's line metrics (one byte each)");
   }
   strike.ppem = static_cast<uint8_t>(ppem);
   strike.ascent = static_cast<int8_t>(info.cellAscent);
@@ -148,15 +157,14 @@ bool PrepareStrike(const OtbStrikeSource& source, OtbStrike& strike, std::string
 }
 
 // Every glyph of one size under its key; unmapped counts the encoded ones with no code point.
-bool KeyStrikeGlyphs(const OtbStrike& strike, uint32_t strikeIndex, std::vector<KeyedGlyph>& keyed,
-                     uint32_t& unmapped, std::string& reason) {
+bool KeyStrikeGlyphs(const SfntStrike& strike, uint32_t strikeIndex, std::vector<KeyedGlyph>& keyed,
+                     uint32_t& unmapped, Failure* failure) {
   const Font& font = *strike.font;
   const FontInfo& info = font.fontInfo;
   const BitmapFont& bf = *font.bitmapFont;
   const size_t glyphCount = bf.glyphs.size();
   if (bf.encodingTable.size() != EncodingTableSize(info)) {
-    reason = strike.name + ": the encoding table does not match its rectangle";
-    return false;
+    return Fail(failure, strike.name + ": the encoding table does not match its rectangle");
   }
   const UnicodeMap map = UnicodeMapForFont(info);
   const bool mayRepeat = map.kind == UnicodeMap::Kind::Table;
@@ -169,8 +177,8 @@ bool KeyStrikeGlyphs(const OtbStrike& strike, uint32_t strikeIndex, std::vector<
       if (glyph == nullptr) continue;
       const int32_t index = GlyphIndex(bf, glyph);
       if (index < 0 || static_cast<size_t>(index) >= glyphCount) {
-        reason = strike.name + ": the encoding table refers to a glyph outside the font";
-        return false;
+        return Fail(failure,
+                    strike.name + ": the encoding table refers to a glyph outside the font");
       }
       encoded[static_cast<size_t>(index)] = 1;
       const uint32_t code = (info.minRow + r) << 8 | (info.minColumn + k);
@@ -195,7 +203,7 @@ bool KeyStrikeGlyphs(const OtbStrike& strike, uint32_t strikeIndex, std::vector<
 }
 
 // Glyph 0: the default character, else a blank in the box most glyphs of the size have.
-void SetNotdef(OtbStrike& strike) {
+void SetNotdef(SfntStrike& strike) {
   if (const Glyph* fallback = strike.font->bitmapFont->defaultGlyph) {
     strike.glyphs[0] = fallback;
     return;
@@ -215,10 +223,10 @@ void SetNotdef(OtbStrike& strike) {
 }
 
 // Whether every glyph's advance, relative to its size, is the same at every size.
-bool AdvancesProportional(const OtbPlan& plan) {
+bool AdvancesProportional(const SfntPlan& plan) {
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
     int64_t advance = -1, ppem = 1;
-    for (const OtbStrike& s : plan.strikes) {
+    for (const SfntStrike& s : plan.strikes) {
       const Glyph* glyph = s.glyphs[g];
       if (glyph == nullptr) continue;
       if (advance >= 0 && glyph->glyphMetrics.advance * ppem != advance * s.ppem) return false;
@@ -231,11 +239,11 @@ bool AdvancesProportional(const OtbPlan& plan) {
 
 // The strike hmtx serves exactly when the sizes disagree: the one with most glyphs, the
 // first given of equal ones.
-size_t PrimaryStrike(const OtbPlan& plan, const std::vector<uint32_t>& order) {
+size_t PrimaryStrike(const SfntPlan& plan, const std::vector<uint32_t>& order) {
   size_t best = 0;
   size_t bestCount = 0;
   for (uint32_t index : order) {
-    const OtbStrike& s = plan.strikes[index];
+    const SfntStrike& s = plan.strikes[index];
     const size_t count = s.glyphs.size() -
                          static_cast<size_t>(std::count(s.glyphs.begin(), s.glyphs.end(), nullptr));
     if (count > bestCount) {
@@ -247,10 +255,10 @@ size_t PrimaryStrike(const OtbPlan& plan, const std::vector<uint32_t>& order) {
 }
 
 // The size a glyph's advance is taken from: the primary one, else the first that has it.
-const OtbStrike& AdvanceSource(const OtbPlan& plan, uint32_t glyph) {
-  const OtbStrike& primary = plan.strikes[plan.primary];
+const SfntStrike& AdvanceSource(const SfntPlan& plan, uint32_t glyph) {
+  const SfntStrike& primary = plan.strikes[plan.primary];
   if (primary.glyphs[glyph] != nullptr) return primary;
-  for (const OtbStrike& s : plan.strikes) {
+  for (const SfntStrike& s : plan.strikes) {
     if (s.glyphs[glyph] != nullptr) return s;
   }
   return primary;  // not reached: every glyph id has a glyph in some size
@@ -258,11 +266,11 @@ const OtbStrike& AdvanceSource(const OtbPlan& plan, uint32_t glyph) {
 
 // Chooses units per em, a multiple of base near 2048, and fills hmtx. With exact, false
 // when no multiple keeps every advance within 16 bits.
-bool ChooseUnits(OtbPlan& plan, int32_t base, bool exact) {
+bool ChooseUnits(SfntPlan& plan, int32_t base, bool exact) {
   if (base > MaxUnitsPerEm) return false;
   int64_t limit = MaxUnitsPerEm;  // units per em that keep every advance within 16 bits
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
-    const OtbStrike& from = AdvanceSource(plan, g);
+    const SfntStrike& from = AdvanceSource(plan, g);
     const int64_t advance = from.glyphs[g]->glyphMetrics.advance;
     if (advance > 0) limit = std::min(limit, 0xFFFF * int64_t{from.ppem} / advance);
   }
@@ -274,25 +282,25 @@ bool ChooseUnits(OtbPlan& plan, int32_t base, bool exact) {
     multiple = 1;
   }
   plan.unitsPerEm = static_cast<uint16_t>(base * multiple);
-  const OtbStrike& primary = plan.strikes[plan.primary];
+  const SfntStrike& primary = plan.strikes[plan.primary];
   const int32_t scale = plan.unitsPerEm / primary.ppem;  // whole: base is a multiple of it
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
-    const OtbStrike& from = AdvanceSource(plan, g);
+    const SfntStrike& from = AdvanceSource(plan, g);
     const CharMetrics& m = from.glyphs[g]->glyphMetrics;
     const bool fromPrimary = &from == &primary;
     const int32_t advance =
-        fromPrimary ? m.advance * scale : OtbFontUnits(plan, m.advance, from.ppem);
+        fromPrimary ? m.advance * scale : SfntFontUnits(plan, m.advance, from.ppem);
     const int32_t left =
-        fromPrimary ? m.leftBearing * scale : OtbFontUnits(plan, m.leftBearing, from.ppem);
+        fromPrimary ? m.leftBearing * scale : SfntFontUnits(plan, m.leftBearing, from.ppem);
     plan.advances[g] = static_cast<uint16_t>(std::clamp(advance, 0, 0xFFFF));
     plan.leftBearings[g] = static_cast<int16_t>(std::clamp(left, -32768, 32767));
   }
   return true;
 }
 
-int32_t LeastCommonMultiple(const OtbPlan& plan) {
+int32_t LeastCommonMultiple(const SfntPlan& plan) {
   int64_t lcm = 1;
-  for (const OtbStrike& s : plan.strikes) {
+  for (const SfntStrike& s : plan.strikes) {
     lcm = std::lcm(lcm, int64_t{s.ppem});
     if (lcm > MaxUnitsPerEm) return MaxUnitsPerEm + 1;
   }
@@ -301,16 +309,15 @@ int32_t LeastCommonMultiple(const OtbPlan& plan) {
 
 }  // namespace
 
-bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std::string& reason) {
+bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, SfntPlan& plan, Failure* failure) {
   if (sources.empty()) {
-    reason = "no font to write";
-    return false;
+    return Fail(failure, "no font to write");
   }
-  if (!CheckFamily(sources, reason)) return false;
+  if (!CheckFamily(sources, failure)) return false;
   plan.strikes.resize(sources.size());
   std::vector<uint32_t> order(sources.size());  // input order of the strikes once sorted
   for (size_t s = 0; s < sources.size(); ++s) {
-    if (!PrepareStrike(sources[s], plan.strikes[s], reason)) return false;
+    if (!PrepareStrike(sources[s], plan.strikes[s], failure)) return false;
     order[s] = static_cast<uint32_t>(s);
   }
   std::vector<uint32_t> byPpem = order;
@@ -318,29 +325,29 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std
     return plan.strikes[a].ppem < plan.strikes[b].ppem;
   });
   for (size_t i = 1; i < byPpem.size(); ++i) {
-    const OtbStrike& a = plan.strikes[byPpem[i - 1]];
-    const OtbStrike& b = plan.strikes[byPpem[i]];
+    const SfntStrike& a = plan.strikes[byPpem[i - 1]];
+    const SfntStrike& b = plan.strikes[byPpem[i]];
     if (a.ppem == b.ppem) {
-      reason = a.name + " and " + b.name + " are both of pixel size " + std::to_string(a.ppem) +
-               ": a file holds one strike per size";
-      return false;
+      return Fail(failure, a.name + " and " + b.name + " are both of pixel size " +
+                               std::to_string(a.ppem) + ": a file holds one strike per size");
     }
   }
   {
-    std::vector<OtbStrike> sorted;
+    std::vector<SfntStrike> sorted;
     sorted.reserve(plan.strikes.size());
     for (uint32_t index : byPpem) sorted.push_back(std::move(plan.strikes[index]));
     plan.strikes = std::move(sorted);
     for (size_t i = 0; i < byPpem.size(); ++i) order[byPpem[i]] = static_cast<uint32_t>(i);
   }
+  plan.style = SfntStyleOf(plan.strikes[0].font->fontInfo);
 
   std::vector<KeyedGlyph> keyed;
   size_t total = 0;
-  for (const OtbStrike& s : plan.strikes)
+  for (const SfntStrike& s : plan.strikes)
     total += s.font->bitmapFont->glyphs.size();  // about one code each
   keyed.reserve(total);
   for (uint32_t s = 0; s < plan.strikes.size(); ++s) {
-    if (!KeyStrikeGlyphs(plan.strikes[s], s, keyed, plan.unmappedCodes, reason)) return false;
+    if (!KeyStrikeGlyphs(plan.strikes[s], s, keyed, plan.unmappedCodes, failure)) return false;
   }
   // One font of a direct charset comes in order already.
   auto byKey = [](const KeyedGlyph& a, const KeyedGlyph& b) { return a.key < b.key; };
@@ -351,13 +358,12 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std
     if (i == 0 || !(keyed[i].key == keyed[i - 1].key)) ++distinct;
   }
   if (distinct + 1 > MaxGlyphs) {
-    reason = "the font has " + std::to_string(distinct) +
-             " glyphs; an OpenType font holds at most " + std::to_string(MaxGlyphs - 1) +
-             " besides .notdef";
-    return false;
+    return Fail(failure, "the font has " + std::to_string(distinct) +
+                             " glyphs; an OpenType font holds at most " +
+                             std::to_string(MaxGlyphs - 1) + " besides .notdef");
   }
   plan.glyphCount = distinct + 1;
-  for (OtbStrike& s : plan.strikes) s.glyphs.assign(plan.glyphCount, nullptr);
+  for (SfntStrike& s : plan.strikes) s.glyphs.assign(plan.glyphCount, nullptr);
   uint32_t gid = 0;
   for (size_t i = 0; i < keyed.size(); ++i) {
     const KeyedGlyph& k = keyed[i];
@@ -365,13 +371,13 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std
       ++gid;
       if (k.key.kind == 0) plan.codePoints.emplace_back(k.key.value, static_cast<uint16_t>(gid));
     }
-    OtbStrike& strike = plan.strikes[k.strike];
-    if (!CheckGlyph(strike, k.glyph, reason)) return false;
+    SfntStrike& strike = plan.strikes[k.strike];
+    if (!CheckGlyph(strike, k.glyph, failure)) return false;
     strike.glyphs[gid] = k.glyph;
   }
-  for (OtbStrike& s : plan.strikes) {
+  for (SfntStrike& s : plan.strikes) {
     SetNotdef(s);
-    if (!CheckGlyph(s, s.glyphs[0], reason)) return false;
+    if (!CheckGlyph(s, s.glyphs[0], failure)) return false;
   }
 
   plan.advances.assign(plan.glyphCount, 0);

@@ -135,6 +135,7 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
   BitmapFont& bitmapFont = *font.bitmapFont;
   bitmapFont.extra = std::make_unique<BitmapFontExtra>();
   BitmapFontExtra& extra = *bitmapFont.extra;
+  extra.sourceBytes = static_cast<int64_t>(fileSize);
   FontInfo& info = font.fontInfo;
   font.glyphFormat = layout;
 

@@ -1,4 +1,4 @@
-#include "otb/otb_glyph_bits.h"
+#include "sfnt/glyph_bits.h"
 
 #include <cstring>
 

@@ -1,0 +1,98 @@
+#include "sfnt/sfnt_metrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "font/font_properties.h"
+
+namespace {
+
+const FontInfo& PrimaryInfo(const SfntPlan& plan) { return SfntPrimary(plan).font->fontInfo; }
+
+// The primary size's glyph of a code point, if the font has one.
+const Glyph* GlyphOf(const SfntPlan& plan, uint32_t codePoint) {
+  auto found = std::lower_bound(plan.codePoints.begin(), plan.codePoints.end(),
+                                std::make_pair(codePoint, uint16_t{0}));
+  if (found == plan.codePoints.end() || found->first != codePoint) return nullptr;
+  return SfntPrimary(plan).glyphs[found->second];
+}
+
+}  // namespace
+
+SfntBox SfntFontBox(const SfntPlan& plan) {
+  SfntBox box;
+  for (const SfntStrike& s : plan.strikes) {
+    int32_t left = 32767, bottom = 32767, right = -32768, top = -32768;
+    for (const Glyph* glyph : s.glyphs) {
+      if (glyph == nullptr) continue;
+      const CharMetrics& m = glyph->glyphMetrics;
+      if (m.rightBearing <= m.leftBearing || m.ascent + m.descent <= 0) continue;
+      left = std::min<int32_t>(left, m.leftBearing);
+      right = std::max<int32_t>(right, m.rightBearing);
+      bottom = std::min<int32_t>(bottom, -m.descent);
+      top = std::max<int32_t>(top, m.ascent);
+    }
+    if (right < left) continue;  // no ink at this size
+    const int32_t x0 = SfntFontUnits(plan, left, s.ppem), x1 = SfntFontUnits(plan, right, s.ppem);
+    const int32_t y0 = SfntFontUnits(plan, bottom, s.ppem), y1 = SfntFontUnits(plan, top, s.ppem);
+    if (!box.any) box = {x0, y0, x1, y1, true};
+    box = {std::min(box.xMin, x0), std::min(box.yMin, y0), std::max(box.xMax, x1),
+           std::max(box.yMax, y1), true};
+  }
+  return box;
+}
+
+int32_t SfntHeightOf(const SfntPlan& plan, const char* property, uint32_t codePoint) {
+  // A height of 0 or less says nothing: the BDF reader sets X_HEIGHT to 0 for a font
+  // without a glyph named "x" (Unifont's is "uni0078").
+  if (auto value = FontIntegerProperty(PrimaryInfo(plan), property); value && *value > 0)
+    return SfntUnits(plan, *value);
+  if (const Glyph* glyph = GlyphOf(plan, codePoint))
+    return SfntUnits(plan, glyph->glyphMetrics.ascent);
+  return 0;
+}
+
+int32_t SfntUnderlinePosition(const SfntPlan& plan) {
+  if (auto value = FontIntegerProperty(PrimaryInfo(plan), "UNDERLINE_POSITION"))
+    return -SfntUnits(plan, *value);
+  return -SfntUnits(plan, std::max(1, -SfntPrimary(plan).descender / 2));
+}
+
+int32_t SfntUnderlineThickness(const SfntPlan& plan) {
+  if (auto value = FontIntegerProperty(PrimaryInfo(plan), "UNDERLINE_THICKNESS");
+      value && *value > 0) {
+    return SfntUnits(plan, *value);
+  }
+  return SfntUnits(plan, 1);
+}
+
+int32_t SfntItalicAngle(const SfntPlan& plan) {
+  // ITALIC_ANGLE counts 1/64 degrees from the 3 o'clock direction: 90 x 64 is upright.
+  // Kept to within 89 degrees of upright; a 64th of a degree is 1024 in 16.16.
+  const auto value = FontIntegerProperty(PrimaryInfo(plan), "ITALIC_ANGLE");
+  if (!value) return 0;
+  const int64_t fromUpright = std::clamp<int64_t>(int64_t{*value} - 90 * 64, -89 * 64, 89 * 64);
+  return static_cast<int32_t>(fromUpright * 1024);
+}
+
+SfntCaretSlope SfntCaretSlopeOf(const SfntPlan& plan, int32_t rise, int32_t limit) {
+  const int32_t angle = SfntItalicAngle(plan);
+  if (angle == 0) return {};
+  // post's angle is negative leaning right, where the run is positive.
+  const double lean = std::tan(-angle / 65536.0 * std::numbers::pi / 180);
+  const double run = rise * lean;
+  if (std::abs(run) <= limit) return {rise, static_cast<int32_t>(std::lround(run))};
+  return {std::max<int32_t>(1, static_cast<int32_t>(std::lround(limit / std::abs(lean)))),
+          run < 0 ? -limit : limit};
+}
+
+bool SfntFixedPitch(const SfntPlan& plan) {
+  uint16_t width = 0;
+  for (uint16_t advance : plan.advances) {
+    if (advance == 0) continue;
+    if (width != 0 && advance != width) return false;
+    width = advance;
+  }
+  return width != 0;
+}
