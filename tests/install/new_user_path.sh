@@ -19,7 +19,9 @@ mkdir -p "$repo" "$home" "$scratch/blocks"
 # What a clone of the next commit holds: the tracked files with their changes (a commit
 # made aside, no branch or stash moved), so a file the project needs but git does not know
 # fails here.
-commit=$(git -C "$source" -c user.name=test -c user.email=test@invalid stash create)
+# (None during a merge with paths unresolved: the last commit then.)
+commit=$(git -C "$source" -c user.name=test -c user.email=test@invalid stash create 2>/dev/null) ||
+  { echo "the working tree cannot be committed aside: HEAD is copied" >&2; commit=HEAD; }
 git -C "$source" archive "${commit:-HEAD}" | tar -x -C "$repo"
 
 # The blocks, each a script; a marked line becomes its check.
