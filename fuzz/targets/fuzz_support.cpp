@@ -51,13 +51,13 @@ FileHandle HandleOnBytes(const uint8_t* data, size_t size) {
 bool ReadBdfOrPcf(const GlyphFormat& layout, const uint8_t* data, size_t size, Font& font) {
   static const uint8_t PcfHeader[4] = {1, 'f', 'c', 'p'};
   if (size >= 4 && std::memcmp(data, PcfHeader, 4) == 0) {
-    PcfReadError error;
+    Failure error;
     return ReadPcfFontBytes(font, data, size, layout.bitOrder, layout.byteOrder, layout.glyphPad,
                             layout.scanUnit, &error) == StatusSuccess;
   }
   FontStreamPtr stream = OpenFontStreamOnMemory(data, size);
   Check(stream != nullptr, "memory stream");
-  BdfReadError error;
+  Failure error;
   return ReadBdfFont(font, *stream, layout.bitOrder, layout.byteOrder, layout.glyphPad,
                      layout.scanUnit, &error) == StatusSuccess;
 }
@@ -88,7 +88,7 @@ void CheckPcfReadsBack(const Font& font) {
   WrittenBytes written = WritePcfToBytes(font);
   if (written.status != StatusSuccess) return;  // a font the writer refuses (too many glyphs)
   Font again;
-  PcfReadError error;
+  Failure error;
   const GlyphFormat& layout = font.glyphFormat;
   const StatusCode status =
       ReadPcfFontBytes(again, written.bytes.data(), written.bytes.size(), layout.bitOrder,

@@ -64,9 +64,9 @@ int FuzzScale(const uint8_t* data, size_t size) {
   if (!fuzzsupport::ReadBdfOrPcf(layout, data + 2, size - 2, original)) return 0;
   fuzzsupport::Check(fuzzsupport::ReadBdfOrPcf(layout, data + 2, size - 2, scaled),
                      "the same bytes read twice");
-  std::string reason;
-  if (!ScaleFont(scaled, factor, &reason)) {
-    fuzzsupport::Check(!reason.empty(), "a refused scale says why");
+  Failure failure;
+  if (!ScaleFont(scaled, factor, &failure)) {
+    fuzzsupport::Check(!failure.reason.empty(), "a refused scale says why");
     fuzzsupport::CheckSameGlyphs(original, scaled);
     return 0;
   }

@@ -124,7 +124,7 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
                               FontStreamPtr stream, const OutputForm& form, ConvertDetail* detail) {
   Failure failure;
   for (Font& font : fonts) {
-    if (!ScaleFont(font, form.scale, &failure.reason)) {
+    if (!ScaleFont(font, form.scale, &failure)) {
       CloseFontFile(std::move(stream));
       return Fail(detail, ConvertWriteFailed, failure.reason);
     }

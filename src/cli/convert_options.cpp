@@ -108,8 +108,9 @@ bool ParseGlyphsOption(const char* text, PsfGlyphOptions& options, std::string& 
     return false;
   }
   options.choice = PsfGlyphOptions::Choice::Set;
-  if (!ParseGlyphSet(content, options.set, why)) {
-    why = std::string(text) + ": " + why;
+  Failure failure;
+  if (!ParseGlyphSet(content, options.set, &failure)) {
+    why = std::string(text) + ": " + failure.reason;
     return false;
   }
   return true;

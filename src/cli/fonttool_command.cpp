@@ -13,26 +13,32 @@
 namespace {
 
 void PrintUsage(FILE* to) {
-  std::fprintf(
-      to,
-      "Usage: %s [DIRECTORY]...\n"
-      "Build the fonts.dir index of each DIRECTORY; without one, open the\n"
-      "Norvane Font Tool dialog (it needs a display).\n"
-      "\n"
-      "The PCF, SNF and BDF fonts of a DIRECTORY (also compressed with compress\n"
-      "or gzip: .pcf.Z, .pcf.gz, ...) are listed under their FONT names, one form\n"
-      "of each font, followed by the entries of its fonts.scale. An unreadable font\n"
-      "or two fonts of the same name leave the old fonts.dir as it was; standard\n"
-      "error names the file and why.\n"
-      "\n"
-      "      --help     display this help and exit\n"
-      "      --version  output version information and exit\n"
-      "\n"
-      "Exit status is 0 when every DIRECTORY was built, 1 when any failed or was\n"
-      "skipped, and 2 on a usage error.\n"
-      "\n"
-      "BDF fonts are converted to PCF by fonttool-convert; see 'fonttool-convert --help'.\n",
-      FontToolProgramName);
+  std::fprintf(to,
+               "Usage: %s [-v] [DIRECTORY]...\n"
+               "Build the fonts.dir index of each DIRECTORY, for an X server's font path;\n"
+               "without one, open the Norvane Font Tool dialog (it needs a display).\n"
+               "\n"
+               "The PCF, SNF and BDF fonts of a DIRECTORY (also compressed with compress\n"
+               "or gzip: .pcf.Z, .pcf.gz, ...) are listed under their FONT names, one form\n"
+               "of each font, followed by the entries of its fonts.scale. An unreadable font\n"
+               "or two fonts of the same name leave the old fonts.dir as it was; standard\n"
+               "error names every such file and why.\n"
+               "\n"
+               "  -v, --verbose  say how many fonts each fonts.dir lists\n"
+               "  -h, --help     display this help and exit\n"
+               "      --version  output version information and exit\n"
+               "\n"
+               "Examples:\n"
+               "  %s ~/fonts/misc   index ~/fonts/misc (then 'xset fp rehash')\n"
+               "  %s                open the dialog\n"
+               "\n"
+               "Exit status is 0 when every DIRECTORY was built, 1 when any failed or was\n"
+               "skipped, and 2 on a usage error.\n"
+               "\n"
+               "Fonts are converted (to PCF, BDF, PSF or OTB) by fonttool-convert; see\n"
+               "'fonttool-convert --help'. The manual page, 'man fonttool', has the whole\n"
+               "reference.\n",
+               FontToolProgramName, FontToolProgramName, FontToolProgramName);
 }
 
 int UsageError(const char* argument) {

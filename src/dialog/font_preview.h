@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "font/font_model.h"
+#include "platform/failure.h"
 
 constexpr uint32_t NoPreviewCodePoint = 0xFFFFFFFFu;
 
@@ -80,6 +81,6 @@ inline bool PreviewPixel(const FontPreview& preview, const PreviewGlyph& g, int3
 // Takes the glyphs of a font read in any layout. False when memory ran out.
 bool BuildFontPreview(const Font& font, FontPreview& preview);
 
-// Reads a BDF or PCF file, plain or compressed. False with reason set ("not a BDF or
-// PCF font", "line 12: expected ENCODING", ...) when it cannot be shown.
-bool LoadFontPreview(const std::string& path, FontPreview& preview, std::string& reason);
+// Reads a BDF or PCF file, plain or compressed. False, with the reason in failure when given
+// ("not a BDF or PCF font", "line 12: expected ENCODING", ...), when it cannot be shown.
+bool LoadFontPreview(const std::string& path, FontPreview& preview, Failure* failure);

@@ -154,7 +154,9 @@ bool ScaleNumbers(const Font& font, int factor, ScaledParts& parts, std::string&
       return Fail(why, "the ink of glyph " + std::to_string(i) + " is too large to scale");
     }
   }
-  return ScaledProperties(font.fontInfo, factor, parts.properties, why);
+  Failure unscaled;
+  if (ScaledProperties(font.fontInfo, factor, parts.properties, &unscaled)) return true;
+  return Fail(why, std::move(unscaled.reason));
 }
 
 bool ScaleImages(const Font& font, int factor, ScaledParts& parts, std::string& why) {
@@ -211,7 +213,7 @@ bool ScaleWholeFont(Font& font, int factor, std::string& why) {
 
 }  // namespace
 
-bool ScaleFont(Font& font, int factor, std::string* reason) {
+bool ScaleFont(Font& font, int factor, Failure* failure) {
   std::string why;
   bool ok = false;
   try {
@@ -220,6 +222,6 @@ bool ScaleFont(Font& font, int factor, std::string* reason) {
     why = "out of memory";
     ok = false;
   }
-  if (!ok && reason != nullptr) *reason = std::move(why);
+  if (!ok) FailWith(failure, std::move(why));
   return ok;
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "font/font_properties.h"
+#include "font/glyph_geometry.h"
 
 namespace {
 
@@ -16,6 +17,20 @@ const Glyph* GlyphOf(const SfntPlan& plan, uint32_t codePoint) {
                                 std::make_pair(codePoint, uint16_t{0}));
   if (found == plan.codePoints.end() || found->first != codePoint) return nullptr;
   return SfntPrimary(plan).glyphs[found->second];
+}
+
+// Baseline to the top of the glyph's ink; 0 for a blank glyph. Whole padded rows are
+// tested, so that any layout of the font's images will do.
+int32_t InkTop(const Font& font, const Glyph& glyph) {
+  const CharMetrics& m = glyph.glyphMetrics;
+  const int32_t height = int32_t{m.ascent} + m.descent;
+  if (glyph.bitmap == nullptr || height <= 0 || m.rightBearing <= m.leftBearing) return 0;
+  const auto rowBytes = static_cast<size_t>(GlyphRowBytes(m, font.glyphFormat.glyphPad));
+  for (int32_t row = 0; row < height; ++row) {
+    const uint8_t* line = glyph.bitmap + static_cast<size_t>(row) * rowBytes;
+    if (std::any_of(line, line + rowBytes, [](uint8_t b) { return b != 0; })) return m.ascent - row;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -44,12 +59,15 @@ SfntBox SfntFontBox(const SfntPlan& plan) {
 }
 
 int32_t SfntHeightOf(const SfntPlan& plan, const char* property, uint32_t codePoint) {
-  // A height of 0 or less says nothing: the BDF reader sets X_HEIGHT to 0 for a font
-  // without a glyph named "x" (Unifont's is "uni0078").
+  // The letter's ink is the height: its box may be the whole cell (a font padded to its
+  // cell), and the BDF reader derives an X_HEIGHT the file lacks from boxes, or gives the
+  // lowest top of any glyph's ink, often 0 or less, where no glyph is named "x".
+  if (const Glyph* glyph = GlyphOf(plan, codePoint)) {
+    const int32_t top = InkTop(*SfntPrimary(plan).font, *glyph);
+    if (top > 0) return SfntUnits(plan, top);
+  }
   if (auto value = FontIntegerProperty(PrimaryInfo(plan), property); value && *value > 0)
     return SfntUnits(plan, *value);
-  if (const Glyph* glyph = GlyphOf(plan, codePoint))
-    return SfntUnits(plan, glyph->glyphMetrics.ascent);
   return 0;
 }
 

@@ -25,8 +25,8 @@ struct SfntBox {
 // The union of every size's glyph boxes, in font units.
 SfntBox SfntFontBox(const SfntPlan& plan);
 
-// A height property of the primary size (X_HEIGHT) when it is above 0, else the ascent of
-// the glyph of codePoint, else 0.
+// A letter's height at the primary size: the top of the ink of the glyph of codePoint
+// ('x'), else the height property (X_HEIGHT) when it is above 0, else 0.
 int32_t SfntHeightOf(const SfntPlan& plan, const char* property, uint32_t codePoint);
 
 // post's underline, OS/2's strikeout size: from UNDERLINE_POSITION and UNDERLINE_THICKNESS,

@@ -121,14 +121,22 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   ScratchDir dir;
   ToolRun help = RunIn(dir, "--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: fonttool [DIRECTORY]..."), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Usage: fonttool [-v] [DIRECTORY]..."), std::string::npos) << help.out;
   ToolRun version = RunIn(dir, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "fonttool (Norvane Font Tool) 0.1.0\n");
   // Without directories it opens the dialog, which needs a display; without one it says so.
+  // A build without Qt has no dialog, and says that, whatever the display.
   ToolRun bare = RunIn(dir, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
   EXPECT_EQ(bare.status, 1);
-  EXPECT_EQ(bare.err.rfind("fonttool: no display", 0), 0u) << bare.err;
+  if (NORVANE_HAVE_DIALOG) {
+    EXPECT_EQ(bare.err.rfind("fonttool: no display", 0), 0u) << bare.err;
+  } else {
+    EXPECT_EQ(bare.err,
+              "fonttool: this build has no dialog (it was built without Qt 6); "
+              "to build fonts.dir without it: fonttool DIRECTORY...\n");
+    EXPECT_EQ(RunIn(dir, "", "QT_QPA_PLATFORM=offscreen ").err, bare.err);
+  }
   EXPECT_NE(bare.err.find("fonttool DIRECTORY..."), std::string::npos) << bare.err;
   EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 1) << bare.err;
   ToolRun unknown = RunIn(dir, "--recursive .");
@@ -145,6 +153,7 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("--help/fonts.dir")), "1\r\na.bdf -dashed\r\n");
 }
 
+#if NORVANE_HAVE_DIALOG
 // A display that is set but cannot be reached (a stale DISPLAY after ssh) ends as a missing
 // one does: one line naming it and status 1, not Qt's abort. No X server is installed, so
 // these displays name none.
@@ -170,6 +179,8 @@ TEST(FonttoolCli, AnUnreachableDisplayIsOneLineAndStatusOne) {
   }
 }
 
+#endif  // NORVANE_HAVE_DIALOG
+
 // The dynamic linker's log of the files it loads shows that no Qt library comes in.
 TEST(FonttoolCli, CommandLineRunsLoadNoQt) {
   ScratchDir dir;
@@ -184,6 +195,7 @@ TEST(FonttoolCli, CommandLineRunsLoadNoQt) {
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), "1\r\na.bdf -a\r\n");
 }
 
+#if NORVANE_HAVE_DIALOG
 TEST(FonttoolCli, OpensTheDialogFromTheModuleBesideItsRealFile) {
   const std::string opens = NORVANE_SOURCE_DIR "/tests/install/dialog_opens.sh ";
   EXPECT_EQ(RunCommand(opens + "'" + Program + "'"), 0);
@@ -230,5 +242,6 @@ TEST(FonttoolCli, AMissingOrBrokenModuleIsOneLineAndStatusOne) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
 }
+#endif  // NORVANE_HAVE_DIALOG
 
 }  // namespace

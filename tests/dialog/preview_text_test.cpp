@@ -30,8 +30,8 @@ FontPreview LoadSmallFont() {
   ScratchDir dir;
   testsupport::WriteWholeFile(dir.File("small.bdf"), SmallFont());
   FontPreview preview;
-  std::string reason;
-  EXPECT_TRUE(LoadFontPreview(dir.File("small.bdf"), preview, reason)) << reason;
+  Failure failure;
+  EXPECT_TRUE(LoadFontPreview(dir.File("small.bdf"), preview, &failure)) << failure.reason;
   return preview;
 }
 

@@ -6,7 +6,7 @@
 #include "fontdir/directory_build.h"
 #include "fontdir/directory_scan.h"
 #include "fontdir/fontdir_fixtures.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 #include "support/test_support.h"
 
 namespace {

@@ -59,6 +59,8 @@ struct FieldCase {
   std::vector<TestGlyph> extra;  // glyphs besides space, H, g and x
   // Letters named as themselves ("x"), from which the reader takes X_HEIGHT; else "U120".
   bool letterNames = false;
+  // Every glyph's box the whole cell in the file, its ink where the letter is.
+  bool cellBoxes = false;
 };
 
 const FieldCase Cases[] = {
@@ -70,6 +72,7 @@ const FieldCase Cases[] = {
     {"BoldItalic", "Bold", "I", 5120, {}, {}, {}},
     {"Underline", "Medium", "R", {}, 3, 2, {}},
     {"LettersNamed", "Medium", "R", {}, {}, {}, {Narrow}, true},
+    {"CellBoxesLettersNamed", "Medium", "R", {}, {}, {}, {}, true, true},
     {"GlyphLeftOfOrigin", "Medium", "R", {}, {}, {}, {LeftOfOrigin}},
     {"GlyphAboveAscent", "Medium", "R", {}, {}, {}, {AboveAscent}},
     {"ProportionalWithAll", "Bold", "O", 5120, 1, 1, {Narrow, LeftOfOrigin, AboveAscent}},
@@ -95,7 +98,7 @@ std::vector<TestGlyph> GlyphsOf(const FieldCase& c) {
     return g.advance == advance && g.xOffset >= 0 && g.xOffset + g.width <= advance &&
            g.yOffset + g.height <= Ascent && -g.yOffset <= Descent;
   });
-  if (inCell) {
+  if (inCell || c.cellBoxes) {
     for (TestGlyph& g : glyphs) g = {g.code, advance, Ascent + Descent, 0, -Descent, advance};
   }
   return glyphs;
@@ -132,17 +135,27 @@ std::string BdfOf(const FieldCase& c) {
     } else {
       text << "STARTCHAR U" << g.code;
     }
-    text << "\nENCODING " << g.code << "\nSWIDTH 500 0\nDWIDTH " << g.advance << " 0\nBBX "
-         << g.width << " " << g.height << " " << g.xOffset << " " << g.yOffset << "\nBITMAP\n";
-    const int rowBytes = (g.width + 7) / 8;
-    for (int row = 0; row < g.height; ++row) {
-      for (int b = 0; b < rowBytes; ++b) {
-        const int bits = std::min(8, g.width - 8 * b);
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", (0xFF00 >> bits) & 0xFF);
-        text << hex;
+    text << "\nENCODING " << g.code << "\nSWIDTH 500 0\nDWIDTH " << g.advance << " 0\n";
+    char hex[3];
+    if (c.cellBoxes) {  // one byte a row: the cell is 8 wide
+      text << "BBX " << g.advance << " " << Ascent + Descent << " 0 " << -Descent << "\nBITMAP\n";
+      for (int y = Ascent - 1; y >= -Descent; --y) {
+        const bool inked = y >= g.yOffset && y < g.yOffset + g.height;
+        std::snprintf(hex, sizeof hex, "%02X",
+                      inked ? ((0xFF00 >> g.width) & 0xFF) >> g.xOffset : 0);
+        text << hex << "\n";
       }
-      text << "\n";
+    } else {
+      text << "BBX " << g.width << " " << g.height << " " << g.xOffset << " " << g.yOffset
+           << "\nBITMAP\n";
+      const int rowBytes = (g.width + 7) / 8;
+      for (int row = 0; row < g.height; ++row) {
+        for (int b = 0; b < rowBytes; ++b) {
+          std::snprintf(hex, sizeof hex, "%02X", (0xFF00 >> std::min(8, g.width - 8 * b)) & 0xFF);
+          text << hex;
+        }
+        text << "\n";
+      }
     }
     text << "ENDCHAR\n";
   }
@@ -179,11 +192,8 @@ Fields Expected(const FieldCase& c, int unitsPerEm) {
   const bool bold = std::string(c.weight) == "Bold";
   const bool italic = std::string(c.slant) != "R", oblique = std::string(c.slant) == "O";
   const int thickness = c.underlineThickness.value_or(1);
-  int xHeight = 0, capHeight = 0;
-  for (const TestGlyph& g : glyphs) {
-    if (g.code == 'x') xHeight = g.yOffset + g.height;
-    if (g.code == 'H') capHeight = g.yOffset + g.height;
-  }
+  // The tops of the letters' ink, whatever box the font read gave them.
+  const int xHeight = SmallX.yOffset + SmallX.height, capHeight = CapitalH.height;
   const double angle = c.italicAngle ? *c.italicAngle / 64.0 - 90 : 0;
   Fields f;
   f["head.unitsPerEm"] = unitsPerEm;

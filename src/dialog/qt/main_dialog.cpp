@@ -189,9 +189,15 @@ void MainDialog::CreateControls() {
         break;
       }
     }
-    // The combo box's height in the template includes its dropped list.
+    // The combo box's height in the template includes its dropped list. A label is at least
+    // as wide as its text: the template's places were measured in another font, in which
+    // "Drives:" fitted 22 units.
     QRect geometry = place;
     if (t.kind == DialogControlKind::ComboBox) geometry.setHeight(widget->sizeHint().height());
+    if (t.kind == DialogControlKind::Text) {
+      const QString shown = QString::fromLatin1(t.text).remove(QLatin1Char('&'));
+      geometry.setWidth(std::max(geometry.width(), widget->fontMetrics().horizontalAdvance(shown)));
+    }
     if (parent != this) {
       geometry.translate(-groupBox->pos());
     } else {

@@ -115,12 +115,12 @@ QString PreviewWindow::GlyphDetails() const {
 PreviewWindow* OpenPreviewWindow(const std::string& fileName, QWidget* parent,
                                  PreviewConvert convert) {
   auto preview = std::make_shared<FontPreview>();
-  std::string reason;
+  Failure failure;
   SetPlatformWaitCursor(true);
-  const bool loaded = LoadFontPreview(fileName, *preview, reason);
+  const bool loaded = LoadFontPreview(fileName, *preview, &failure);
   SetPlatformWaitCursor(false);
   if (!loaded) {
-    const std::string message = "Cannot preview '" + fileName + "': " + reason;
+    const std::string message = "Cannot preview '" + fileName + "': " + failure.reason;
     ShowPlatformMessage(message.c_str(), "Font Preview", MessageStyleExclamation);
     return nullptr;
   }

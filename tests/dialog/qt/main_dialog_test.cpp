@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStorageInfo>
+#include <algorithm>
 #include <filesystem>
 
 #include "dialog/qt/dialog_fixture.h"
@@ -18,6 +19,9 @@ using dialogtest::SelectedTexts;
 using dialogtest::WorkingDirectory;
 
 namespace {
+
+// A label's text as drawn: its mnemonic marks are underlines, not characters.
+QString Shown(const QLabel* label) { return QString(label->text()).remove(QLatin1Char('&')); }
 
 QStringList Texts(std::initializer_list<const char*> texts) {
   QStringList list;
@@ -116,8 +120,11 @@ TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
         Place{ControlQuit, "&Quit", {168, 128, 40, 14}}}) {
     QWidget* control = dialog_->Control(p.id);
     ASSERT_NE(control, nullptr) << p.id;
-    EXPECT_EQ(QRect(control->mapTo(dialog_.get(), QPoint(0, 0)), control->size()),
-              pixels(p.units.x(), p.units.y(), p.units.width(), p.units.height()))
+    QRect expected = pixels(p.units.x(), p.units.y(), p.units.width(), p.units.height());
+    if (auto* label = qobject_cast<QLabel*>(control)) {  // never narrower than its text
+      expected.setWidth(std::max(expected.width(), metrics.horizontalAdvance(Shown(label))));
+    }
+    EXPECT_EQ(QRect(control->mapTo(dialog_.get(), QPoint(0, 0)), control->size()), expected)
         << p.id;
     if (p.text == nullptr) continue;
     QString text;
@@ -133,6 +140,21 @@ TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
   int written = 0;
   for (const FontFormat& format : FontFormats()) written += format.write != nullptr;
   EXPECT_EQ(controls, 31 + written);
+}
+
+// The dialog's font is not the one its template was drawn for: a label wider than its
+// place there must still show its whole text ("Drives:" lost its colon once).
+TEST_F(MainDialogTest, EveryLabelShowsItsWholeText) {
+  Open();
+  int labels = 0;
+  for (const QLabel* label : dialog_->findChildren<QLabel*>()) {
+    if (!label->property("controlId").isValid() || label->text().isEmpty()) continue;
+    if (label->property("controlId").toInt() == ControlPathText) continue;  // elided by design
+    ++labels;
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(Shown(label)))
+        << label->text().toStdString();
+  }
+  EXPECT_EQ(labels, 4);  // Directories:, Drives:, File Name:, Scale:
 }
 
 TEST_F(MainDialogTest, RadioButtonsFormFourGroups) {
