@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 #include "platform/gzip_whole_output.h"
 #include "platform/large_buffer.h"
+#include "platform/lzw_output.h"
 #include "platform/temporary_output.h"
 #include "actions/convert_action.h"
 
@@ -236,6 +237,7 @@ ConvertResult ReadFontStream(FontStreamPtr stream, const GlyphFormat& layout, Fo
 }
 
 FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {
+  if (form.lzw) return CreateLzwStreamOnHandle(handle);
   return form.gzip ? CreateWholeGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
 }
 

@@ -37,6 +37,7 @@ std::string WrittenForm(const OutputForm& form, const GlyphFormat& layout) {
   const FontFormat& format = OutputFormat(form);
   std::string text = FontFormatTitle(format);
   if (form.gzip) text += " (gzip)";
+  if (form.lzw) text += " (compress)";
   // The layout options are those of the default format, PCF.
   if (&format == &DefaultOutputFormat()) {
     text += ", glyph pad " + std::to_string(layout.glyphPad) + ", scan unit " +
@@ -54,7 +55,6 @@ struct FileTask {
   std::string output;  // the path written, or "standard output"
   bool toStandardOutput = false;
   OutputForm form;
-  std::string note;                // said once the file is written
   FileIdentity outputFile;         // what output is, looked at before the run
   std::vector<std::string> sizes;  // further FILEs, sizes of the same one output
 };
@@ -137,9 +137,6 @@ struct Conversion {
     } else if (verbosity == Verbosity::Verbose) {
       report.messages += t.input + " -> " + t.output + ": " + WrittenForm(t.form, format) + "\n";
     }
-    if (report.ok && !t.note.empty() && verbosity != Verbosity::Quiet) {
-      report.messages += std::string(ConvertProgramName) + ": " + t.note + "\n";
-    }
     return report;
   }
 
@@ -219,7 +216,6 @@ int RunConvertCommand(int argc, char** argv) {
       PlannedOutput planned = PlanOutput(file, form, o.hasOutputDir ? &o.outputDir : nullptr);
       t.output = std::move(planned.path);
       t.form = planned.form;
-      t.note = std::move(planned.note);
     }
     // With -o, every FILE is a size of the one output (the options allow that only for a
     // format that holds several).

@@ -54,8 +54,8 @@ TEST(ConvertCliWork, NamesWithDotsAreKeptWhole) {
   EXPECT_EQ(Entries(dir).size(), 5u);
 }
 
-// A compressed PCF re-laid under its own name keeps name and compression; compress data,
-// which is not written, becomes gzip beside it, and a note says the .Z file stayed.
+// A compressed PCF re-laid under its own name keeps name and compression, gzip or compress
+// data, so that fonts.dir lists the re-laid font; the dialog's Convert names it the same.
 TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
   if (!testsupport::HaveProgram("gzip") || !testsupport::HaveProgram("compress")) {
     GTEST_SKIP() << "gzip or compress not installed";
@@ -67,8 +67,13 @@ TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
                        "' && gzip -c x.iso8859-1.pcf > x.iso8859-1.pcf.gz && "
                        "compress -c x.iso8859-1.pcf > y.pcf.Z && rm x.iso8859-1.pcf cell.bdf"),
             0);
-  const std::vector<uint8_t> compressData = ReadWholeFile(dir.File("y.pcf.Z"));
   const std::vector<uint8_t> relaid = Expected("norvane6x12.bdf", Pad4, Gzip);
+  // What compress itself makes of the re-laid font.
+  ASSERT_EQ(RunIn(dir, "-o relaid.pcf --glyph-pad 4 x.iso8859-1.pcf.gz").status, 0);
+  ASSERT_EQ(RunCommand("cd '" + dir.path() +
+                       "' && compress -c relaid.pcf > relaid.pcf.Z && rm relaid.pcf") & ~2, 0);
+  const std::vector<uint8_t> relaidCompressed = ReadWholeFile(dir.File("relaid.pcf.Z"));
+  ASSERT_EQ(RunCommand("rm '" + dir.File("relaid.pcf.Z") + "'"), 0);
 
   CliRun gz = RunIn(dir, "--glyph-pad 4 x.iso8859-1.pcf.gz");
   EXPECT_EQ(gz.status, 0) << gz.err;
@@ -80,20 +85,21 @@ TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
     SCOPED_TRACE(options);
     CliRun z = RunIn(dir, std::string(options) + " y.pcf.Z");
     EXPECT_EQ(z.status, 0) << z.err;
-    EXPECT_EQ(z.err,
-              "fonttool-convert: y.pcf.gz written with gzip data; y.pcf.Z was left as it was "
-              "(compress data is not written)\n");
-    EXPECT_EQ(ReadWholeFile(dir.File("y.pcf.gz")), relaid);
-    EXPECT_EQ(ReadWholeFile(dir.File("y.pcf.Z")), compressData);
+    EXPECT_EQ(z.err, "");
+    EXPECT_EQ(ReadWholeFile(dir.File("y.pcf.Z")), relaidCompressed);
   }
-  CliRun quiet = RunIn(dir, "-q --glyph-pad 4 y.pcf.Z");
-  EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.err, "");
+  std::string back;
+  ASSERT_EQ(RunCommand("uncompress -c '" + dir.File("y.pcf.Z") + "'", &back), 0);
+  const std::vector<uint8_t> plain = Expected("norvane6x12.bdf", Pad4);
+  EXPECT_EQ(back, std::string(plain.begin(), plain.end()));
+  CliRun verbose = RunIn(dir, "-v --glyph-pad 4 y.pcf.Z");
+  EXPECT_EQ(verbose.err, "y.pcf.Z -> y.pcf.Z: PCF (compress), glyph pad 4, scan unit 1, bit order "
+                         "msb, byte order msb\n");
   // Another output format is no re-lay: its own suffix, compressed only when asked.
   CliRun bdf = RunIn(dir, "--to=bdf x.iso8859-1.pcf.gz");
   EXPECT_EQ(bdf.status, 0) << bdf.err;
-  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"x.iso8859-1.bdf", "x.iso8859-1.pcf.gz",
-                                                    "y.pcf.Z", "y.pcf.gz"}));
+  EXPECT_EQ(Entries(dir),
+            (std::vector<std::string>{"x.iso8859-1.bdf", "x.iso8859-1.pcf.gz", "y.pcf.Z"}));
 }
 
 // A BDF is the file people edit: it is replaced only with --force, and the run goes on.
