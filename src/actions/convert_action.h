@@ -28,6 +28,8 @@ struct ConvertDetail : Failure {
   std::string path;
   // Warnings and notes of a conversion, also of one that succeeded ("warning: ...").
   std::vector<std::string> notes;
+  // What was written beyond the format's name ("sizes 14, 16"); empty when nothing more.
+  std::string written;
 };
 
 // The fixed message of a failed conversion, with the input or output name in it;

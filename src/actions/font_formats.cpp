@@ -47,8 +47,17 @@ StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, siz
     failure->code = status;
     failure->reason = report.reason;
   }
-  if (status == StatusSuccess && !report.warning.empty() && options.notes != nullptr) {
-    options.notes->push_back("warning: " + report.warning);
+  if (status != StatusSuccess) return status;
+  if (options.notes != nullptr) {
+    for (const std::string* warning : {&report.warning, &report.driftWarning}) {
+      if (!warning->empty()) options.notes->push_back("warning: " + *warning);
+    }
+  }
+  if (options.written != nullptr) {
+    *options.written = report.sizes.size() == 1 ? "size " : "sizes ";
+    for (size_t i = 0; i < report.sizes.size(); ++i) {
+      *options.written += (i > 0 ? ", " : "") + std::to_string(report.sizes[i]);
+    }
   }
   return status;
 }

@@ -15,10 +15,12 @@
 #include "psf/psf_glyph_choice.h"
 
 // What a writer may be told besides the font: the glyphs a console font takes (none: its
-// own choice), and where the warnings of a write that succeeds go (none: dropped).
+// own choice), where the warnings of a write that succeeds go (none: dropped), and where
+// it says what it wrote beyond the format's name, such as an OTB's sizes (none: dropped).
 struct FontWriteOptions {
   const PsfGlyphOptions* psfGlyphs = nullptr;
   std::vector<std::string>* notes = nullptr;
+  std::string* written = nullptr;
 };
 
 struct FontFormat {

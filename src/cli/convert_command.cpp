@@ -135,7 +135,10 @@ struct Conversion {
       report.messages += ConvertFailureLine(
           result, ofInput && !detail.path.empty() ? detail.path : t.input, t.output, detail);
     } else if (verbosity == Verbosity::Verbose) {
-      report.messages += t.input + " -> " + t.output + ": " + WrittenForm(t.form, format) + "\n";
+      std::string inputs = t.input;
+      for (const std::string& size : t.sizes) inputs += ", " + size;
+      report.messages += inputs + " -> " + t.output + ": " + WrittenForm(t.form, format) +
+                         (detail.written.empty() ? "" : ", " + detail.written) + "\n";
     }
     return report;
   }

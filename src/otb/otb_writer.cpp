@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "otb/otb_advance_drift.h"
 #include "otb/otb_bitmap_tables.h"
 #include "otb/otb_tables.h"
 
@@ -119,6 +120,8 @@ StatusCode BuildSteps(const std::vector<OtbStrikeSource>& sources, ByteSink sink
   if (report != nullptr) {
     report->unmappedCodes = plan.unmappedCodes;
     report->warning = WarningText(plan);
+    report->driftWarning = OtbAdvanceDriftWarning(plan);
+    for (const OtbStrike& strike : plan.strikes) report->sizes.push_back(strike.ppem);
   }
   if (!Emit(tables, sink, target)) {
     if (report != nullptr) report->reason = "write failed";

@@ -14,6 +14,8 @@ struct OtbWriteReport {
   std::string reason;          // why the write failed
   uint32_t unmappedCodes = 0;  // encoded glyphs kept without a Unicode code point
   std::string warning;         // one line (no line end) when unmappedCodes > 0
+  std::string driftWarning;    // one line when some size will be spaced off (advance drift)
+  std::vector<uint8_t> sizes;  // the pixel size of each strike written, ascending
 };
 
 // The whole file in memory. Every source must be one family and style (FAMILY_NAME,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "client/client_fonts.h"
@@ -165,6 +166,72 @@ TEST_F(OtbConvertTest, FamilyKeepsEachSizesGlyphs) {
   EXPECT_EQ(Ink(face.get(), a), 0);
   EXPECT_EQ(Ink(face.get(), b), 4);
   EXPECT_EQ(Ink(face.get(), c), 8);
+}
+
+// Sizes whose advances do not scale with those of the size hmtx holds exactly are named,
+// each with how far off Pango and HarfBuzz will space it; -v names every input and size.
+TEST_F(OtbConvertTest, SizesSpacedOffAreNamedWithTheirDrift) {
+  struct Size {
+    int pixels, advance;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Size> sizes;  // the first given is the one hmtx holds
+    std::string warning;      // after "the advances do not scale with the N-pixel size's, "
+  };
+  const Case cases[] = {
+      {"in proportion", {{8, 6}, {16, 12}}, ""},
+      {"a whole drift", {{8, 6}, {16, 6}}, "so Pango and HarfBuzz will space glyphs off by up "
+                                           "to 6 pixels at 16 pixels"},
+      {"only the size off is named", {{8, 6}, {12, 6}, {16, 12}},
+       "so Pango and HarfBuzz will space glyphs off by up to 3 pixels at 12 pixels"},
+      {"a fraction, as a cell font of 14 and 16", {{14, 6}, {16, 6}},
+       "so Pango and HarfBuzz will space glyphs off by up to 0.86 pixels at 16 pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string inputs, names;
+    for (const Size& size : c.sizes) {
+      const std::string name = "tiny-" + std::to_string(size.pixels) + ".bdf";
+      Write(name, TinyBdf("ISO10646", "1", {{"A", 0x41, size.advance, Bar}}, "Medium",
+                          size.pixels));
+      inputs += " " + name;
+      names += (names.empty() ? "" : ", ") + name;
+    }
+    std::string messages;
+    ASSERT_EQ(testsupport::RunCommand("cd " + Quote(dir_.path()) + " && " +
+                                          Quote(FONTTOOL_CONVERT_PATH) +
+                                          " -v --to=otb -o Tiny.otb" + inputs + " 2>&1",
+                                      &messages),
+              0)
+        << messages;
+    std::string expected;
+    if (!c.warning.empty()) {
+      expected = "fonttool-convert: tiny-" + std::to_string(c.sizes[0].pixels) +
+                 ".bdf: warning: the advances do not scale with the " +
+                 std::to_string(c.sizes[0].pixels) + "-pixel size's, " + c.warning +
+                 "; -d DIR instead of -o writes one file per size, each spaced exactly\n";
+    }
+    // -v names the sizes ascending, as the file holds them.
+    std::vector<Size> ascending = c.sizes;
+    std::sort(ascending.begin(), ascending.end(),
+              [](Size a, Size b) { return a.pixels < b.pixels; });
+    std::string sizes;
+    for (const Size& size : ascending)
+      sizes += (sizes.empty() ? "" : ", ") + std::to_string(size.pixels);
+    EXPECT_EQ(messages, expected + names + " -> Tiny.otb: OTB, sizes " + sizes + "\n");
+  }
+  // What HarfBuzz makes of the last file: 6 pixels at 14, 6 * 16 / 14 rounded at 16.
+  if (!testsupport::HaveProgram("hb-shape")) return;
+  for (const auto& [pixels, advance] : {std::pair{14, 6}, std::pair{16, 7}}) {
+    std::string out;
+    ASSERT_EQ(testsupport::RunCommand("hb-shape --no-glyph-names --no-clusters --font-size=" +
+                                          std::to_string(pixels) + " " +
+                                          Quote(dir_.File("Tiny.otb")) + " A",
+                                      &out),
+              0);
+    EXPECT_NE(out.find("+" + std::to_string(advance) + "]"), std::string::npos) << out;
+  }
 }
 
 struct Refusal {
