@@ -69,15 +69,16 @@ StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions
   return WriteOtbSizes(fonts, names, 1, stream, options, failure);
 }
 
+// Font systems read no compressed OpenType: an OTB takes no --gzip.
 constexpr FontFormat Formats[] = {
     {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcf, true, false, "not a valid PCF font",
-     "write PCF in the layout above (default)"},
+     "write PCF in the layout above (default)", nullptr, TakesLayout | TakesGzip},
     {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdf, false, true, "not a valid BDF font",
-     "write BDF 2.1 text"},
+     "write BDF 2.1 text", nullptr, TakesGzip | TakesForce},
     {"psf", ".psf", nullptr, nullptr, WritePsf, false, false, "PSF fonts are only written",
-     "write a PSF2 console font"},
+     "write a PSF2 console font", nullptr, TakesGzip | TakesGlyphs},
     {"otb", ".otb", nullptr, nullptr, WriteOtb, false, false, "OTB fonts are only written",
-     "write a bitmap-only OpenType font", WriteOtbSizes},
+     "write a bitmap-only OpenType font", WriteOtbSizes, 0},
 };
 
 }  // namespace

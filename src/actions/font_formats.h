@@ -23,6 +23,15 @@ struct FontWriteOptions {
   std::string* written = nullptr;
 };
 
+// The options of the converter that act on a format's output, for the options column of
+// its row: an option a format does not take is refused as doing nothing.
+enum FormatTakes : unsigned {
+  TakesLayout = 1,  // --glyph-pad, --scan-unit, --bit-order, --byte-order
+  TakesGzip = 2,    // --gzip: the format's readers take gzip data
+  TakesGlyphs = 4,  // --glyphs
+  TakesForce = 8,   // -f: an existing output is kept unless forced
+};
+
 struct FontFormat {
   const char* name;    // as --to takes it: "pcf"
   const char* suffix;  // of the files written in it, before any ".gz": ".pcf"
@@ -49,6 +58,8 @@ struct FontFormat {
   StatusCode (*writeSizes)(const Font* const* fonts, const std::string* names, size_t count,
                            FontStream& stream, const FontWriteOptions& options,
                            Failure* failure) = nullptr;
+  // The FormatTakes options that act on this format's output.
+  unsigned takes = 0;
 };
 
 std::span<const FontFormat> FontFormats();

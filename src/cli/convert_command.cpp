@@ -38,8 +38,7 @@ std::string WrittenForm(const OutputForm& form, const GlyphFormat& layout) {
   std::string text = FontFormatTitle(format);
   if (form.gzip) text += " (gzip)";
   if (form.lzw) text += " (compress)";
-  // The layout options are those of the default format, PCF.
-  if (&format == &DefaultOutputFormat()) {
+  if ((format.takes & TakesLayout) != 0) {
     text += ", glyph pad " + std::to_string(layout.glyphPad) + ", scan unit " +
             std::to_string(layout.scanUnit) + ", bit order " +
             (layout.bitOrder == HighBitFirst ? "msb" : "lsb") + ", byte order " +
@@ -89,7 +88,8 @@ struct Conversion {
       return {};
     }
     // A BDF is the file people edit: it is replaced only when asked.
-    if (OutputFormat(t.form).text && !force && IsOtherRegularFile(t.output, InputPath(t.file))) {
+    if ((OutputFormat(t.form).takes & TakesForce) != 0 && !force &&
+        IsOtherRegularFile(t.output, InputPath(t.file))) {
       return "exists; --force replaces it";
     }
     return {};

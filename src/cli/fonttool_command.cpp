@@ -24,7 +24,7 @@ void PrintUsage(FILE* to) {
       "or two fonts of the same name leave the old fonts.dir as it was; standard\n"
       "error names the file and why.\n"
       "\n"
-      "      --help     display this help and exit\n"
+      "  -h, --help     display this help and exit\n"
       "      --version  output version information and exit\n"
       "\n"
       "Exit status is 0 when every DIRECTORY was built, 1 when any failed or was\n"
@@ -52,7 +52,7 @@ FontToolCommand ParseFontToolCommand(int argc, char** argv) {
       directories.emplace_back(argument);
     } else if (std::strcmp(argument, "--") == 0) {
       optionsEnd = true;
-    } else if (std::strcmp(argument, "--help") == 0) {
+    } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
       PrintUsage(stdout);
       command.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
       return command;

@@ -300,6 +300,9 @@ TEST(ConvertCli, HelpAndVersion) {
                              "--to=FORMAT", "--gzip", "-j, --jobs=N", "re-laid in place"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  CliRun shortHelp = RunIn(dir, "-h");
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
   CliRun version = RunIn(dir, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "fonttool-convert (Norvane Font Tool) 0.1.0\n");

@@ -122,6 +122,9 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   ToolRun help = RunIn(dir, "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: fonttool [DIRECTORY]..."), std::string::npos) << help.out;
+  ToolRun shortHelp = RunIn(dir, "-h");
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
   ToolRun version = RunIn(dir, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "fonttool (Norvane Font Tool) 0.1.0\n");

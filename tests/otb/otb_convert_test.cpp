@@ -273,23 +273,5 @@ TEST_F(OtbConvertTest, RefusesWhatOneFileCannotHold) {
   }
 }
 
-// The layout options shape PCF only: an OTB is the same whatever they say.
-TEST_F(OtbConvertTest, LayoutOptionsDoNotChangeTheFile) {
-  const std::string bdf = client::SampleFonts()[1].bdfPath;
-  std::string messages;
-  ASSERT_EQ(
-      RunConverter("--to=otb -o " + Quote(dir_.File("plain.otb")) + " " + Quote(bdf), &messages), 0)
-      << messages;
-  ASSERT_EQ(
-      RunConverter("--to=otb --glyph-pad 8 --scan-unit 4 --bit-order lsb --byte-order msb -o " +
-                       Quote(dir_.File("laid.otb")) + " " + Quote(bdf),
-                   &messages),
-      0)
-      << messages;
-  const std::vector<uint8_t> plain = testsupport::ReadWholeFile(dir_.File("plain.otb"));
-  EXPECT_GT(plain.size(), 1000u);
-  EXPECT_TRUE(plain == testsupport::ReadWholeFile(dir_.File("laid.otb")));
-}
-
 }  // namespace
 }  // namespace otbtest
