@@ -2,6 +2,7 @@
 
 #include "bdf/bdf_reader.h"
 #include "bdf/bdf_writer.h"
+#include "font/unicode_map.h"
 #include "otb/otb_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_format.h"
@@ -29,8 +30,19 @@ StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions
   return WriteBdfFont(font, stream, failure);
 }
 
+// The formats that map codes to Unicode say when the font's charset fields disagree; of
+// several fonts, each is named.
+void NoteCharsetDisagreement(const Font& font, const std::string& name,
+                             const FontWriteOptions& options) {
+  if (options.notes == nullptr) return;
+  const std::string disagreement = FontCharsetDisagreement(font.fontInfo);
+  if (disagreement.empty()) return;
+  options.notes->push_back("warning: " + (name.empty() ? "" : name + ": ") + disagreement);
+}
+
 StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options,
                     Failure* failure) {
+  NoteCharsetDisagreement(font, {}, options);
   static const PsfGlyphOptions AutomaticGlyphs;
   return WritePsfFont(font, stream,
                       options.psfGlyphs != nullptr ? *options.psfGlyphs : AutomaticGlyphs, failure,
@@ -40,7 +52,10 @@ StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions
 StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, size_t count,
                          FontStream& stream, const FontWriteOptions& options, Failure* failure) {
   std::vector<OtbStrikeSource> sources;
-  for (size_t i = 0; i < count; ++i) sources.push_back({fonts[i], names[i]});
+  for (size_t i = 0; i < count; ++i) {
+    sources.push_back({fonts[i], names[i]});
+    NoteCharsetDisagreement(*fonts[i], count > 1 ? names[i] : std::string(), options);
+  }
   OtbWriteReport report;
   const StatusCode status = WriteOtbFont(sources, stream, &report);
   if (status != StatusSuccess && failure != nullptr) {

@@ -6,6 +6,7 @@
 
 #include "otb/otb_advance_drift.h"
 #include "otb/otb_bitmap_tables.h"
+#include "font/unicode_map.h"
 #include "otb/otb_tables.h"
 
 namespace {
@@ -23,9 +24,16 @@ uint32_t TagValue(const char* tag) {
 
 std::string WarningText(const OtbPlan& plan) {
   if (plan.unmappedCodes == 0) return {};
-  return std::to_string(plan.unmappedCodes) +
-         (plan.unmappedCodes == 1 ? " glyph has" : " glyphs have") +
-         " no Unicode code point in this charset; kept, reachable by glyph index only";
+  const FontInfo& info = plan.strikes[0].font->fontInfo;
+  const std::string glyphs = std::to_string(plan.unmappedCodes) +
+                             (plan.unmappedCodes == 1 ? " glyph" : " glyphs");
+  if (UnicodeMapForFont(info).kind == UnicodeMap::Kind::None) {
+    return "charset " + FontCharsetName(info) + " has no known mapping to Unicode: " + glyphs +
+           " kept, reachable by glyph index only";
+  }
+  return glyphs + (plan.unmappedCodes == 1 ? " has" : " have") +
+         " no Unicode code point in charset " + FontCharsetName(info) +
+         "; kept, reachable by glyph index only";
 }
 
 // Where the file's bytes go: a vector or a stream; false once a write failed.

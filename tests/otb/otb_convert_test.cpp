@@ -111,8 +111,8 @@ TEST_F(OtbConvertTest, OtherCharsetMapsThroughIconv) {
   EXPECT_EQ(unreached, 2);
 }
 
-// A charset no mapping knows: the font is converted with one warning saying how many
-// glyphs went without a code point; they are all in the font by index.
+// A charset no mapping knows: the font is converted with one warning naming it and saying
+// how many glyphs went without a code point; they are all in the font by index.
 TEST_F(OtbConvertTest, UnknownCharsetConvertsWithOneWarning) {
   const std::string bdf =
       Write("symbol.bdf",
@@ -125,8 +125,8 @@ TEST_F(OtbConvertTest, UnknownCharsetConvertsWithOneWarning) {
   EXPECT_EQ(
       messages,
       "fonttool-convert: " + bdf +
-          ": warning: 3 glyphs have no Unicode code point in this charset; kept, reachable by "
-          "glyph index only\n");
+          ": warning: charset NORVANE-PRIVATE has no known mapping to Unicode: 3 glyphs kept, "
+          "reachable by glyph index only\n");
   FaceHandle face = Open(dir_.File("symbol.otb"));
   ASSERT_TRUE(face);
   EXPECT_EQ(face->num_glyphs, 4);
@@ -135,6 +135,34 @@ TEST_F(OtbConvertTest, UnknownCharsetConvertsWithOneWarning) {
   FT_Get_First_Char(face.get(), &index);
   EXPECT_EQ(index, 0u) << "the cmap maps nothing";
   EXPECT_EQ(Ink(face.get(), 1) + Ink(face.get(), 2) + Ink(face.get(), 3), 8 + 24 + 4);
+}
+
+// Charset properties that disagree with the FONT name still decide, with a warning that
+// names both; the codes a charset lacks are counted under its name.
+TEST_F(OtbConvertTest, CharsetPropertiesDecideWhenTheNameDisagrees) {
+  std::string text = TinyBdf("ISO8859", "1", {{"A", 0x41, 6, Bar}, {"iexcl", 0xA1, 6, Block}});
+  const std::string latin = "ISO8859-1\n";
+  text.replace(text.find(latin), latin.size(), "TIS620-0\n");  // the FONT line only
+  const std::string bdf = Write("named-thai.bdf", text);
+  std::string messages;
+  ASSERT_EQ(RunConverter("--to=otb " + Quote(bdf), &messages), 0) << messages;
+  EXPECT_EQ(messages, "fonttool-convert: " + bdf +
+                          ": warning: the CHARSET_REGISTRY and CHARSET_ENCODING properties say "
+                          "ISO8859-1, the FONT name says TIS620-0: the codes are mapped as "
+                          "ISO8859-1\n");
+  FaceHandle face = Open(dir_.File("named-thai.otb"));
+  ASSERT_TRUE(face);
+  ASSERT_EQ(FT_Select_Size(face.get(), 0), 0);
+  EXPECT_EQ(Ink(face.get(), FT_Get_Char_Index(face.get(), 0xA1)), 24);
+  EXPECT_EQ(FT_Get_Char_Index(face.get(), 0x0E01), 0u);
+
+  const std::string koi8 =
+      Write("koi8-gap.bdf", TinyBdf("KOI8", "R", {{"A", 0x41, 6, Bar}, {"x", 0x1000, 6, Dot}}));
+  std::string gap;
+  ASSERT_EQ(RunConverter("--to=otb " + Quote(koi8), &gap), 0) << gap;
+  EXPECT_EQ(gap, "fonttool-convert: " + koi8 +
+                          ": warning: 1 glyph has no Unicode code point in charset KOI8-R; kept, "
+                          "reachable by glyph index only\n");
 }
 
 // Sizes of one family in one file; a glyph one size lacks is missing from that strike only.
