@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   IgnoreFileSizeLimitSignal();
   const FontToolCommand command = ParseFontToolCommand(argc, argv);
   if (command.exitStatus >= 0) return command.exitStatus;
-  if (!command.directories.empty()) return RunFontToolBatch(command.directories);
+  if (!command.directories.empty()) return RunFontToolBatch(command.directories, command.verbose);
   if (!HaveDialogDisplay()) {
     ReportNoDialogDisplay(argv[0]);
     return 1;

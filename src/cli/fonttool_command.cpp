@@ -24,6 +24,7 @@ void PrintUsage(FILE* to) {
       "or two fonts of the same name leave the old fonts.dir as it was; standard\n"
       "error names the file and why.\n"
       "\n"
+      "  -v, --verbose  say how many fonts each fonts.dir was written with\n"
       "  -h, --help     display this help and exit\n"
       "      --version  output version information and exit\n"
       "\n"
@@ -34,8 +35,8 @@ void PrintUsage(FILE* to) {
       FontToolProgramName);
 }
 
-int UsageError(const char* argument) {
-  std::fprintf(stderr, "%s: unrecognized option '%s'\n", FontToolProgramName, argument);
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", FontToolProgramName, message.c_str());
   std::fprintf(stderr, "Try '%s --help' for more information.\n", FontToolProgramName);
   return 2;
 }
@@ -56,21 +57,26 @@ FontToolCommand ParseFontToolCommand(int argc, char** argv) {
       PrintUsage(stdout);
       command.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
       return command;
+    } else if (std::strcmp(argument, "-v") == 0 || std::strcmp(argument, "--verbose") == 0) {
+      command.verbose = true;
     } else if (std::strcmp(argument, "--version") == 0) {
       PrintVersion(FontToolProgramName);
       command.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
       return command;
     } else {
-      command.exitStatus = UsageError(argument);
+      command.exitStatus = UsageError("unrecognized option '" + std::string(argument) + "'");
       return command;
     }
   }
+  // The dialog says what it built in its own box.
+  if (command.verbose && directories.empty())
+    command.exitStatus = UsageError("-v does nothing without a DIRECTORY to build");
   return command;
 }
 
-int RunFontToolBatch(const std::vector<std::string>& directories) {
+int RunFontToolBatch(const std::vector<std::string>& directories, bool verbose) {
   // The build's own lines (a duplicate font name, a malformed fonts.scale) are the details
   // behind the messages; on a console they belong on standard error too.
   SetDiagnosticSink(ForwardDiagnosticsToStandardError);
-  return RunBatchMode(directories, FontToolProgramName) ? 0 : 1;
+  return RunBatchMode(directories, FontToolProgramName, verbose) ? 0 : 1;
 }
