@@ -26,6 +26,9 @@ struct ConvertDetail : Failure {
   // What the reason is about when that is neither the input nor the output, such as the
   // directory that could not take the temporary file; empty otherwise.
   std::string path;
+  // The folder of the output could not take the temporary file for want of permission
+  // (or a read-only file system): the output may be written elsewhere.
+  bool folderNotWritable = false;
   // Warnings and notes of a conversion, also of one that succeeded ("warning: ...").
   std::vector<std::string> notes;
   // What was written beyond the format's name ("sizes 14, 16"); empty when nothing more.

@@ -67,8 +67,8 @@ std::span<const FontFormat> FontFormats();
 // The format --to names; none for a name no row has.
 const FontFormat* FindFontFormat(std::string_view name);
 
-// The format read when no row recognises the content: BDF text, whose reader then says
-// what it found instead ("expected STARTFONT 2.1").
+// The format read when no row recognises the content: BDF text, which may begin with a
+// comment; a failure on its first line is then "not a BDF or PCF font".
 const FontFormat& FallbackInputFormat();
 
 // The format whose recogniser takes the stream's first bytes (after decompression, left in

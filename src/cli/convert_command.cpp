@@ -123,8 +123,8 @@ struct Conversion {
     TaskReport report;
     report.ok = result == ConvertOk;
     // Warnings of the conversion (clipped or missing glyphs) come first; a quiet run
-    // shows failures alone.
-    if (verbosity != Verbosity::Quiet) {
+    // shows failures alone, and a failure is its one line.
+    if (report.ok && verbosity != Verbosity::Quiet) {
       for (const std::string& note : detail.notes) {
         report.messages += std::string(ConvertProgramName) + ": " + t.input + ": " + note + "\n";
       }
@@ -132,8 +132,16 @@ struct Conversion {
     if (!report.ok) {
       // Of several FILEs, the line names the one that failed.
       const bool ofInput = result == ConvertOpenInputFailed || result == ConvertReadFailed;
-      report.messages += ConvertFailureLine(
+      // The folder that could not take the temporary file: -d writes elsewhere.
+      if (result == ConvertOpenOutputFailed && detail.folderNotWritable)
+        detail.reason += "; -d DIR writes the output into another folder";
+      std::string line = ConvertFailureLine(
           result, ofInput && !detail.path.empty() ? detail.path : t.input, t.output, detail);
+      // Of several sizes into one file, nothing is written when one fails.
+      if (ofInput && !t.sizes.empty() && !t.toStandardOutput) {
+        line.insert(line.size() - 1, "; " + t.output + " was not written");
+      }
+      report.messages += line;
     } else if (verbosity == Verbosity::Verbose) {
       std::string inputs = t.input;
       for (const std::string& size : t.sizes) inputs += ", " + size;

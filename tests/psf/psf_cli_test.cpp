@@ -66,8 +66,7 @@ TEST(PsfCli, WarningsNameTheInputAndRefusalsTheOutput) {
   EXPECT_EQ(run.err,
             "fonttool-convert: cell.bdf: warning: 2 codes of the glyph set not in the font: "
             "U+00C0, U+00C1\n"
-            "fonttool-convert: sans.bdf: warning: 2 codes of the glyph set not in the font: "
-            "U+00C0, U+00C1\n"
+            // A refusal is its one line: no warning of the file not written comes first.
             "fonttool-convert: sans.bdf: cannot write sans.psf: proportional font (advances from 6 "
             "to 13 pixels): "
             "a console font has one advance\n");
