@@ -85,6 +85,9 @@ struct BitmapFontExtra {
   std::vector<int32_t> scalableWidths;
   int32_t bitmapBytesByPad[4] = {0, 0, 0, 0};  // pads 1, 2, 4, 8
   FontInfo allGlyphInfo;
+  // How many of the properties, the first ones, the source file held; the reader added the
+  // rest (FONT, RESOLUTION, ... as a PCF holds them). -1: all came from the file.
+  int32_t sourceProperties = -1;
 };
 
 struct BitmapFont {

@@ -112,6 +112,14 @@ TEST(ConvertCliWork, ExistingBdfIsReplacedOnlyWithForce) {
   ASSERT_EQ(::symlink("cell.bdf", dir.File("link.bdf").c_str()), 0);
   ASSERT_EQ(::symlink("cell.pcf", dir.File("link.pcf").c_str()), 0);
   const std::vector<uint8_t> source = ReadWholeFile(dir.File("cell.bdf"));
+  // The BDF of a PCF holds the PCF's properties, which a BDF source's own BDF may not.
+  const auto bdfOfPcf = [&](const char* pcf) {
+    ScratchDir out;
+    EXPECT_EQ(ConvertFontFile(dir.File(pcf), out.File("x.bdf"), shelltest::DefaultLayout, nullptr,
+                              {BdfRow(), false}),
+              ConvertOk);
+    return ReadWholeFile(out.File("x.bdf"));
+  };
 
   CliRun refused = RunIn(dir, "--to=bdf cell.pcf link.pcf sym.pcf");
   EXPECT_EQ(refused.status, 1);
@@ -119,8 +127,7 @@ TEST(ConvertCliWork, ExistingBdfIsReplacedOnlyWithForce) {
             "fonttool-convert: cell.pcf: cannot write cell.bdf: exists; --force replaces it\n"
             "fonttool-convert: link.pcf: cannot write link.bdf: exists; --force replaces it\n");
   EXPECT_EQ(ReadWholeFile(dir.File("cell.bdf")), source);
-  EXPECT_EQ(ReadWholeFile(dir.File("sym.bdf")),
-            Expected("norvane-symbols.bdf", shelltest::DefaultLayout, {BdfRow(), false}));
+  EXPECT_EQ(ReadWholeFile(dir.File("sym.bdf")), bdfOfPcf("sym.pcf"));
 
   // What is not a regular file is written as before; so is PCF over PCF.
   EXPECT_EQ(RunIn(dir, "--to=bdf -o /dev/null cell.pcf").status, 0);
@@ -131,8 +138,7 @@ TEST(ConvertCliWork, ExistingBdfIsReplacedOnlyWithForce) {
     WriteWholeFile(dir.File("cell.bdf"), source);
     CliRun forced = RunIn(dir, std::string(force) + " --to=bdf cell.pcf");
     EXPECT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(ReadWholeFile(dir.File("cell.bdf")),
-              Expected("norvane6x12.bdf", shelltest::DefaultLayout, {BdfRow(), false}));
+    EXPECT_EQ(ReadWholeFile(dir.File("cell.bdf")), bdfOfPcf("cell.pcf"));
   }
   struct stat st {};
   ASSERT_EQ(::lstat(dir.File("link.bdf").c_str(), &st), 0);
