@@ -55,8 +55,8 @@ std::string DirectoryNoteText(const DirectoryBuildNote& note, const std::string&
     case DirectoryNoteKind::FontsDirNotCreated:
       return "cannot create " + JoinDirectoryPath(directory, note.file) + ": " + note.reason;
     case DirectoryNoteKind::FormListed:
-      return JoinDirectoryPath(directory, note.file) + ": listed; the same font in " +
-             note.reason + " left out";
+      return JoinDirectoryPath(directory, note.file) + ": listed; the same font in " + note.reason +
+             " left out";
     case DirectoryNoteKind::FileFailed:
     case DirectoryNoteKind::DuplicateFont:
       break;

@@ -136,8 +136,7 @@ bool PlanCodes(const Font& font, Plan& plan, std::string& why) {
 
 // The properties the source held, no more: those a reader added for a PCF (FONT,
 // RESOLUTION, ...) the BDF text did not have.
-bool PlanProperties(const FontInfo& info, int32_t sourceProperties, Plan& plan,
-                    std::string& why) {
+bool PlanProperties(const FontInfo& info, int32_t sourceProperties, Plan& plan, std::string& why) {
   if (info.propertyCount < 0 || info.properties.size() < static_cast<size_t>(info.propertyCount) ||
       info.propertyIsString.size() < static_cast<size_t>(info.propertyCount)) {
     why = "the property arrays do not match the property count";

@@ -25,7 +25,8 @@ std::string FittedFile(const std::string& file, size_t room) {
   const size_t slash = file.rfind('/');
   const size_t nameLength = slash == std::string::npos ? file.size() : file.size() - slash - 1;
   constexpr std::string_view Ellipsis = "...";
-  if (slash == std::string::npos || nameLength + Ellipsis.size() > room) return file.substr(0, room);
+  if (slash == std::string::npos || nameLength + Ellipsis.size() > room)
+    return file.substr(0, room);
   return std::string(Ellipsis) + file.substr(file.size() - (room - Ellipsis.size()));
 }
 

@@ -119,8 +119,9 @@ void NoteFormsListed(const BaseNameBuckets& collected, DirectoryBuildNotes& note
       notes.push_back({DirectoryNoteKind::FormListed, node.fileName, std::move(names)});
     }
   }
-  std::sort(notes.begin() + static_cast<std::ptrdiff_t>(first), notes.end(),
-            [](const DirectoryBuildNote& a, const DirectoryBuildNote& b) { return a.file < b.file; });
+  std::sort(
+      notes.begin() + static_cast<std::ptrdiff_t>(first), notes.end(),
+      [](const DirectoryBuildNote& a, const DirectoryBuildNote& b) { return a.file < b.file; });
 }
 
 }  // namespace

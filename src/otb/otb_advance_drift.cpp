@@ -46,8 +46,7 @@ std::string OtbAdvanceDriftWarning(const OtbPlan& plan) {
              std::to_string(strike.ppem) + " pixels";
   }
   if (sizes.empty()) return {};
-  return "the advances do not scale with the " +
-         std::to_string(plan.strikes[plan.primary].ppem) +
+  return "the advances do not scale with the " + std::to_string(plan.strikes[plan.primary].ppem) +
          "-pixel size's, so Pango and HarfBuzz will space glyphs off by " + sizes +
          "; -d DIR instead of -o writes one file per size, each spaced exactly";
 }

@@ -25,8 +25,8 @@ uint32_t TagValue(const char* tag) {
 std::string WarningText(const OtbPlan& plan) {
   if (plan.unmappedCodes == 0) return {};
   const FontInfo& info = plan.strikes[0].font->fontInfo;
-  const std::string glyphs = std::to_string(plan.unmappedCodes) +
-                             (plan.unmappedCodes == 1 ? " glyph" : " glyphs");
+  const std::string glyphs =
+      std::to_string(plan.unmappedCodes) + (plan.unmappedCodes == 1 ? " glyph" : " glyphs");
   if (UnicodeMapForFont(info).kind == UnicodeMap::Kind::None) {
     return "charset " + FontCharsetName(info) + " has no known mapping to Unicode: " + glyphs +
            " kept, reachable by glyph index only";

@@ -71,7 +71,9 @@ TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
   // What compress itself makes of the re-laid font.
   ASSERT_EQ(RunIn(dir, "-o relaid.pcf --glyph-pad 4 x.iso8859-1.pcf.gz").status, 0);
   ASSERT_EQ(RunCommand("cd '" + dir.path() +
-                       "' && compress -c relaid.pcf > relaid.pcf.Z && rm relaid.pcf") & ~2, 0);
+                       "' && compress -c relaid.pcf > relaid.pcf.Z && rm relaid.pcf") &
+                ~2,
+            0);
   const std::vector<uint8_t> relaidCompressed = ReadWholeFile(dir.File("relaid.pcf.Z"));
   ASSERT_EQ(RunCommand("rm '" + dir.File("relaid.pcf.Z") + "'"), 0);
 
@@ -93,8 +95,9 @@ TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
   const std::vector<uint8_t> plain = Expected("norvane6x12.bdf", Pad4);
   EXPECT_EQ(back, std::string(plain.begin(), plain.end()));
   CliRun verbose = RunIn(dir, "-v --glyph-pad 4 y.pcf.Z");
-  EXPECT_EQ(verbose.err, "y.pcf.Z -> y.pcf.Z: PCF (compress), glyph pad 4, scan unit 1, bit order "
-                         "msb, byte order msb\n");
+  EXPECT_EQ(verbose.err,
+            "y.pcf.Z -> y.pcf.Z: PCF (compress), glyph pad 4, scan unit 1, bit order "
+            "msb, byte order msb\n");
   // Another output format is no re-lay: its own suffix, compressed only when asked.
   CliRun bdf = RunIn(dir, "--to=bdf x.iso8859-1.pcf.gz");
   EXPECT_EQ(bdf.status, 0) << bdf.err;

@@ -73,7 +73,8 @@ TEST(ConvertOptions, UsageErrorsSayWhatIsWrongAndExitWithTwo) {
       {{"-o", "x", "a", "b"},
        "fonttool-convert: -o names the output of a single FILE, but 2 were given\n"},
       // 1 would leave the font as it is.
-      {{"--scale=1", "a"}, "fonttool-convert: invalid scale '1' (use a whole number from 2 to 8)\n"},
+      {{"--scale=1", "a"},
+       "fonttool-convert: invalid scale '1' (use a whole number from 2 to 8)\n"},
       // What cannot work, or does nothing, for the format written; the first such option
       // given is named.
       {{"--to=otb", "--gzip", "a"},

@@ -75,9 +75,10 @@ TEST(FonttoolCli, NamesTheFailedFileAndTheSkippedOnes) {
       "name\n";
   ToolRun failed = RunIn(dir, "fonts");
   EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.err, skipped +
-                            "fonttool: fonts/cut.bdf: line 3: unexpected end of file\n"
-                            "fonttool: fonts: Could not load directory; the old fonts.dir, if any, was kept\n");
+  EXPECT_EQ(failed.err,
+            skipped +
+                "fonttool: fonts/cut.bdf: line 3: unexpected end of file\n"
+                "fonttool: fonts: Could not load directory; the old fonts.dir, if any, was kept\n");
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), old);
 
   ASSERT_EQ(::unlink(dir.File("fonts/cut.bdf").c_str()), 0);

@@ -56,7 +56,8 @@ TEST(ProgressLine, ALongPathLosesItsFolderPartNotItsName) {
   const Case cases[] = {
       {"misc/6x13.pcf.gz", "misc/6x13.pcf.gz"},
       {folder + "/" + "6x13-ISO8859-1.pcf.gz",
-       "..." + folder.substr(folder.size() - (79 - head.size() - 3 - 22)) + "/6x13-ISO8859-1.pcf.gz"},
+       "..." + folder.substr(folder.size() - (79 - head.size() - 3 - 22)) +
+           "/6x13-ISO8859-1.pcf.gz"},
       // A name too long on its own is cut at its end, as the line is.
       {std::string(100, 'n') + ".bdf", std::string(79 - head.size(), 'n')},
   };

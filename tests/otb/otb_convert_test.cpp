@@ -161,8 +161,8 @@ TEST_F(OtbConvertTest, CharsetPropertiesDecideWhenTheNameDisagrees) {
   std::string gap;
   ASSERT_EQ(RunConverter("--to=otb " + Quote(koi8), &gap), 0) << gap;
   EXPECT_EQ(gap, "fonttool-convert: " + koi8 +
-                          ": warning: 1 glyph has no Unicode code point in charset KOI8-R; kept, "
-                          "reachable by glyph index only\n");
+                     ": warning: 1 glyph has no Unicode code point in charset KOI8-R; kept, "
+                     "reachable by glyph index only\n");
 }
 
 // Sizes of one family in one file; a glyph one size lacks is missing from that strike only.
@@ -209,11 +209,15 @@ TEST_F(OtbConvertTest, SizesSpacedOffAreNamedWithTheirDrift) {
   };
   const Case cases[] = {
       {"in proportion", {{8, 6}, {16, 12}}, ""},
-      {"a whole drift", {{8, 6}, {16, 6}}, "so Pango and HarfBuzz will space glyphs off by up "
-                                           "to 6 pixels at 16 pixels"},
-      {"only the size off is named", {{8, 6}, {12, 6}, {16, 12}},
+      {"a whole drift",
+       {{8, 6}, {16, 6}},
+       "so Pango and HarfBuzz will space glyphs off by up "
+       "to 6 pixels at 16 pixels"},
+      {"only the size off is named",
+       {{8, 6}, {12, 6}, {16, 12}},
        "so Pango and HarfBuzz will space glyphs off by up to 3 pixels at 12 pixels"},
-      {"a fraction, as a cell font of 14 and 16", {{14, 6}, {16, 6}},
+      {"a fraction, as a cell font of 14 and 16",
+       {{14, 6}, {16, 6}},
        "so Pango and HarfBuzz will space glyphs off by up to 0.86 pixels at 16 pixels"},
   };
   for (const Case& c : cases) {
@@ -221,17 +225,17 @@ TEST_F(OtbConvertTest, SizesSpacedOffAreNamedWithTheirDrift) {
     std::string inputs, names;
     for (const Size& size : c.sizes) {
       const std::string name = "tiny-" + std::to_string(size.pixels) + ".bdf";
-      Write(name, TinyBdf("ISO10646", "1", {{"A", 0x41, size.advance, Bar}}, "Medium",
-                          size.pixels));
+      Write(name,
+            TinyBdf("ISO10646", "1", {{"A", 0x41, size.advance, Bar}}, "Medium", size.pixels));
       inputs += " " + name;
       names += (names.empty() ? "" : ", ") + name;
     }
     std::string messages;
-    ASSERT_EQ(testsupport::RunCommand("cd " + Quote(dir_.path()) + " && " +
-                                          Quote(FONTTOOL_CONVERT_PATH) +
-                                          " -v --to=otb -o Tiny.otb" + inputs + " 2>&1",
-                                      &messages),
-              0)
+    ASSERT_EQ(
+        testsupport::RunCommand("cd " + Quote(dir_.path()) + " && " + Quote(FONTTOOL_CONVERT_PATH) +
+                                    " -v --to=otb -o Tiny.otb" + inputs + " 2>&1",
+                                &messages),
+        0)
         << messages;
     std::string expected;
     if (!c.warning.empty()) {
@@ -253,10 +257,10 @@ TEST_F(OtbConvertTest, SizesSpacedOffAreNamedWithTheirDrift) {
   if (!testsupport::HaveProgram("hb-shape")) return;
   for (const auto& [pixels, advance] : {std::pair{14, 6}, std::pair{16, 7}}) {
     std::string out;
-    ASSERT_EQ(testsupport::RunCommand("hb-shape --no-glyph-names --no-clusters --font-size=" +
-                                          std::to_string(pixels) + " " +
-                                          Quote(dir_.File("Tiny.otb")) + " A",
-                                      &out),
+    ASSERT_EQ(testsupport::RunCommand(
+                  "hb-shape --no-glyph-names --no-clusters --font-size=" + std::to_string(pixels) +
+                      " " + Quote(dir_.File("Tiny.otb")) + " A",
+                  &out),
               0);
     EXPECT_NE(out.find("+" + std::to_string(advance) + "]"), std::string::npos) << out;
   }

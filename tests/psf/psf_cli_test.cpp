@@ -85,8 +85,9 @@ TEST(PsfCli, UsageErrors) {
       {"--to=otf", "invalid output format 'otf' (use pcf, bdf, psf or otb)"},
       {"--scale=9", "invalid scale '9' (use a whole number from 2 to 8)"},
       {"--scale=0", "invalid scale '0' (use a whole number from 2 to 8)"},
-      {"--glyphs=console", "--glyphs does nothing with PCF output: it chooses the glyphs of PSF "
-                           "output only"},
+      {"--glyphs=console",
+       "--glyphs does nothing with PCF output: it chooses the glyphs of PSF "
+       "output only"},
       {"--to=psf --glyphs=missing.txt", "invalid glyph set missing.txt: No such file or directory"},
       {"--to=psf --glyphs=bad.txt",
        "invalid glyph set bad.txt: line 2: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not "
