@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   IgnoreFileSizeLimitSignal();
   const FontToolCommand command = ParseFontToolCommand(argc, argv);
   if (command.exitStatus >= 0) return command.exitStatus;
-  if (!command.directories.empty()) return RunFontToolBatch(command.directories);
+  if (!command.directories.empty()) return RunFontToolBatch(command.directories, command.verbose);
 #ifdef NORVANE_NO_DIALOG
   ReportNoDialogBuilt(argv[0]);
   return 1;

@@ -24,7 +24,10 @@ struct RunState {
 
   // A BDF is the file people edit: it is replaced only when the user says so.
   bool MayWrite(const PlannedOutput& plan, const std::string& input) {
-    if (!OutputFormat(plan.form).text || !OutputReplacesOtherFile(plan.path, input)) return true;
+    if ((OutputFormat(plan.form).takes & TakesForce) == 0 ||
+        !OutputReplacesOtherFile(plan.path, input)) {
+      return true;
+    }
     const std::string question = "'" + plan.path + "' exists. Replace it?";
     if (ShowPlatformMessage(question.c_str(), ConvertReportCaption, MessageStyleQuestionYesNo) ==
         MessageButtonYes) {
@@ -47,7 +50,6 @@ struct RunState {
     ++counts.written;
     counts.outputs.push_back(plan.path);
     writtenFrom.push_back(input);
-    if (!plan.note.empty()) counts.notes.push_back(plan.note);
   }
 
   // The input an earlier file of the run was written from into the same output; empty

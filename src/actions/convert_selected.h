@@ -29,8 +29,8 @@ struct ConvertRunCounts {
 // same output names (a re-laid ".gz" or ".Z" keeps its compression), an output written
 // once in the run, and an existing BDF replaced only when the user answers Yes to the box
 // that asks. With oneFileForAllSizes and a format that holds several sizes, the files are
-// the sizes of one output named after them (PlanFamilyOutput). The wait cursor shows meanwhile and other
-// tasks run after every file; nothing else is shown.
+// the sizes of one output named after them (PlanFamilyOutput). The wait cursor shows meanwhile and
+// other tasks run after every file; nothing else is shown.
 ConvertRunCounts ConvertFontFiles(const std::vector<std::string>& names,
                                   const ConvertRunChoice& choice);
 

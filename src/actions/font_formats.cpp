@@ -2,6 +2,7 @@
 
 #include "bdf/bdf_reader.h"
 #include "bdf/bdf_writer.h"
+#include "font/unicode_map.h"
 #include "otb/otb_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_format.h"
@@ -29,8 +30,19 @@ StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions
   return WriteBdfFont(font, stream, failure);
 }
 
+// The formats that map codes to Unicode say when the font's charset fields disagree; of
+// several fonts, each is named.
+void NoteCharsetDisagreement(const Font& font, const std::string& name,
+                             const FontWriteOptions& options) {
+  if (options.notes == nullptr) return;
+  const std::string disagreement = FontCharsetDisagreement(font.fontInfo);
+  if (disagreement.empty()) return;
+  options.notes->push_back("warning: " + (name.empty() ? "" : name + ": ") + disagreement);
+}
+
 StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options,
                     Failure* failure) {
+  NoteCharsetDisagreement(font, {}, options);
   static const PsfGlyphOptions AutomaticGlyphs;
   return WritePsfFont(font, stream,
                       options.psfGlyphs != nullptr ? *options.psfGlyphs : AutomaticGlyphs, failure,
@@ -40,8 +52,19 @@ StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions
 StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, size_t count,
                          FontStream& stream, const FontWriteOptions& options, Failure* failure) {
   std::vector<OtbStrikeSource> sources;
-  for (size_t i = 0; i < count; ++i) sources.push_back({fonts[i], names[i]});
-  return WriteOtbFont(sources, stream, failure, options.notes);
+  for (size_t i = 0; i < count; ++i) {
+    sources.push_back({fonts[i], names[i]});
+    NoteCharsetDisagreement(*fonts[i], count > 1 ? names[i] : std::string(), options);
+  }
+  std::vector<uint8_t> sizes;
+  const StatusCode status = WriteOtbFont(sources, stream, failure, options.notes, &sizes);
+  if (status == StatusSuccess && options.written != nullptr) {
+    *options.written = sizes.size() == 1 ? "size " : "sizes ";
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      *options.written += (i > 0 ? ", " : "") + std::to_string(sizes[i]);
+    }
+  }
+  return status;
 }
 
 StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions& options,
@@ -51,15 +74,16 @@ StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions
   return WriteOtbSizes(fonts, names, 1, stream, options, failure);
 }
 
+// Font systems read no compressed OpenType: an OTB takes no --gzip.
 constexpr FontFormat Formats[] = {
     {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcf, true, false, "not a valid PCF font",
-     "write PCF in the layout above (default)", nullptr, true},
+     "write PCF in the layout above (default)", nullptr, TakesLayout | TakesGzip},
     {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdf, false, true, "not a valid BDF font",
-     "write BDF 2.1 text", nullptr, true},
+     "write BDF 2.1 text", nullptr, TakesGzip | TakesForce},
     {"psf", ".psf", nullptr, nullptr, WritePsf, false, false, "PSF fonts are only written",
-     "write a PSF2 console font", nullptr, true},
+     "write a PSF2 console font", nullptr, TakesGzip | TakesGlyphs},
     {"otb", ".otb", nullptr, nullptr, WriteOtb, false, false, "OTB fonts are only written",
-     "write a bitmap-only OpenType font", WriteOtbSizes},
+     "write a bitmap-only OpenType font", WriteOtbSizes, 0},
 };
 
 }  // namespace

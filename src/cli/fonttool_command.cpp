@@ -41,9 +41,8 @@ void PrintUsage(FILE* to) {
                FontToolProgramName, FontToolProgramName, FontToolProgramName);
 }
 
-int UsageError(const char* argument) {
-  std::fprintf(stderr, "%s: unrecognized option '%s'\n", FontToolProgramName,
-               VisibleText(argument).c_str());
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", FontToolProgramName, VisibleText(message).c_str());
   std::fprintf(stderr, "Try '%s --help' for more information.\n", FontToolProgramName);
   return 2;
 }
@@ -60,25 +59,30 @@ FontToolCommand ParseFontToolCommand(int argc, char** argv) {
       directories.emplace_back(argument);
     } else if (std::strcmp(argument, "--") == 0) {
       optionsEnd = true;
-    } else if (std::strcmp(argument, "--help") == 0) {
+    } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
       PrintUsage(stdout);
       command.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
       return command;
+    } else if (std::strcmp(argument, "-v") == 0 || std::strcmp(argument, "--verbose") == 0) {
+      command.verbose = true;
     } else if (std::strcmp(argument, "--version") == 0) {
       PrintVersion(FontToolProgramName);
       command.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
       return command;
     } else {
-      command.exitStatus = UsageError(argument);
+      command.exitStatus = UsageError("unrecognized option '" + std::string(argument) + "'");
       return command;
     }
   }
+  // The dialog says what it built in its own box.
+  if (command.verbose && directories.empty())
+    command.exitStatus = UsageError("-v does nothing without a DIRECTORY to build");
   return command;
 }
 
-int RunFontToolBatch(const std::vector<std::string>& directories) {
+int RunFontToolBatch(const std::vector<std::string>& directories, bool verbose) {
   // The build's own lines (a duplicate font name, a malformed fonts.scale) are the details
   // behind the messages; on a console they belong on standard error too.
   SetDiagnosticSink(ForwardDiagnosticsToStandardError);
-  return RunBatchMode(directories, FontToolProgramName) ? 0 : 1;
+  return RunBatchMode(directories, FontToolProgramName, verbose) ? 0 : 1;
 }

@@ -50,13 +50,6 @@ std::vector<CodeGlyph> MappedCodes(const Font& font, const UnicodeMap& map, int3
   return mapped;
 }
 
-std::string CharsetName(const FontInfo& info) {
-  const auto registry = FontNameField(info, "CHARSET_REGISTRY", XlfdCharsetRegistry);
-  const auto encoding = FontNameField(info, "CHARSET_ENCODING", XlfdCharsetEncoding);
-  if (!registry && !encoding) return "(none given)";
-  return std::string(registry.value_or("")) + "-" + std::string(encoding.value_or(""));
-}
-
 // "12 codes ...: U+0100, U+0101, ..." from the first codes and their total.
 std::string CodeList(const std::vector<uint32_t>& first, size_t total) {
   std::string text;
@@ -205,7 +198,7 @@ bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& pl
     if (unmapped > 0) {
       notes.push_back("warning: " + std::to_string(unmapped) +
                       (unmapped == 1 ? " glyph has" : " glyphs have") +
-                      " no Unicode code point in charset " + CharsetName(font.fontInfo) +
+                      " no Unicode code point in charset " + FontCharsetName(font.fontInfo) +
                       ": the console cannot show them");
     }
   } else {
@@ -215,7 +208,7 @@ bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& pl
                       " (--glyphs chooses another)");
     }
     if (map.kind == UnicodeMap::Kind::None) {
-      return FailWith(failure, "charset " + CharsetName(font.fontInfo) +
+      return FailWith(failure, "charset " + FontCharsetName(font.fontInfo) +
                                    " has no known Unicode mapping to choose glyphs by");
     }
     TakeSet(font, options.choice == PsfGlyphOptions::Choice::Set ? options.set : ConsoleGlyphSet(),

@@ -282,13 +282,13 @@ int MainDialog::SelectedFileCount() const {
 
 void MainDialog::UpdateOutputOptions() {
   const FontFormat& format = OutputFormat(ChosenOutput());
-  // The layout groups shape PCF only.
-  const bool pcf = &format == &DefaultOutputFormat();
+  // Each control is enabled for the formats the converter's matching option acts on.
+  const bool layout = (format.takes & TakesLayout) != 0;
   for (int id :
        {ControlPaddingGroup, ControlUnitGroup, ControlBitOrderGroup, ControlByteOrderGroup}) {
-    Control(id)->setEnabled(pcf);
+    Control(id)->setEnabled(layout);
   }
-  Control(ControlGzip)->setEnabled(format.readCompressed);
+  Control(ControlGzip)->setEnabled((format.takes & TakesGzip) != 0);
   Control(ControlOneFileForAllSizes)
       ->setEnabled(format.writeSizes != nullptr && SelectedFileCount() > 1);
 }
@@ -392,7 +392,7 @@ OutputForm MainDialog::ChosenOutput() const {
     if (button->isChecked()) form.format = format;
   }
   const FontFormat& format = OutputFormat(form);
-  form.gzip = format.readCompressed && ControlAs<QCheckBox>(ControlGzip)->isChecked();
+  form.gzip = (format.takes & TakesGzip) != 0 && ControlAs<QCheckBox>(ControlGzip)->isChecked();
   form.scale = ControlAs<QSpinBox>(ControlScale)->value();
   return form;
 }

@@ -191,12 +191,12 @@ TEST_F(ConvertButtonTest, TheOutputGroupOffersEveryWrittenFormat) {
     EXPECT_EQ(button->text().toStdString(), FontFormatTitle(format));
     EXPECT_TRUE(Control<QGroupBox>(ControlOutputGroup)->isAncestorOf(button));
     ChooseOutput(format.name);
-    const bool pcf = &format == &DefaultOutputFormat();
+    const bool layout = (format.takes & TakesLayout) != 0;
     for (int id :
          {ControlPaddingGroup, ControlPad8, ControlUnit4, ControlLsbFirst, ControlMsByteFirst}) {
-      EXPECT_EQ(dialog_->Control(id)->isEnabled(), pcf) << id;
+      EXPECT_EQ(dialog_->Control(id)->isEnabled(), layout) << id;
     }
-    EXPECT_EQ(dialog_->Control(ControlGzip)->isEnabled(), format.readCompressed);
+    EXPECT_EQ(dialog_->Control(ControlGzip)->isEnabled(), (format.takes & TakesGzip) != 0);
     SelectOnly({"first.bdf", "third.iso8859-1.bdf"});
     EXPECT_EQ(dialog_->Control(ControlOneFileForAllSizes)->isEnabled(),
               format.writeSizes != nullptr);
