@@ -9,7 +9,7 @@
 
 #include "actions/convert_action.h"
 #include "actions/convert_selected.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 #include "support/convert_files.h"
 #include "support/test_support.h"
 

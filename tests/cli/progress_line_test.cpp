@@ -108,7 +108,7 @@ TEST(ProgressLine, ALongPathLosesItsFolderPartNotItsName) {
   const Case cases[] = {
       {"misc/6x13.pcf.gz", "misc/6x13.pcf.gz"},
       {folder + "/" + "6x13-ISO8859-1.pcf.gz",
-       "..." + folder.substr(folder.size() - (79 - head.size() - 3 - 22)) +
+       std::string("...") + folder.substr(folder.size() - (79 - head.size() - 3 - 22)) +
            "/6x13-ISO8859-1.pcf.gz"},
       // A name too long on its own is cut at its end, as the line is.
       {std::string(100, 'n') + ".bdf", std::string(79 - head.size(), 'n')},
@@ -120,7 +120,7 @@ TEST(ProgressLine, ALongPathLosesItsFolderPartNotItsName) {
   for (size_t i = 0; i < drawn.size(); ++i) {
     SCOPED_TRACE(cases[i].file);
     const std::string done = std::to_string(i);
-    EXPECT_EQ(drawn[i], "fonttool-convert: " + done + " of 4 files done; " + cases[i].shown);
+    EXPECT_EQ(drawn[i], std::string("fonttool-convert: ") + done + " of 4 files done; " + cases[i].shown);
     EXPECT_LE(drawn[i].size(), 79u);
   }
 }
