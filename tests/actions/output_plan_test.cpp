@@ -16,18 +16,15 @@ TEST(OutputPlan, ACompressedFileReLaidKeepsItsCompression) {
     bool gzip;
     const char* dir;  // -d; null: beside the file
     const char* path;
-    bool gzipped;
-    const char* note;
+    bool gzipped, compressed;
   };
   for (const Case& c : {
-           Case{"fonts/x.pcf.gz", nullptr, false, nullptr, "fonts/x.pcf.gz", true, ""},
-           Case{"fonts/x.pcf.Z", nullptr, false, nullptr, "fonts/x.pcf.gz", true,
-                "fonts/x.pcf.gz written with gzip data; fonts/x.pcf.Z was left as it was "
-                "(compress data is not written)"},
-           Case{"fonts/x.pcf.Z", nullptr, false, "out", "out/x.pcf.gz", true, ""},
-           Case{"x.bdf.gz", nullptr, false, nullptr, "x.pcf", false, ""},
-           Case{"x.pcf.gz", "bdf", false, nullptr, "x.bdf", false, ""},
-           Case{"x.pcf.gz", "psf", true, "out/", "out/x.psf.gz", true, ""},
+           Case{"fonts/x.pcf.gz", nullptr, false, nullptr, "fonts/x.pcf.gz", true, false},
+           Case{"fonts/x.pcf.Z", nullptr, false, nullptr, "fonts/x.pcf.Z", false, true},
+           Case{"fonts/x.pcf.Z", nullptr, true, "out", "out/x.pcf.Z", false, true},
+           Case{"x.bdf.gz", nullptr, false, nullptr, "x.pcf", false, false},
+           Case{"x.pcf.gz", "bdf", false, nullptr, "x.bdf", false, false},
+           Case{"x.pcf.gz", "psf", true, "out/", "out/x.psf.gz", true, false},
        }) {
     SCOPED_TRACE(c.file);
     OutputForm form;
@@ -37,7 +34,7 @@ TEST(OutputPlan, ACompressedFileReLaidKeepsItsCompression) {
     const PlannedOutput plan = PlanOutput(c.file, form, c.dir != nullptr ? &dir : nullptr);
     EXPECT_EQ(plan.path, c.path);
     EXPECT_EQ(plan.form.gzip, c.gzipped);
-    EXPECT_EQ(plan.note, c.note);
+    EXPECT_EQ(plan.form.lzw, c.compressed);
   }
 }
 
