@@ -99,6 +99,33 @@ TEST_F(ConvertButtonTest, AnExistingBdfIsReplacedOnlyOnYes) {
 }
 
 // Two inputs with one output name: the second fails as it does on the command line.
+// Two sizes into one file whose advances do not scale: the file is written, and the
+// converter's warning about the spacing is shown in the box.
+TEST_F(ConvertButtonTest, TheSizesWarningIsShown) {
+  for (int size : {8, 16}) {
+    const std::string n = std::to_string(size);
+    Add("fam-" + n + ".bdf",
+        "STARTFONT 2.1\nFONT -test-fam-medium-r-normal--" + n + "-" + n +
+            "0-75-75-c-80-iso8859-1\nSIZE " + n + " 75 75\nFONTBOUNDINGBOX 8 " + n +
+            " 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT " + n +
+            "\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+            "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n");
+  }
+  Open();
+  ChooseOutput("otb");
+  SelectOnly({"fam-8.bdf", "fam-16.bdf"});
+  Click(ControlOneFileForAllSizes);
+  Click(ControlConvert);
+  EXPECT_TRUE(FileExists(File("fam.otb")));
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written (fam.otb), 0 failed"));
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].style, MessageStylePlain);
+  EXPECT_EQ(services_.messages[0].text.rfind(
+                "Warnings:\nfam-16.bdf: warning: the advances do not scale", 0),
+            0u)
+      << services_.messages[0].text;
+}
+
 TEST_F(ConvertButtonTest, AnOutputIsWrittenOnceInARun) {
   ASSERT_EQ(ConvertFontFile(File("first.bdf"), File("first.pcf"), GlyphFormat{}), ConvertOk);
   Open();
