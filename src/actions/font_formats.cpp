@@ -2,11 +2,13 @@
 
 #include "bdf/bdf_reader.h"
 #include "bdf/bdf_writer.h"
+#include "hex/hex_reader.h"
 #include "otb/otb_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_format.h"
 #include "pcf/pcf_writer.h"
 #include "platform/stream_peek.h"
+#include "psf/psf_reader.h"
 #include "psf/psf_writer.h"
 
 namespace {
@@ -65,10 +67,12 @@ constexpr FontFormat Formats[] = {
      "write PCF in the layout above (default)"},
     {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdf, false, true, "not a valid BDF font",
      "write BDF 2.1 text"},
-    {"psf", ".psf", nullptr, nullptr, WritePsf, false, false, "PSF fonts are only written",
+    {"psf", ".psf", IsPsfContent, ReadPsfFont, WritePsf, false, false, "not a valid PSF font",
      "write a PSF2 console font"},
     {"otb", ".otb", nullptr, nullptr, WriteOtb, false, false, "OTB fonts are only written",
      "write a bitmap-only OpenType font", WriteOtbSizes},
+    {"hex", ".hex", IsHexContent, ReadHexFont, nullptr, false, true, "not a valid .hex font",
+     nullptr},
 };
 
 }  // namespace

@@ -46,6 +46,8 @@ bool DescribeFile(const std::string& file, std::string& report, ConvertResult& r
     }
     facts.pcf = &pcf;
   }
+  PsfHeaderFacts psf;
+  if (ReadPsfHeaderFacts(bytes.data(), bytes.size(), psf)) facts.psf = &psf;
   report = FontInfoReport(facts, font);
   return true;
 }

@@ -1,0 +1,46 @@
+#include "platform/whole_stream.h"
+
+#include "platform/file_stream.h"
+#include "platform/memory_stream.h"
+
+namespace {
+
+constexpr size_t ReadPiece = 64 * 1024;
+
+}  // namespace
+
+bool ReadStreamPieces(FontStream& stream, ByteBuffer& bytes, uint64_t maxBytes, std::string& why) {
+  bytes.clear();
+  for (;;) {
+    const size_t at = bytes.size();
+    if (at >= maxBytes) {
+      why = "the file is larger than " + std::to_string(maxBytes >> 20) + " MiB";
+      return false;
+    }
+    bytes.resize(at + ReadPiece);
+    const long n = FontStreamRead(stream, bytes.data() + at, static_cast<long>(ReadPiece));
+    bytes.resize(at + static_cast<size_t>(n > 0 ? n : 0));
+    if (n < static_cast<long>(ReadPiece)) {
+      // A read error, damaged gzip data or a decoder without memory ends the data early:
+      // what came before it is not the whole file.
+      if (const char* failure = FontStreamFailureText(stream)) {
+        why = failure;
+        return false;
+      }
+      return true;
+    }
+  }
+}
+
+bool ReadWholeFontStream(FontStream& stream, ByteBuffer& bytes, uint64_t maxBytes,
+                         std::string& why) {
+  bool ok = TakeOwnedBytes(stream, bytes) || TakeRestOfRegularFile(stream, bytes, maxBytes) ||
+            ReadStreamPieces(stream, bytes, maxBytes, why);
+  // Data that ended early (damaged gzip data, a read error, the limit on decoded bytes)
+  // is no whole font, whatever its first part holds.
+  if (ok && stream.failure != 0) {
+    why = FontStreamFailureText(stream);
+    ok = false;
+  }
+  return ok;
+}
