@@ -83,9 +83,12 @@ ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
 }
 
 ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
-                                  const GlyphFormat& layout, Font& font, ConvertDetail* detail) {
+                                  const GlyphFormat& layout, Font& font, ConvertDetail* detail,
+                                  int strike) {
   Failure failure;
-  StatusCode status = input.read(font, *stream, layout, &failure);
+  StatusCode status = strike != 0 && input.readSize != nullptr
+                          ? input.readSize(font, *stream, layout, strike, &failure)
+                          : input.read(font, *stream, layout, &failure);
   // A read error or damaged gzip data ends the bytes early: that, not what the bytes
   // lacked, is the cause. (A text reader names the line where its input broke off.)
   if (!input.text) {
@@ -108,9 +111,10 @@ ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
 }
 
 ConvertResult ReadOpenedFont(FontStreamPtr stream, const FontFormat& input,
-                             const GlyphFormat& layout, Font& font, ConvertDetail* detail) {
+                             const GlyphFormat& layout, Font& font, ConvertDetail* detail,
+                             int strike = 0) {
   try {
-    return ReadOpenedFontSteps(std::move(stream), input, layout, font, detail);
+    return ReadOpenedFontSteps(std::move(stream), input, layout, font, detail, strike);
   } catch (const std::bad_alloc&) {
     font = Font{};
     return OutOfMemory(detail, ConvertReadFailed);
@@ -175,7 +179,7 @@ ConvertResult ReadInput(const std::string& input, const std::string& output,
       !(inputFormat == &outputFormat && outputFormat.relaysInPlace && regular)) {
     return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
   }
-  return ReadOpenedFont(std::move(in), *inputFormat, layout, font, detail);
+  return ReadOpenedFont(std::move(in), *inputFormat, layout, font, detail, form.strike);
 }
 
 ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs,
@@ -239,10 +243,77 @@ FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& fo
   return form.gzip ? CreateWholeGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
 }
 
+namespace {
+
+// The output of one strike: the pixel size before the suffix, "Terminus-16.pcf".
+std::string StrikeOutputName(const std::string& output, int ppem) {
+  const std::string_view compression = CompressionEnding(output);
+  std::string base = output.substr(0, output.size() - compression.size());
+  const size_t slash = base.rfind('/');
+  const size_t dot = base.rfind('.');
+  std::string suffix;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
+    suffix = base.substr(dot);
+    base.resize(dot);
+  }
+  return base + "-" + std::to_string(ppem) + suffix + std::string(compression);
+}
+
+// The sizes of an input of several (an OTB of several strikes) when no --strike chose one;
+// none for any other input, one that is not a regular file (a pipe's or a terminal's bytes
+// come once), and one whose sizes cannot be read (its read then says why). What fails to
+// open, or lacks memory, fails here as the read would.
+ConvertResult InputStrikes(const std::string& input, const OutputForm& form,
+                           std::vector<int>& strikes, ConvertDetail* detail) {
+  strikes.clear();
+  struct stat st;
+  if (form.strike != 0 || ::stat(input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ConvertOk;
+  FontStreamPtr stream;
+  const FontFormat* format = nullptr;
+  const ConvertResult opened = OpenInputFont(input, stream, format, detail);
+  if (opened != ConvertOk || format->listSizes == nullptr) return opened;
+  Failure failure;
+  if (!format->listSizes(*stream, strikes, &failure)) {
+    strikes.clear();
+    if (failure.reason == "out of memory") return OutOfMemory(detail, ConvertReadFailed);
+  }
+  if (strikes.size() < 2) strikes.clear();
+  return ConvertOk;
+}
+
+ConvertResult ConvertEachStrike(const std::string& input, const std::string& output,
+                                const GlyphFormat& format, ConvertDetail* detail,
+                                const OutputForm& form, const std::vector<int>& strikes) {
+  std::string written;
+  for (const int ppem : strikes) {
+    OutputForm one = form;
+    one.strike = ppem;
+    const std::string name = StrikeOutputName(output, ppem);
+    const ConvertResult result = ConvertFontFamily({input}, name, format, detail, one);
+    if (result != ConvertOk) {
+      if (detail != nullptr && detail->path.empty() && result != ConvertReadFailed)
+        detail->path = name;
+      return result;
+    }
+    written += (written.empty() ? "" : ", ") + name;
+  }
+  if (detail != nullptr) {
+    detail->notes.push_back("note: " + std::to_string(strikes.size()) +
+                            " strikes, one output each: " + written);
+  }
+  return ConvertOk;
+}
+
+}  // namespace
+
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
                               const GlyphFormat& format, ConvertDetail* detail,
                               const OutputForm& form) {
   try {
+    std::vector<int> strikes;
+    const ConvertResult probed = InputStrikes(input, form, strikes, detail);
+    if (probed != ConvertOk) return probed;
+    if (!strikes.empty()) return ConvertEachStrike(input, output, format, detail, form, strikes);
     return ConvertFontFamily({input}, output, format, detail, form);
   } catch (const std::bad_alloc&) {  // the list of one input
     return OutOfMemory(detail, ConvertOpenInputFailed);

@@ -3,6 +3,7 @@
 #include "bdf/bdf_reader.h"
 #include "bdf/bdf_writer.h"
 #include "hex/hex_reader.h"
+#include "otb/otb_reader.h"
 #include "otb/otb_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_format.h"
@@ -69,8 +70,8 @@ constexpr FontFormat Formats[] = {
      "write BDF 2.1 text"},
     {"psf", ".psf", IsPsfContent, ReadPsfFont, WritePsf, false, false, "not a valid PSF font",
      "write a PSF2 console font"},
-    {"otb", ".otb", nullptr, nullptr, WriteOtb, false, false, "OTB fonts are only written",
-     "write a bitmap-only OpenType font", WriteOtbSizes},
+    {"otb", ".otb", IsOtbContent, ReadOtbFont, WriteOtb, false, false, "not a valid OTB font",
+     "write a bitmap-only OpenType font", WriteOtbSizes, ReadOtbStrike, ReadOtbStrikeList},
     {"hex", ".hex", IsHexContent, ReadHexFont, nullptr, false, true, "not a valid .hex font",
      nullptr},
 };

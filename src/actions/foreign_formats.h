@@ -13,5 +13,5 @@ const char* RecogniseForeignFont(const uint8_t* head, size_t n);
 // The same for the stream's first bytes, which stay in the stream.
 const char* RecogniseForeignFont(FontStream& stream);
 
-// Why such a file is refused: "a TrueType font; only BDF, HEX, PCF and PSF are read".
+// Why such a file is refused: "a TrueType font; only BDF, HEX, OTB, PCF and PSF are read".
 std::string ForeignFontReason(const char* what);

@@ -48,6 +48,8 @@ void PrintConvertUsage(FILE* to) {
       "      --scale=N           enlarge the font N times (2 to 8) before it is written:\n"
       "                          every pixel becomes an N x N block, every metric and\n"
       "                          pixel size grows with it\n"
+      "      --strike=PPEM       read the strike of PPEM pixels of an OTB input (default:\n"
+      "                          each strike to an output of its own, FILE-PPEM.pcf)\n"
       "      --gzip              compress what is written with gzip\n"
       "  -o, --output=OUT        write the output of the single FILE to OUT;\n"
       "                          '-' writes it to standard output; with --to=otb,\n"

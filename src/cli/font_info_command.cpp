@@ -48,6 +48,10 @@ bool DescribeFile(const std::string& file, std::string& report, ConvertResult& r
   }
   PsfHeaderFacts psf;
   if (ReadPsfHeaderFacts(bytes.data(), bytes.size(), psf)) facts.psf = &psf;
+  OtbFileFacts otb;
+  std::string why;
+  if (IsOtbContent(bytes.data(), bytes.size()) && ReadOtbFileFacts(bytes.data(), bytes.size(), otb, why))
+    facts.otb = &otb;
   report = FontInfoReport(facts, font);
   return true;
 }

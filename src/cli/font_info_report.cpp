@@ -115,6 +115,20 @@ std::string FontInfoReport(const FontFileFacts& facts, const Font& font) {
     Line(out, "psf cell", std::to_string(facts.psf->width) + "x" + std::to_string(facts.psf->height));
     Line(out, "unicode table", facts.psf->unicodeTable ? "yes" : "no");
   }
+  if (facts.otb != nullptr) {
+    std::string strikes;
+    for (const int ppem : facts.otb->strikes) {
+      if (!strikes.empty()) strikes += ' ';
+      strikes += std::to_string(ppem);
+    }
+    Line(out, "strikes", strikes);
+    Line(out, "sfnt family", facts.otb->family);
+    Line(out, "sfnt style", facts.otb->style);
+    Line(out, "units per em", std::to_string(facts.otb->unitsPerEm));
+    Line(out, "sfnt glyphs", std::to_string(facts.otb->glyphs));
+    Line(out, "sfnt code points", std::to_string(facts.otb->codes));
+    Line(out, "outlines", facts.otb->outlines ? "yes" : "no");
+  }
   Line(out, "font", StringProperty(info, "FONT"));
   // The style, from the properties or else the FONT name's fields.
   const auto field = [&info](const char* property, int index) {

@@ -64,7 +64,7 @@ TEST(ForeignFonts, EachFormatIsNamedAndRefusedWithTheFormatsRead) {
     ConvertDetail detail;
     EXPECT_EQ(ConvertFontFile(dir.File("f"), dir.File("out"), shelltest::DefaultLayout, &detail),
               ConvertReadFailed);
-    EXPECT_EQ(detail.reason, std::string(c.what) + "; only BDF, HEX, PCF and PSF are read");
+    EXPECT_EQ(detail.reason, std::string(c.what) + "; only BDF, HEX, OTB, PCF and PSF are read");
     EXPECT_FALSE(testsupport::FileExists(dir.File("out")));
   }
 }
@@ -84,7 +84,7 @@ TEST(ForeignFonts, RealTrueTypeFileIsNamed) {
     Font font;
     ConvertDetail detail;
     EXPECT_EQ(ReadFontFile(input, shelltest::DefaultLayout, font, &detail), ConvertReadFailed);
-    EXPECT_EQ(detail.reason, "a TrueType font; only BDF, HEX, PCF and PSF are read") << input;
+    EXPECT_EQ(detail.reason, "a TrueType font; only BDF, HEX, OTB, PCF and PSF are read") << input;
     EXPECT_EQ(detail.line, 0);
   }
 }

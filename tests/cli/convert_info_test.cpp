@@ -99,7 +99,7 @@ TEST(ConvertInfo, UnreadableFilesAreReported) {
       "the file\n"
       "fonttool-convert: missing.pcf: cannot open: No such file or directory\n"
       "fonttool-convert: broken.bdf:20: cannot read: expected ENCODING\n"
-      "fonttool-convert: font.ttf: cannot read: a TrueType font; only BDF, HEX, PCF and PSF are read\n");
+      "fonttool-convert: font.ttf: cannot read: a TrueType font; only BDF, HEX, OTB, PCF and PSF are read\n");
   EXPECT_EQ(run.out.rfind("file: cell.pcf\nformat: PCF\n", 0), 0u) << run.out;
 }
 
