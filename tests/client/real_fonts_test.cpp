@@ -203,3 +203,41 @@ TEST(RealUnifont, HexHasTheGlyphsOfThePackagedPcf) {
 
 }  // namespace
 }  // namespace client
+
+namespace client {
+namespace {
+
+// Each strike of the Terminus OTB files of fonts-terminus-otb, read by the reader under test
+// and written as PCF, shows what FreeType shows of the same size of xfonts-terminus's PCF.
+TEST(RealTerminus, OtbStrikesHaveTheGlyphsOfThePackagedPcfs) {
+  if (!HaveRealFonts()) GTEST_SKIP() << "no real fonts: run scripts/fetch_real_fonts.sh build/real-fonts";
+  const std::string otbs = RealFonts + "/usr/share/fonts/opentype/terminus/";
+  const std::string pcfs = RealFonts + "/usr/share/fonts/X11/misc/";
+  testsupport::ScratchDir dir;
+  int compared = 0;
+  for (const auto& [otb, weight] : {std::pair{"terminus-normal.otb", 'n'}, std::pair{"terminus-bold.otb", 'b'}}) {
+    for (const int size : {12, 14, 16, 18, 20, 22, 24, 28, 32}) {
+      SCOPED_TRACE(std::string(otb) + " " + std::to_string(size));
+      OutputForm form;
+      form.strike = size;
+      ConvertDetail detail;
+      ASSERT_EQ(ConvertFontFile(otbs + otb, dir.File("t.pcf"), GlyphFormat{}, &detail, form), ConvertOk)
+          << detail.reason;
+      FontView ours, packaged;
+      std::string error;
+      ASSERT_TRUE(LoadFreeTypeView(dir.File("t.pcf"), ours, &error)) << error;
+      ASSERT_TRUE(LoadFreeTypeView(pcfs + "ter-u" + std::to_string(size) + weight + "_unicode.pcf.gz",
+                                   packaged, &error))
+          << error;
+      size_t differing = 0;
+      const std::vector<std::string> differences = CompareViews(packaged, ours, 3, &differing);
+      EXPECT_EQ(differing, 0u) << (differences.empty() ? "" : differences.front());
+      EXPECT_GT(ours.size(), 1000u);
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 18);
+}
+
+}  // namespace
+}  // namespace client
