@@ -16,6 +16,9 @@ constexpr FuzzTarget Targets[] = {
     {"font_directory", FuzzFontDirectory},
     {"scan_text", FuzzScanText},
     {"to_otb", FuzzToOtb},
+    {"psf_font", FuzzPsfFont},
+    {"hex_font", FuzzHexFont},
+    {"otb_font", FuzzOtbFont},
 };
 
 }  // namespace

@@ -82,7 +82,9 @@ bool Assemble(Font& font, std::string& why) {
 }  // namespace
 
 FontAssembly::FontAssembly(const GlyphFormat& layout)
-    : layout_(layout), bitmapFont_(std::make_unique<BitmapFont>()) {
+    : layout_(layout),
+      relayout_(PlanGlyphRelayout(BdfRowFormat, RowLayout(layout))),
+      bitmapFont_(std::make_unique<BitmapFont>()) {
   bitmapFont_->extra = std::make_unique<BitmapFontExtra>();
   info_.defaultChar = 0xFFFF;  // no such character, unless one is given
 }
@@ -100,8 +102,7 @@ int32_t FontAssembly::AddGlyph(const CharMetrics& box, const uint8_t* rows,
   if (bytes > 0 && rows != nullptr) {
     glyph.bitmap = AllocateGlyphImage(bitmapFont_->images, static_cast<size_t>(bytes));
     if (glyph.bitmap == nullptr) throw std::bad_alloc();
-    RelayoutGlyphImage(rows, BdfRowFormat, glyph.bitmap, RowLayout(layout_),
-                       int32_t{box.rightBearing} - box.leftBearing,
+    RelayoutGlyphImage(relayout_, rows, glyph.bitmap, int32_t{box.rightBearing} - box.leftBearing,
                        int32_t{box.ascent} + box.descent);
   } else if (bytes > 0) {
     glyph.bitmap = AllocateGlyphImage(bitmapFont_->images, static_cast<size_t>(bytes));

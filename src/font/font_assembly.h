@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "font/font_model.h"
+#include "font/glyph_relayout.h"
 
 // The fields of an XLFD font name, each also a property of its own.
 struct FontNameFields {
@@ -65,6 +66,7 @@ class FontAssembly {
 
  private:
   GlyphFormat layout_;
+  GlyphRelayout relayout_;  // from rows of whole bytes into the layout, before scan units
   std::unique_ptr<BitmapFont> bitmapFont_;
   FontInfo info_;
   std::vector<Glyph> glyphs_;

@@ -1,5 +1,6 @@
 #include "hex/hex_reader.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -15,12 +16,19 @@ constexpr int32_t HexRows = 16;
 constexpr int16_t HexAscent = 14;
 constexpr int16_t HexDescent = 2;
 
-inline int HexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// The value of each byte as a hex digit, -1 for a byte that is none.
+constexpr std::array<int8_t, 256> HexValues = [] {
+  std::array<int8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    values[static_cast<size_t>(c)] = static_cast<int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                               : -1);
+  }
+  return values;
+}();
+
+inline int HexValue(uint8_t c) { return HexValues[c]; }
 
 struct HexLine {
   uint32_t code = 0;
@@ -47,13 +55,15 @@ bool ParseLine(const uint8_t* p, size_t n, HexLine& line, const char*& why) {
     return false;
   }
   const uint8_t* d = p + i + 1;
+  int bad = 0;  // checked once a line: any digit that is none makes it negative
   for (size_t k = 0; k < digits / 2; ++k) {
     const int high = HexValue(d[2 * k]), low = HexValue(d[2 * k + 1]);
-    if (high < 0 || low < 0) {
-      why = "a character after the colon is no hex digit";
-      return false;
-    }
+    bad |= high | low;
     line.rows[k] = static_cast<uint8_t>(high << 4 | low);
+  }
+  if (bad < 0) {
+    why = "a character after the colon is no hex digit";
+    return false;
   }
   line.code = static_cast<uint32_t>(code);
   line.width = static_cast<int32_t>(digits / 4);
@@ -94,15 +104,14 @@ bool ReadFont(Font& font, const uint8_t* data, size_t size, const GlyphFormat& l
       return false;
     }
     char name[16];
-    std::snprintf(name, sizeof name, line.code > 0xFFFF ? "u%X" : "uni%04X",
-                  static_cast<unsigned>(line.code));
     const CharMetrics box{0,
                           static_cast<int16_t>(line.width),
                           static_cast<int16_t>(line.width),
                           HexAscent,
                           HexDescent,
                           0};
-    const int32_t glyph = assembly.AddGlyph(box, line.rows, name, line.width * 1000 / HexRows);
+    const int32_t glyph = assembly.AddGlyph(box, line.rows, CodePointGlyphName(line.code, name),
+                                            line.width * 1000 / HexRows);
     assembly.AddCode(line.code, glyph);  // false beyond 16 bits: the glyph stays unencoded
     replacement |= line.code == 0xFFFD;
   }

@@ -131,6 +131,12 @@ bool ReadOtbCmap(const uint8_t* cmap, size_t size,
     return Fail(why, "the Unicode cmap subtable is of a format other than 4 and 12");
   }
   if (!ok) return false;
+  const auto byCode = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (std::is_sorted(codes.begin(), codes.end(), byCode) &&
+      std::adjacent_find(codes.begin(), codes.end(), [](const auto& a, const auto& b) {
+        return a.first == b.first;
+      }) == codes.end())
+    return true;  // the usual table: groups in code order, none overlapping
   std::stable_sort(codes.begin(), codes.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   codes.erase(std::unique(codes.begin(), codes.end(),

@@ -177,7 +177,7 @@ const char* WidthName(uint16_t widthClass) {
 struct StrikeFont {
   const SfntFile& file;
   const BitmapSizeRecord& size;
-  std::vector<OtbStrikeGlyph> glyphs;
+  OtbStrikeGlyphs strike;
   std::vector<std::pair<uint32_t, uint16_t>> codes;
 };
 
@@ -199,15 +199,15 @@ void AddProperties(FontAssembly& font, const StrikeFont& s, int16_t ascent, int1
   const int32_t ppem = s.size.ppemY;
   int64_t advanceSum = 0;
   bool oneAdvance = true, inCell = true;
-  for (const OtbStrikeGlyph& g : s.glyphs) {
+  for (const OtbStrikeGlyph& g : s.strike.glyphs) {
     advanceSum += g.advance;
-    oneAdvance = oneAdvance && g.advance == s.glyphs.front().advance;
+    oneAdvance = oneAdvance && g.advance == s.strike.glyphs.front().advance;
     inCell = inCell && g.bearingX >= 0 && g.bearingX + g.width <= g.advance &&
              g.bearingY <= ascent && g.height - g.bearingY <= descent;
   }
   const char* spacing = !oneAdvance ? "P" : inCell ? "C" : "M";
-  const int32_t averageWidth = s.glyphs.empty() ? 0
-      : static_cast<int32_t>(std::lround(static_cast<double>(advanceSum) * 10.0 / static_cast<double>(s.glyphs.size())));
+  const int32_t averageWidth = s.strike.glyphs.empty() ? 0
+      : static_cast<int32_t>(std::lround(static_cast<double>(advanceSum) * 10.0 / static_cast<double>(s.strike.glyphs.size())));
   const int32_t pointSize = static_cast<int32_t>(std::lround(ppem * 10 * PointsPerInch / 75));
   const std::string foundry = "misc";
   char name[512];
@@ -230,41 +230,43 @@ void AddProperties(FontAssembly& font, const StrikeFont& s, int16_t ascent, int1
   font.SetCell(ascent, descent);
 }
 
+// The code point's name, ".notdef" for glyph 0 without one, else "glyph" and the id.
+std::string_view GlyphNameOf(uint32_t code, uint16_t glyphId, char (&text)[16]) {
+  if (code != 0xFFFFFFFFu) return CodePointGlyphName(code, text);
+  if (glyphId == 0) return ".notdef";
+  const int n = std::snprintf(text, sizeof text, "glyph%u", static_cast<unsigned>(glyphId));
+  return {text, static_cast<size_t>(n)};
+}
+
 bool AssembleStrike(Font& font, const StrikeFont& s, const GlyphFormat& layout, std::string& why) {
   // The line metrics, else the glyphs' extent.
   int16_t ascent = s.size.hori.ascender, descent = static_cast<int16_t>(-s.size.hori.descender);
   if (ascent == 0 && descent == 0) {
-    for (const OtbStrikeGlyph& g : s.glyphs) {
+    for (const OtbStrikeGlyph& g : s.strike.glyphs) {
       ascent = std::max<int16_t>(ascent, g.bearingY);
       descent = std::max<int16_t>(descent, static_cast<int16_t>(g.height - g.bearingY));
     }
   }
   FontAssembly assembly(layout);
-  assembly.Reserve(s.glyphs.size());
+  assembly.Reserve(s.strike.glyphs.size());
   AddProperties(assembly, s, ascent, descent);
   // Model index per glyph id.
   std::vector<int32_t> indexOf(65536, -1);
   std::vector<uint32_t> firstCode(65536, 0xFFFFFFFFu);
   for (const auto& [code, id] : s.codes) firstCode[id] = std::min(firstCode[id], code);
-  for (const OtbStrikeGlyph& g : s.glyphs) {
-    char name[24];
+  char nameText[16];
+  for (const OtbStrikeGlyph& g : s.strike.glyphs) {
     const uint32_t code = firstCode[g.glyphId];
-    if (code != 0xFFFFFFFFu) {
-      std::snprintf(name, sizeof name, code > 0xFFFF ? "u%X" : "uni%04X", static_cast<unsigned>(code));
-    } else if (g.glyphId == 0) {
-      std::snprintf(name, sizeof name, ".notdef");
-    } else {
-      std::snprintf(name, sizeof name, "glyph%u", static_cast<unsigned>(g.glyphId));
-    }
+    const std::string_view name = GlyphNameOf(code, g.glyphId, nameText);
     const CharMetrics box{g.bearingX,
                           static_cast<int16_t>(g.bearingX + g.width),
                           g.advance,
                           g.bearingY,
                           static_cast<int16_t>(g.height - g.bearingY),
                           0};
-    const int32_t scalableWidth =
-        s.size.ppemY == 0 ? 0 : static_cast<int32_t>(std::lround(g.advance * 1000.0 / s.size.ppemY));
-    indexOf[g.glyphId] = assembly.AddGlyph(box, g.rows.empty() ? nullptr : g.rows.data(), name,
+    const int32_t ppem = s.size.ppemY;
+    const int32_t scalableWidth = ppem == 0 ? 0 : (g.advance * 1000 + ppem / 2) / ppem;
+    indexOf[g.glyphId] = assembly.AddGlyph(box, s.strike.pixels.data() + g.rowsAt, name,
                                            scalableWidth);
   }
   for (const auto& [code, id] : s.codes) {
@@ -305,12 +307,12 @@ bool ReadStrike(Font& font, const uint8_t* data, size_t size, const GlyphFormat&
     }
   }
   StrikeFont strike{file, *chosen, {}, {}};
-  if (!ReadOtbStrikeGlyphs(tables, *chosen, strike.glyphs, why)) return false;
+  if (!ReadOtbStrikeGlyphs(tables, *chosen, strike.strike, why)) return false;
   const uint8_t* cmap = nullptr;
   size_t cmapSize = 0;
   if (file.Table(SfntTagOf("cmap"), cmap, cmapSize) && !ReadOtbCmap(cmap, cmapSize, strike.codes, why))
     return false;
-  if (strike.glyphs.empty()) {
+  if (strike.strike.glyphs.empty()) {
     why = "the " + std::to_string(chosen->ppemY) + "-pixel strike holds no glyph";
     return false;
   }

@@ -1,6 +1,7 @@
 #include "otb/otb_strike_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "bytes/byte_reader.h"
 #include "sfnt/ebdt_table.h"
@@ -23,8 +24,7 @@ struct ImageRef {
   uint64_t offset = 0;  // in EBDT
   uint64_t length = 0;
   uint16_t imageFormat = 0;
-  bool haveMetrics = false;  // index formats 2 and 5 hold the one box of their glyphs
-  BigGlyphMetrics metrics;
+  int32_t metrics = -1;  // index formats 2 and 5 hold the one box of their glyphs: its place
 };
 
 bool Fail(std::string& why, std::string text) {
@@ -34,23 +34,21 @@ bool Fail(std::string& why, std::string text) {
 
 // The image places one index subtable gives.
 bool ReadIndexSubtable(const OtbBitmapTables& t, uint64_t at, uint16_t first, uint16_t last,
-                       std::vector<ImageRef>& refs, std::string& why) {
+                       std::vector<ImageRef>& refs, std::vector<BigGlyphMetrics>& boxes,
+                       std::string& why) {
   ByteReader in = ReaderAt(t.eblc, t.eblcSize, at);
   IndexSubHeader header;
   if (!SfntReadRecord(in, header)) return Fail(why, "an EBLC index subtable lies outside EBLC");
   if (last < first) return Fail(why, "an EBLC index subtable ends before it starts");
   const uint32_t count = uint32_t{last} - first + 1;
-  auto add = [&](uint32_t id, uint64_t offset, uint64_t length, const BigGlyphMetrics* m) {
+  auto add = [&](uint32_t id, uint64_t offset, uint64_t length, int32_t box) {
     if (length == 0) return;  // no image for this id
     ImageRef ref;
     ref.glyphId = static_cast<uint16_t>(id);
     ref.offset = uint64_t{header.imageDataOffset} + offset;
     ref.length = length;
     ref.imageFormat = header.imageFormat;
-    if (m != nullptr) {
-      ref.haveMetrics = true;
-      ref.metrics = *m;
-    }
+    ref.metrics = box;
     refs.push_back(ref);
   };
   switch (header.indexFormat) {
@@ -71,7 +69,7 @@ bool ReadIndexSubtable(const OtbBitmapTables& t, uint64_t at, uint16_t first, ui
         }
         if (i > 0) {
           if (offset < previous) return Fail(why, "an EBLC index subtable's offsets go backwards");
-          add(first + i - 1, previous, offset - previous, nullptr);
+          add(first + i - 1, previous, offset - previous, -1);
         }
         previous = offset;
       }
@@ -82,7 +80,9 @@ bool ReadIndexSubtable(const OtbBitmapTables& t, uint64_t at, uint16_t first, ui
       BigGlyphMetrics m;
       if (!ByteGet32(in, imageSize) || !SfntReadRecord(in, m))
         return Fail(why, "an EBLC index subtable is cut short");
-      for (uint32_t i = 0; i < count; ++i) add(first + i, uint64_t{i} * imageSize, imageSize, &m);
+      boxes.push_back(m);
+      const auto box = static_cast<int32_t>(boxes.size() - 1);
+      for (uint32_t i = 0; i < count; ++i) add(first + i, uint64_t{i} * imageSize, imageSize, box);
       return true;
     }
     case 4: {
@@ -97,7 +97,7 @@ bool ReadIndexSubtable(const OtbBitmapTables& t, uint64_t at, uint16_t first, ui
         ByteGet16(in, nextId);
         ByteGet16(in, nextOffset);
         if (nextOffset < offset) return Fail(why, "an EBLC index subtable's offsets go backwards");
-        if (id >= first && id <= last) add(id, offset, nextOffset - offset, nullptr);
+        if (id >= first && id <= last) add(id, offset, nextOffset - offset, -1);
         id = nextId;
         offset = nextOffset;
       }
@@ -109,10 +109,12 @@ bool ReadIndexSubtable(const OtbBitmapTables& t, uint64_t at, uint16_t first, ui
       if (!ByteGet32(in, imageSize) || !SfntReadRecord(in, m) || !ByteGet32(in, numGlyphs) ||
           !ByteRoomFor(in, numGlyphs, 2))
         return Fail(why, "an EBLC index subtable's glyph list runs past EBLC");
+      boxes.push_back(m);
+      const auto box = static_cast<int32_t>(boxes.size() - 1);
       for (uint32_t i = 0; i < numGlyphs; ++i) {
         uint16_t id = 0;
         ByteGet16(in, id);
-        if (id >= first && id <= last) add(id, uint64_t{i} * imageSize, imageSize, &m);
+        if (id >= first && id <= last) add(id, uint64_t{i} * imageSize, imageSize, box);
       }
       return true;
     }
@@ -124,6 +126,7 @@ bool ReadIndexSubtable(const OtbBitmapTables& t, uint64_t at, uint16_t first, ui
 struct StrikeImages {
   const OtbBitmapTables& tables;
   std::vector<ImageRef> refs;  // sorted by glyph id, each once
+  std::vector<BigGlyphMetrics> boxes;  // of the subtables of one box
   std::string& why;
 
   const ImageRef* Find(uint16_t id) const {
@@ -133,16 +136,40 @@ struct StrikeImages {
   }
 };
 
+// The byte of a bit-aligned image that starts at bit, the bits after it filling it up.
+inline uint8_t ByteAtBit(const uint8_t* data, uint64_t bytes, uint64_t bit) {
+  const uint64_t at = bit >> 3;
+  const unsigned shift = static_cast<unsigned>(bit & 7);
+  const unsigned high = data[at], low = at + 1 < bytes ? data[at + 1] : 0u;
+  return static_cast<uint8_t>(((high << 8 | low) << shift) >> 8);
+}
+
 // Copies width x height pixels, bit-aligned or rows of whole bytes, from in into the rows
 // of the glyph at column x and row y of its box (pixels outside the box are dropped).
 bool DrawPixels(ByteReader& in, bool bitAligned, uint32_t width, uint32_t height, int32_t x,
-                int32_t y, OtbStrikeGlyph& glyph) {
+                int32_t y, OtbStrikeGlyph& glyph, uint8_t* rows) {
   const uint32_t rowBytes = (width + 7) / 8;
   const uint64_t bytes = bitAligned ? (uint64_t{width} * height + 7) / 8 : uint64_t{rowBytes} * height;
   if (!ByteRoomFor(in, bytes, 1)) return false;
   const uint8_t* data = in.data + in.position;
   in.position += bytes;
   const uint32_t targetRowBytes = (uint32_t{glyph.width} + 7) / 8;
+  if (x == 0 && y == 0 && width == glyph.width && height == glyph.height) {
+    // The usual image: the glyph's own, whole bytes a row apart from the last one's bits.
+    if (rowBytes == 0) return true;
+    const uint8_t lastMask = static_cast<uint8_t>(0xFF00u >> (width - 8 * (rowBytes - 1)));
+    for (uint32_t r = 0; r < height; ++r) {
+      uint8_t* row = rows + size_t{r} * targetRowBytes;
+      if (!bitAligned || width % 8 == 0) {  // whole bytes a row either way
+        std::memcpy(row, data + size_t{r} * rowBytes, rowBytes);
+      } else {
+        const uint64_t start = uint64_t{r} * width;
+        for (uint32_t k = 0; k < rowBytes; ++k) row[k] = ByteAtBit(data, bytes, start + 8 * k);
+      }
+      row[rowBytes - 1] &= lastMask;
+    }
+    return true;
+  }
   for (uint32_t r = 0; r < height; ++r) {
     const int32_t ty = y + static_cast<int32_t>(r);
     if (ty < 0 || ty >= glyph.height) continue;
@@ -151,27 +178,28 @@ bool DrawPixels(ByteReader& in, bool bitAligned, uint32_t width, uint32_t height
       if ((data[bit >> 3] & (0x80 >> (bit & 7))) == 0) continue;
       const int32_t tx = x + static_cast<int32_t>(c);
       if (tx < 0 || tx >= glyph.width) continue;
-      glyph.rows[static_cast<size_t>(ty) * targetRowBytes + static_cast<size_t>(tx >> 3)] |=
+      rows[static_cast<size_t>(ty) * targetRowBytes + static_cast<size_t>(tx >> 3)] |=
           static_cast<uint8_t>(0x80 >> (tx & 7));
     }
   }
   return true;
 }
 
-void SetBox(OtbStrikeGlyph& glyph, const BigGlyphMetrics& m) {
+void SetBox(OtbStrikeGlyph& glyph, const BigGlyphMetrics& m, std::vector<uint8_t>& pixels) {
   glyph.width = m.width;
   glyph.height = m.height;
   glyph.bearingX = m.horiBearingX;
   glyph.bearingY = m.horiBearingY;
   glyph.advance = m.horiAdvance;
-  glyph.rows.assign((size_t{glyph.width} + 7) / 8 * glyph.height, 0);
+  glyph.rowsAt = pixels.size();
+  pixels.resize(pixels.size() + (size_t{glyph.width} + 7) / 8 * glyph.height, 0);
 }
 
 bool DrawGlyph(const StrikeImages& images, const ImageRef& ref, OtbStrikeGlyph& glyph, int32_t x,
-               int32_t y, bool takeBox, int depth);
+               int32_t y, bool takeBox, int depth, std::vector<uint8_t>& pixels);
 
 bool DrawComponents(const StrikeImages& images, ByteReader& in, OtbStrikeGlyph& glyph, int32_t x,
-                    int32_t y, int depth) {
+                    int32_t y, int depth, std::vector<uint8_t>& pixels) {
   uint16_t count = 0;
   if (!ByteGet16(in, count) || !ByteRoomFor(in, count, 4)) return false;
   for (uint16_t i = 0; i < count; ++i) {
@@ -186,7 +214,7 @@ bool DrawComponents(const StrikeImages& images, ByteReader& in, OtbStrikeGlyph& 
       return false;
     }
     if (!DrawGlyph(images, *component, glyph, x + static_cast<int8_t>(dx),
-                   y + static_cast<int8_t>(dy), false, depth + 1))
+                   y + static_cast<int8_t>(dy), false, depth + 1, pixels))
       return false;
   }
   return true;
@@ -195,7 +223,7 @@ bool DrawComponents(const StrikeImages& images, ByteReader& in, OtbStrikeGlyph& 
 // Draws the image of ref at x, y of the glyph's box; with takeBox the image's own box
 // becomes the glyph's.
 bool DrawGlyph(const StrikeImages& images, const ImageRef& ref, OtbStrikeGlyph& glyph, int32_t x,
-               int32_t y, bool takeBox, int depth) {
+               int32_t y, bool takeBox, int depth, std::vector<uint8_t>& pixels) {
   if (depth > MaxCompositeDepth) {
     images.why = "composite images nest deeper than " + std::to_string(MaxCompositeDepth);
     return false;
@@ -207,7 +235,7 @@ bool DrawGlyph(const StrikeImages& images, const ImageRef& ref, OtbStrikeGlyph& 
   }
   // Reads stop at the image's end.
   ByteReader in = ReaderAt(t.ebdt, static_cast<size_t>(ref.offset + ref.length), ref.offset);
-  BigGlyphMetrics m = ref.metrics;
+  BigGlyphMetrics m = ref.metrics >= 0 ? images.boxes[static_cast<size_t>(ref.metrics)] : BigGlyphMetrics{};
   const uint16_t format = ref.imageFormat;
   bool ok = true;
   if (format == 1 || format == 2 || format == 8) {
@@ -221,20 +249,20 @@ bool DrawGlyph(const StrikeImages& images, const ImageRef& ref, OtbStrikeGlyph& 
   } else if (format == 6 || format == 7 || format == 9) {
     ok = SfntReadRecord(in, m);
   } else if (format == 5) {
-    ok = ref.haveMetrics;
+    ok = ref.metrics >= 0;
   } else {
     images.why = "EBDT image format " + std::to_string(format) + " is not one of 1, 2, 5, 6, 7, 8, 9";
     return false;
   }
-  if (ok && takeBox) SetBox(glyph, m);
+  if (ok && takeBox) SetBox(glyph, m, pixels);
   if (ok) {
     const int32_t at_x = takeBox ? 0 : x, at_y = takeBox ? 0 : y;
     if (format == 8 || format == 9) {
-      ok = DrawComponents(images, in, glyph, at_x, at_y, depth);
+      ok = DrawComponents(images, in, glyph, at_x, at_y, depth, pixels);
       if (!ok && !images.why.empty()) return false;
     } else {
       ok = DrawPixels(in, format == 2 || format == 5 || format == 7, m.width, m.height, at_x,
-                      at_y, glyph);
+                      at_y, glyph, pixels.data() + glyph.rowsAt);
     }
   }
   if (!ok) {
@@ -259,13 +287,15 @@ bool ReadOtbStrikeSizes(const OtbBitmapTables& tables, std::vector<BitmapSizeRec
 }
 
 bool ReadOtbStrikeGlyphs(const OtbBitmapTables& tables, const BitmapSizeRecord& size,
-                         std::vector<OtbStrikeGlyph>& glyphs, std::string& why) {
+                         OtbStrikeGlyphs& strike, std::string& why) {
+  std::vector<OtbStrikeGlyph>& glyphs = strike.glyphs;
   glyphs.clear();
+  strike.pixels.clear();
   if (size.bitDepth != 1) {
     return Fail(why, "the " + std::to_string(size.ppemY) + "-pixel strike has " +
                          std::to_string(size.bitDepth) + " bits a pixel; only 1-bit strikes are read");
   }
-  StrikeImages images{tables, {}, why};
+  StrikeImages images{tables, {}, {}, why};
   ByteReader array = ReaderAt(tables.eblc, tables.eblcSize, size.indexSubTableArrayOffset);
   if (!ByteRoomFor(array, size.numberOfIndexSubTables, SfntRecordBytes<IndexSubTableArrayEntry>()))
     return Fail(why, "the EBLC index subtable array runs past EBLC");
@@ -273,16 +303,19 @@ bool ReadOtbStrikeGlyphs(const OtbBitmapTables& tables, const BitmapSizeRecord& 
     IndexSubTableArrayEntry entry;
     SfntReadRecord(array, entry);
     const uint64_t at = uint64_t{size.indexSubTableArrayOffset} + entry.additionalOffsetToIndexSubtable;
-    if (!ReadIndexSubtable(tables, at, entry.firstGlyphIndex, entry.lastGlyphIndex, images.refs, why))
+    if (!ReadIndexSubtable(tables, at, entry.firstGlyphIndex, entry.lastGlyphIndex, images.refs,
+                           images.boxes, why))
       return false;
   }
-  // The first subtable that gives an id an image keeps it.
-  std::stable_sort(images.refs.begin(), images.refs.end(),
-                   [](const ImageRef& a, const ImageRef& b) { return a.glyphId < b.glyphId; });
+  // The first subtable that gives an id an image keeps it; subtables usually come in id order.
+  const auto byId = [](const ImageRef& a, const ImageRef& b) { return a.glyphId < b.glyphId; };
+  if (!std::is_sorted(images.refs.begin(), images.refs.end(), byId))
+    std::stable_sort(images.refs.begin(), images.refs.end(), byId);
   images.refs.erase(std::unique(images.refs.begin(), images.refs.end(),
                                 [](const ImageRef& a, const ImageRef& b) { return a.glyphId == b.glyphId; }),
                     images.refs.end());
   glyphs.reserve(images.refs.size());
+  strike.pixels.reserve(std::min<size_t>(tables.ebdtSize * 2, size_t{64} << 20));
   // Composite images may give a large box from a few bytes: what all boxes take stays
   // within a bound of the data, as that of any real font does.
   const uint64_t boxBytesAllowed = uint64_t{64} * tables.ebdtSize + (uint64_t{1} << 20);
@@ -291,8 +324,8 @@ bool ReadOtbStrikeGlyphs(const OtbBitmapTables& tables, const BitmapSizeRecord& 
     OtbStrikeGlyph glyph;
     glyph.glyphId = ref.glyphId;
     why.clear();
-    if (!DrawGlyph(images, ref, glyph, 0, 0, true, 0)) return false;
-    boxBytes += glyph.rows.size();
+    if (!DrawGlyph(images, ref, glyph, 0, 0, true, 0, strike.pixels)) return false;
+    boxBytes = strike.pixels.size();
     if (boxBytes > boxBytesAllowed) return Fail(why, "the glyph boxes are far larger than EBDT's images");
     glyphs.push_back(std::move(glyph));
   }

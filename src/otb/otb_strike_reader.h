@@ -13,7 +13,12 @@ struct OtbStrikeGlyph {
   int16_t bearingX = 0, bearingY = 0;  // origin to the left column; baseline up to the top row
   uint16_t width = 0, height = 0;
   int16_t advance = 0;
-  std::vector<uint8_t> rows;  // (width + 7) / 8 bytes a row
+  size_t rowsAt = 0;  // in the strike's pixels: (width + 7) / 8 bytes a row
+};
+
+struct OtbStrikeGlyphs {
+  std::vector<OtbStrikeGlyph> glyphs;
+  std::vector<uint8_t> pixels;  // every glyph's rows, one after the other
 };
 
 // The two tables as they lie in the file (each within it).
@@ -31,4 +36,4 @@ bool ReadOtbStrikeSizes(const OtbBitmapTables& tables, std::vector<BitmapSizeRec
 // The strike's glyphs in glyph-id order, each id once; false with why for a damaged table,
 // an image format not of 1-bit images, or a strike of another bit depth.
 bool ReadOtbStrikeGlyphs(const OtbBitmapTables& tables, const BitmapSizeRecord& size,
-                         std::vector<OtbStrikeGlyph>& glyphs, std::string& why);
+                         OtbStrikeGlyphs& strike, std::string& why);

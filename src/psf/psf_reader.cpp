@@ -85,7 +85,7 @@ bool GetUtf8(ByteReader& c, uint8_t first, uint32_t& codePoint) {
   int extra = first < 0x80 ? 0 : first >= 0xF0 && first < 0xF5 ? 3 : first >= 0xE0 ? 2
                            : first >= 0xC2 ? 1 : -1;
   if (extra < 0) return false;
-  codePoint = extra == 0 ? first : first & (0x3F >> extra);
+  codePoint = extra == 0 ? first : first & (0x3Fu >> extra);
   for (int i = 0; i < extra; ++i) {
     uint8_t b = 0;
     if (!ByteGetByte(c, b) || (b & 0xC0) != 0x80) return false;
