@@ -161,10 +161,12 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
 }
 
 // The read catches its own exhaustion: what reaches the caller comes from the write, and
-// the font and the temporary file go with the unwinding.
+// the font and the temporary file go with the unwinding. With strikes, an input of several
+// sizes (an OTB of several strikes, no --strike given, a regular file: a pipe's bytes come
+// once) is not read: strikes gets its sizes.
 ConvertResult ReadInput(const std::string& input, const std::string& output,
                         const GlyphFormat& layout, const OutputForm& form, Font& font,
-                        ConvertDetail* detail) {
+                        ConvertDetail* detail, std::vector<int>* strikes = nullptr) {
   FontStreamPtr in;
   const FontFormat* inputFormat = nullptr;
   struct stat opened {};
@@ -179,15 +181,31 @@ ConvertResult ReadInput(const std::string& input, const std::string& output,
       !(inputFormat == &outputFormat && outputFormat.relaysInPlace && regular)) {
     return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
   }
+  if (strikes != nullptr && form.strike == 0 && inputFormat->listSizes != nullptr &&
+      opened.st_ino != 0 && S_ISREG(opened.st_mode)) {
+    Failure failure;
+    const bool listed = inputFormat->listSizes(*in, *strikes, &failure);
+    CloseFontFile(std::move(in));
+    if (!listed && failure.reason == "out of memory") return OutOfMemory(detail, ConvertReadFailed);
+    if (listed && strikes->size() > 1) return ConvertOk;
+    // One strike, or sizes that cannot be read (the read then says why): read from the start.
+    strikes->clear();
+    result = OpenInputFont(input, in, inputFormat, detail);
+    if (result != ConvertOk) return result;
+  }
   return ReadOpenedFont(std::move(in), *inputFormat, layout, font, detail, form.strike);
 }
 
+// With strikes, the sizes of a single input of several fill it and nothing is written.
 ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs,
                                    const std::string& output, const GlyphFormat& layout,
-                                   ConvertDetail* detail, const OutputForm& form) {
+                                   ConvertDetail* detail, const OutputForm& form,
+                                   std::vector<int>* strikes = nullptr) {
   std::vector<Font> fonts(inputs.size());
   for (size_t i = 0; i < inputs.size(); ++i) {
-    const ConvertResult result = ReadInput(inputs[i], output, layout, form, fonts[i], detail);
+    const ConvertResult result = ReadInput(inputs[i], output, layout, form, fonts[i], detail,
+                                           inputs.size() == 1 ? strikes : nullptr);
+    if (result == ConvertOk && strikes != nullptr && !strikes->empty()) return ConvertOk;
     if (result == ConvertOk) continue;
     // Of several inputs, the message names the one that failed.
     if (inputs.size() > 1 && detail != nullptr && result != ConvertOpenOutputFailed)
@@ -259,28 +277,6 @@ std::string StrikeOutputName(const std::string& output, int ppem) {
   return base + "-" + std::to_string(ppem) + suffix + std::string(compression);
 }
 
-// The sizes of an input of several (an OTB of several strikes) when no --strike chose one;
-// none for any other input, one that is not a regular file (a pipe's or a terminal's bytes
-// come once), and one whose sizes cannot be read (its read then says why). What fails to
-// open, or lacks memory, fails here as the read would.
-ConvertResult InputStrikes(const std::string& input, const OutputForm& form,
-                           std::vector<int>& strikes, ConvertDetail* detail) {
-  strikes.clear();
-  struct stat st;
-  if (form.strike != 0 || ::stat(input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ConvertOk;
-  FontStreamPtr stream;
-  const FontFormat* format = nullptr;
-  const ConvertResult opened = OpenInputFont(input, stream, format, detail);
-  if (opened != ConvertOk || format->listSizes == nullptr) return opened;
-  Failure failure;
-  if (!format->listSizes(*stream, strikes, &failure)) {
-    strikes.clear();
-    if (failure.reason == "out of memory") return OutOfMemory(detail, ConvertReadFailed);
-  }
-  if (strikes.size() < 2) strikes.clear();
-  return ConvertOk;
-}
-
 ConvertResult ConvertEachStrike(const std::string& input, const std::string& output,
                                 const GlyphFormat& format, ConvertDetail* detail,
                                 const OutputForm& form, const std::vector<int>& strikes) {
@@ -309,14 +305,19 @@ ConvertResult ConvertEachStrike(const std::string& input, const std::string& out
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
                               const GlyphFormat& format, ConvertDetail* detail,
                               const OutputForm& form) {
+  std::vector<std::string> inputs;
   try {
-    std::vector<int> strikes;
-    const ConvertResult probed = InputStrikes(input, form, strikes, detail);
-    if (probed != ConvertOk) return probed;
-    if (!strikes.empty()) return ConvertEachStrike(input, output, format, detail, form, strikes);
-    return ConvertFontFamily({input}, output, format, detail, form);
+    inputs.push_back(input);
   } catch (const std::bad_alloc&) {  // the list of one input
     return OutOfMemory(detail, ConvertOpenInputFailed);
+  }
+  try {
+    std::vector<int> strikes;
+    const ConvertResult result = ConvertFontFileSteps(inputs, output, format, detail, form, &strikes);
+    if (result != ConvertOk || strikes.empty()) return result;
+    return ConvertEachStrike(input, output, format, detail, form, strikes);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(detail, ConvertWriteFailed);
   }
 }
 

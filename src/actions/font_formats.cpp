@@ -14,6 +14,17 @@
 
 namespace {
 
+// A console font's sequences (code points drawn together as one glyph) have no place in the
+// other formats: one warning says how many are left out.
+void NoteLostSequences(const Font& font, const FontWriteOptions& options, const char* format) {
+  if (options.notes == nullptr || !font.bitmapFont || !font.bitmapFont->extra) return;
+  const size_t n = GlyphCodeSequenceCount(font.bitmapFont->extra->codeLists);
+  if (n == 0) return;
+  options.notes->push_back("warning: " + std::to_string(n) + (n == 1 ? " sequence" : " sequences") +
+                           " of the console font's Unicode table left out: " + format +
+                           " holds none");
+}
+
 StatusCode ReadBdf(Font& font, FontStream& stream, const GlyphFormat& f, Failure* failure) {
   return ReadBdfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
 }
@@ -22,14 +33,18 @@ StatusCode ReadPcf(Font& font, FontStream& stream, const GlyphFormat& f, Failure
   return ReadPcfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
 }
 
-StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions&,
+StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions& options,
                     Failure* failure) {
-  return WritePcfFont(font, stream, failure);
+  const StatusCode status = WritePcfFont(font, stream, failure);
+  if (status == StatusSuccess) NoteLostSequences(font, options, "PCF");
+  return status;
 }
 
-StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions&,
+StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions& options,
                     Failure* failure) {
-  return WriteBdfFont(font, stream, failure);
+  const StatusCode status = WriteBdfFont(font, stream, failure);
+  if (status == StatusSuccess) NoteLostSequences(font, options, "BDF");
+  return status;
 }
 
 StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options,
@@ -52,6 +67,9 @@ StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, siz
   }
   if (status == StatusSuccess && !report.warning.empty() && options.notes != nullptr) {
     options.notes->push_back("warning: " + report.warning);
+  }
+  if (status == StatusSuccess) {
+    for (size_t i = 0; i < count; ++i) NoteLostSequences(*fonts[i], options, "OTB");
   }
   return status;
 }

@@ -4,6 +4,7 @@
 // in any order, give one code point to several glyphs and draw a sequence of code points
 // (a letter and its accents) as one glyph. Kept beside the code table, these let a console
 // font be written back as it was read.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -25,4 +26,9 @@ inline std::span<const uint32_t> GlyphCodeList(const GlyphCodeLists& lists, size
   const size_t start = lists.starts[i];
   const size_t end = i + 1 < lists.starts.size() ? lists.starts[i + 1] : lists.items.size();
   return {lists.items.data() + start, end - start};
+}
+
+// The sequences the lists hold.
+inline size_t GlyphCodeSequenceCount(const GlyphCodeLists& lists) {
+  return static_cast<size_t>(std::count(lists.items.begin(), lists.items.end(), CodeSequenceMark));
 }

@@ -309,6 +309,21 @@ TEST(PsfReader, GzipFilesAreReadAndDamagedOnesWriteNothing) {
             ConvertReadFailed);
   EXPECT_FALSE(detail.reason.empty());
   EXPECT_FALSE(testsupport::FileExists(dir.File("d.bdf")));
+
+  // Sequences are kept for a PSF, and named in one warning where the output holds none.
+  testsupport::WriteWholeFile(dir.File("s.psf"), Psf2(8, 8, 2, {{0x41, Seq, 0x41, 0x301}, {0x42}}));
+  for (const char* to : {"psf", "bdf", "otb"}) {
+    SCOPED_TRACE(to);
+    ConvertDetail written;
+    form.format = FindFontFormat(to);
+    ASSERT_EQ(ConvertFontFile(dir.File("s.psf"), dir.File("s.out"), GlyphFormat{}, &written, form),
+              ConvertOk)
+        << written.reason;
+    const std::string expected = std::string("warning: 1 sequence of the console font's Unicode table left out: ") +
+                                 FontFormatTitle(*form.format) + " holds none";
+    const bool warned = std::find(written.notes.begin(), written.notes.end(), expected) != written.notes.end();
+    EXPECT_EQ(warned, std::string(to) != "psf");
+  }
 }
 
 }  // namespace
