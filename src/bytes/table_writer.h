@@ -24,8 +24,10 @@ inline void TablePut8(TableWriter& t, uint32_t v) {
 }
 
 inline void TablePut16(TableWriter& t, uint32_t v) {
-  TablePut8(t, v >> 8);
-  TablePut8(t, v);
+  const size_t at = t.bytes.size();
+  const auto hi = static_cast<uint8_t>(v >> 8), lo = static_cast<uint8_t>(v);
+  t.checksum += TableWordShare(at, hi) + TableWordShare(at + 1, lo);
+  t.bytes.insert(t.bytes.end(), {hi, lo});
 }
 
 inline void TablePut32(TableWriter& t, uint32_t v) {
@@ -56,10 +58,18 @@ inline void TableAppend(TableWriter& t, const TableWriter& other) {
   t.checksum += other.checksum;
 }
 
-// Adds the bytes from offset from on to the sum: for a caller that drew them into bytes in
-// place (glyph images), once it is done.
-inline void TableSumFrom(TableWriter& t, size_t from) {
-  for (size_t i = from; i < t.bytes.size(); ++i) t.checksum += TableWordShare(i, t.bytes[i]);
+// Sums the whole table again: for a table whose bulk a caller drew into bytes in place
+// (glyph images), once it is done; whole words at a time.
+inline void TableSumAgain(TableWriter& t) {
+  const size_t end = t.bytes.size();
+  const uint8_t* b = t.bytes.data();
+  uint32_t sum = 0;
+  size_t i = 0;
+  for (; i + 4 <= end; i += 4) {
+    sum += uint32_t{b[i]} << 24 | uint32_t{b[i + 1]} << 16 | uint32_t{b[i + 2]} << 8 | b[i + 3];
+  }
+  for (; i < end; ++i) sum += TableWordShare(i, b[i]);
+  t.checksum = sum;
 }
 
 // Zero bytes, for fields set later (zeros add nothing to the sum).

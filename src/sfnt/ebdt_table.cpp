@@ -33,10 +33,12 @@ void BuildEbdtTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
         const Glyph& glyph = *strike.glyphs[g];
         if (run.form == SfntRunForm::Varied) {
           const SfntGlyphMetrics m = SfntMetricsOf(glyph);
-          SfntPutRecord(out, SmallGlyphMetrics{m.height, m.width, m.bearingX, m.bearingY, m.advance});
+          SfntPutRecord(out,
+                        SmallGlyphMetrics{m.height, m.width, m.bearingX, m.bearingY, m.advance});
         }
-        AppendBitAlignedImage(font, glyph, out, scratch);
+        AppendBitAlignedImage(font, glyph, out.bytes, scratch);
       }
     }
   }
+  TableSumAgain(out);  // the images went in unsummed
 }

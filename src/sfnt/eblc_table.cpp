@@ -5,6 +5,7 @@
 
 #include "sfnt/bitmap_runs.h"
 #include "sfnt/ebdt_table.h"
+#include "sfnt/sfnt_metrics.h"
 
 namespace {
 
@@ -57,9 +58,8 @@ uint32_t PutIndexSubtable(const SfntStrike& strike, const SfntIndexRun& run, uin
   return imageStart + offset;
 }
 
-SbitLineMetrics LineMetricsOf(const SfntStrike& strike) {
-  int32_t widthMax = 0, minOriginSb = 127, minAdvanceSb = 127, maxBeforeBl = -128,
-          minAfterBl = 127;
+SbitLineMetrics LineMetricsOf(const SfntStrike& strike, const SfntCaretSlope& caret) {
+  int32_t widthMax = 0, minOriginSb = 127, minAdvanceSb = 127, maxBeforeBl = -128, minAfterBl = 127;
   for (const Glyph* glyph : strike.glyphs) {
     if (glyph == nullptr) continue;
     const SfntGlyphMetrics m = SfntMetricsOf(*glyph);
@@ -74,8 +74,8 @@ SbitLineMetrics LineMetricsOf(const SfntStrike& strike) {
   lm.ascender = strike.ascent;
   lm.descender = strike.descender;
   lm.widthMax = static_cast<uint8_t>(widthMax);
-  lm.caretSlopeNumerator = 1;  // upright
-  lm.caretSlopeDenominator = 0;
+  lm.caretSlopeNumerator = static_cast<int8_t>(caret.rise);
+  lm.caretSlopeDenominator = static_cast<int8_t>(caret.run);
   lm.minOriginSB = byte(minOriginSb);
   lm.minAdvanceSB = byte(minAdvanceSb);
   lm.maxBeforeBL = byte(maxBeforeBl);
@@ -89,6 +89,7 @@ void BuildEblcTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
   // Each strike's array of (first id, last id, offset) entries and the subtables it points
   // to, after the header and every strike's size record.
   const size_t strikes = plan.strikes.size();
+  const SfntCaretSlope caret = SfntCaretSlopeOf(plan, 127, 127);
   std::vector<TableWriter> arrays(strikes);
   std::vector<BitmapSizeRecord> sizes(strikes);
   uint32_t imageStart = SfntFirstImageOffset;
@@ -116,7 +117,7 @@ void BuildEblcTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
     size.indexSubTableArrayOffset = arrayStart;
     size.indexTablesSize = static_cast<uint32_t>(array.bytes.size());
     size.numberOfIndexSubTables = static_cast<uint32_t>(runs.size());
-    size.hori = LineMetricsOf(strike);
+    size.hori = LineMetricsOf(strike, caret);
     size.startGlyphIndex = runs.front().glyphs.front();
     size.endGlyphIndex = runs.back().glyphs.back();
     size.ppemX = size.ppemY = strike.ppem;
