@@ -16,6 +16,8 @@ constexpr FuzzTarget Targets[] = {
     {"font_directory", FuzzFontDirectory},
     {"scan_text", FuzzScanText},
     {"to_otb", FuzzToOtb},
+    {"to_psf", FuzzToPsf},
+    {"scale", FuzzScale},
     {"psf_font", FuzzPsfFont},
     {"hex_font", FuzzHexFont},
     {"otb_font", FuzzOtbFont},

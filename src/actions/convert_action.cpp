@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "platform/failure.h"
 #include "platform/gzip_whole_output.h"
 #include "platform/large_buffer.h"
+#include "platform/lzw_output.h"
+#include "platform/stream_peek.h"
 #include "platform/temporary_output.h"
 #include "actions/convert_action.h"
 
@@ -82,9 +85,29 @@ ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
   return RecogniseInput(*stream, format, detail);
 }
 
+// "not a BDF, ... or PSF font": what a file is that no format recognises and that fails as the
+// fallback's text on its first line.
+std::string NotAFontText() {
+  std::vector<std::string> names;
+  for (const FontFormat& format : FontFormats()) {
+    if (format.read != nullptr) names.push_back(FontFormatTitle(format));
+  }
+  std::sort(names.begin(), names.end());
+  std::string text = "not a ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return text + " font";
+}
+
 ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
                                   const GlyphFormat& layout, Font& font, ConvertDetail* detail,
                                   int strike) {
+  // Read as the fallback's text only because no format took the first bytes (left in the
+  // stream, so looking again reads nothing).
+  size_t n = 0;
+  const uint8_t* head = &input == &FallbackInputFormat() ? PeekFontStream(*stream, n) : nullptr;
+  bool guessed = head != nullptr && !input.recognise(head, n);
   Failure failure;
   StatusCode status = strike != 0 && input.readSize != nullptr
                           ? input.readSize(font, *stream, layout, strike, &failure)
@@ -99,10 +122,13 @@ ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
       failure.reason = broken;
     }
   }
+  // Bytes that broke off (memory for decoding ran out) are no sign of what the file is.
+  if (FontStreamFailureText(*stream) != nullptr) guessed = false;
   CloseFontFile(std::move(stream));
   // The reader's scratch, before the writer takes its buffers.
   ReturnFreedMemory(FontFileOutputBlockBytes);
   if (status != StatusSuccess) {
+    if (guessed && failure.line <= 1) return Fail(detail, ConvertReadFailed, NotAFontText());
     return Fail(detail, ConvertReadFailed,
                 failure.reason.empty() ? std::string(input.invalidText) : failure.reason,
                 failure.line);
@@ -128,7 +154,7 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
                               FontStreamPtr stream, const OutputForm& form, ConvertDetail* detail) {
   Failure failure;
   for (Font& font : fonts) {
-    if (!ScaleFont(font, form.scale, &failure.reason)) {
+    if (!ScaleFont(font, form.scale, &failure)) {
       CloseFontFile(std::move(stream));
       return Fail(detail, ConvertWriteFailed, failure.reason);
     }
@@ -136,6 +162,7 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
   FontWriteOptions options;
   options.psfGlyphs = form.psfGlyphs;
   options.notes = detail != nullptr ? &detail->notes : nullptr;
+  options.written = detail != nullptr ? &detail->written : nullptr;
   const FontFormat& format = OutputFormat(form);
   StatusCode status;
   if (fonts.size() == 1) {
@@ -217,13 +244,23 @@ ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs,
   errno = 0;
   int fd = temporary.Create();
   if (fd < 0) {
+    const int error = errno;
     std::string reason = SystemError("cannot create");
+    if (!temporary.RefusedLink().empty()) {
+      return Fail(detail, ConvertOpenOutputFailed,
+                  "will not follow the link " + temporary.RefusedLink() +
+                      ": it lies in a world-writable sticky directory and belongs to neither "
+                      "this user nor the directory's owner");
+    }
     if (temporary.OwnerFailed()) {
       return Fail(detail, ConvertOpenOutputFailed,
                   "cannot give the new file the owner and group of the old: " + reason);
     }
     if (!temporary.DirectoryFailed()) return Fail(detail, ConvertOpenOutputFailed, reason);
-    if (detail != nullptr) detail->path = temporary.Directory();
+    if (detail != nullptr) {
+      detail->path = temporary.Directory();
+      detail->folderNotWritable = error == EACCES || error == EPERM || error == EROFS;
+    }
     return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);
   }
   FontStreamPtr stream = CreateOutputStreamOnHandle(fd, form);
@@ -258,6 +295,7 @@ ConvertResult ReadFontStream(FontStreamPtr stream, const GlyphFormat& layout, Fo
 }
 
 FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {
+  if (form.lzw) return CreateLzwStreamOnHandle(handle);
   return form.gzip ? CreateWholeGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
 }
 

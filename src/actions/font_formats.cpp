@@ -4,6 +4,7 @@
 #include "bdf/bdf_writer.h"
 #include "hex/hex_reader.h"
 #include "otb/otb_reader.h"
+#include "font/unicode_map.h"
 #include "otb/otb_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_format.h"
@@ -47,8 +48,19 @@ StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions
   return status;
 }
 
+// The formats that map codes to Unicode say when the font's charset fields disagree; of
+// several fonts, each is named.
+void NoteCharsetDisagreement(const Font& font, const std::string& name,
+                             const FontWriteOptions& options) {
+  if (options.notes == nullptr) return;
+  const std::string disagreement = FontCharsetDisagreement(font.fontInfo);
+  if (disagreement.empty()) return;
+  options.notes->push_back("warning: " + (name.empty() ? "" : name + ": ") + disagreement);
+}
+
 StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions& options,
                     Failure* failure) {
+  NoteCharsetDisagreement(font, {}, options);
   static const PsfGlyphOptions AutomaticGlyphs;
   return WritePsfFont(font, stream,
                       options.psfGlyphs != nullptr ? *options.psfGlyphs : AutomaticGlyphs, failure,
@@ -58,10 +70,19 @@ StatusCode WritePsf(const Font& font, FontStream& stream, const FontWriteOptions
 StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, size_t count,
                          FontStream& stream, const FontWriteOptions& options, Failure* failure) {
   std::vector<OtbStrikeSource> sources;
-  for (size_t i = 0; i < count; ++i) sources.push_back({fonts[i], names[i]});
-  const StatusCode status = WriteOtbFont(sources, stream, failure, options.notes);
-  if (status == StatusSuccess) {
-    for (size_t i = 0; i < count; ++i) NoteLostSequences(*fonts[i], options, "OTB");
+  for (size_t i = 0; i < count; ++i) {
+    sources.push_back({fonts[i], names[i]});
+    NoteCharsetDisagreement(*fonts[i], count > 1 ? names[i] : std::string(), options);
+  }
+  std::vector<uint8_t> sizes;
+  const StatusCode status = WriteOtbFont(sources, stream, failure, options.notes, &sizes);
+  if (status != StatusSuccess) return status;
+  for (size_t i = 0; i < count; ++i) NoteLostSequences(*fonts[i], options, "OTB");
+  if (options.written != nullptr) {
+    *options.written = sizes.size() == 1 ? "size " : "sizes ";
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      *options.written += (i > 0 ? ", " : "") + std::to_string(sizes[i]);
+    }
   }
   return status;
 }
@@ -73,15 +94,16 @@ StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions
   return WriteOtbSizes(fonts, names, 1, stream, options, failure);
 }
 
+// Font systems read no compressed OpenType: an OTB takes no --gzip.
 constexpr FontFormat Formats[] = {
     {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcf, true, false, "not a valid PCF font",
-     "write PCF in the layout above (default)"},
+     "write PCF in the layout above (default)", nullptr, TakesLayout | TakesGzip},
     {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdf, false, true, "not a valid BDF font",
-     "write BDF 2.1 text"},
+     "write BDF 2.1 text", nullptr, TakesGzip | TakesForce},
     {"psf", ".psf", IsPsfContent, ReadPsfFont, WritePsf, false, false, "not a valid PSF font",
-     "write a PSF2 console font"},
+     "write a PSF2 console font", nullptr, TakesGzip | TakesGlyphs},
     {"otb", ".otb", IsOtbContent, ReadOtbFont, WriteOtb, false, false, "not a valid OTB font",
-     "write a bitmap-only OpenType font", WriteOtbSizes, ReadOtbStrike, ReadOtbStrikeList},
+     "write a bitmap-only OpenType font", WriteOtbSizes, 0, ReadOtbStrike, ReadOtbStrikeList},
     {"hex", ".hex", IsHexContent, ReadHexFont, nullptr, false, true, "not a valid .hex font",
      nullptr},
 };

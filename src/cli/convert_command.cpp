@@ -18,6 +18,7 @@
 #include "cli/parallel_tasks.h"
 #include "cli/progress_line.h"
 #include "cli/written_outputs.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ std::string WrittenForm(const OutputForm& form, const GlyphFormat& layout) {
   const FontFormat& format = OutputFormat(form);
   std::string text = FontFormatTitle(format);
   if (form.gzip) text += " (gzip)";
-  // The layout options are those of the default format, PCF.
-  if (&format == &DefaultOutputFormat()) {
+  if (form.lzw) text += " (compress)";
+  if ((format.takes & TakesLayout) != 0) {
     text += ", glyph pad " + std::to_string(layout.glyphPad) + ", scan unit " +
             std::to_string(layout.scanUnit) + ", bit order " +
             (layout.bitOrder == HighBitFirst ? "msb" : "lsb") + ", byte order " +
@@ -54,7 +55,6 @@ struct FileTask {
   std::string output;  // the path written, or "standard output"
   bool toStandardOutput = false;
   OutputForm form;
-  std::string note;                // said once the file is written
   FileIdentity outputFile;         // what output is, looked at before the run
   std::vector<std::string> sizes;  // further FILEs, sizes of the same one output
 };
@@ -89,7 +89,8 @@ struct Conversion {
       return {};
     }
     // A BDF is the file people edit: it is replaced only when asked.
-    if (OutputFormat(t.form).text && !force && IsOtherRegularFile(t.output, InputPath(t.file))) {
+    if ((OutputFormat(t.form).takes & TakesForce) != 0 && !force &&
+        IsOtherRegularFile(t.output, InputPath(t.file))) {
       return "exists; --force replaces it";
     }
     return {};
@@ -123,22 +124,32 @@ struct Conversion {
     TaskReport report;
     report.ok = result == ConvertOk;
     // Warnings of the conversion (clipped or missing glyphs) come first; a quiet run
-    // shows failures alone.
-    if (verbosity != Verbosity::Quiet) {
+    // shows failures alone, and a failure is its one line.
+    if (report.ok && verbosity != Verbosity::Quiet) {
       for (const std::string& note : detail.notes) {
-        report.messages += std::string(ConvertProgramName) + ": " + t.input + ": " + note + "\n";
+        report.messages +=
+            VisibleText(std::string(ConvertProgramName) + ": " + t.input + ": " + note) + "\n";
       }
     }
     if (!report.ok) {
       // Of several FILEs, the line names the one that failed.
       const bool ofInput = result == ConvertOpenInputFailed || result == ConvertReadFailed;
-      report.messages += ConvertFailureLine(
+      // The folder that could not take the temporary file: -d writes elsewhere.
+      if (result == ConvertOpenOutputFailed && detail.folderNotWritable)
+        detail.reason += "; -d DIR writes the output into another folder";
+      std::string line = ConvertFailureLine(
           result, ofInput && !detail.path.empty() ? detail.path : t.input, t.output, detail);
+      // Of several sizes into one file, nothing is written when one fails.
+      if (ofInput && !t.sizes.empty() && !t.toStandardOutput) {
+        line.insert(line.size() - 1, "; " + VisibleText(t.output) + " was not written");
+      }
+      report.messages += line;
     } else if (verbosity == Verbosity::Verbose) {
-      report.messages += t.input + " -> " + t.output + ": " + WrittenForm(t.form, format) + "\n";
-    }
-    if (report.ok && !t.note.empty() && verbosity != Verbosity::Quiet) {
-      report.messages += std::string(ConvertProgramName) + ": " + t.note + "\n";
+      std::string inputs = t.input;
+      for (const std::string& size : t.sizes) inputs += ", " + size;
+      report.messages += VisibleText(inputs + " -> " + t.output + ": " + WrittenForm(t.form, format) +
+                                     (detail.written.empty() ? "" : ", " + detail.written)) +
+                         "\n";
     }
     return report;
   }
@@ -183,8 +194,8 @@ bool CheckOutputDirectory(const std::string& dir) {
   errno = 0;
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     const char* why = errno != 0 ? std::strerror(errno) : std::strerror(ENOTDIR);
-    std::fprintf(stderr, "%s: %s: cannot write into it: %s\n", ConvertProgramName, dir.c_str(),
-                 why);
+    std::fprintf(stderr, "%s: %s: cannot write into it: %s\n", ConvertProgramName,
+                 VisibleText(dir).c_str(), why);
     return false;
   }
   return true;
@@ -219,7 +230,6 @@ int RunConvertCommand(int argc, char** argv) {
       PlannedOutput planned = PlanOutput(file, form, o.hasOutputDir ? &o.outputDir : nullptr);
       t.output = std::move(planned.path);
       t.form = planned.form;
-      t.note = std::move(planned.note);
     }
     // With -o, every FILE is a size of the one output (the options allow that only for a
     // format that holds several).
@@ -246,7 +256,8 @@ int RunConvertCommand(int argc, char** argv) {
   };
   ops.reported = [&] { progress.Redraw(); };
   ops.lost = [&](size_t i, const std::string& why) {
-    return std::string(ConvertProgramName) + ": " + run.tasks[i].input + ": not converted: " + why +
+    return VisibleText(std::string(ConvertProgramName) + ": " + run.tasks[i].input +
+                       ": not converted: " + why) +
            "\n";
   };
   return RunParallelTasks(run.Plan(), jobs, ops) ? 0 : 1;

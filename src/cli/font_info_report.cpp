@@ -5,13 +5,14 @@
 
 #include "font/font_properties.h"
 #include "font/unicode_map.h"
+#include "platform/visible_text.h"
 
 namespace {
 
 void Line(std::string& out, const char* key, const std::string& value) {
   out += key;
   out += ": ";
-  out += value;
+  out += VisibleText(value);  // a FONT name or a file name may hold terminal escapes
   out += '\n';
 }
 

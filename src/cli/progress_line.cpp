@@ -3,12 +3,16 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/file_handle.h"
+#include "platform/visible_text.h"
 
 namespace {
 
 constexpr auto ShowAfter = std::chrono::seconds(1);
+
+std::chrono::steady_clock::time_point SteadyNow() { return std::chrono::steady_clock::now(); }
 
 // The terminal's width; a line as long wraps, and a wrapped line cannot be taken away.
 size_t TerminalColumns(int handle) {
@@ -17,13 +21,26 @@ size_t TerminalColumns(int handle) {
   return 80;
 }
 
+// The file as it fits in room columns: a long folder part gives way first ("...s/x.bdf"),
+// the name itself only when it alone is too long.
+std::string FittedFile(const std::string& file, size_t room) {
+  if (file.size() <= room) return file;
+  const size_t slash = file.rfind('/');
+  const size_t nameLength = slash == std::string::npos ? file.size() : file.size() - slash - 1;
+  constexpr std::string_view Ellipsis = "...";
+  if (slash == std::string::npos || nameLength + Ellipsis.size() > room)
+    return file.substr(0, room);
+  return std::string(Ellipsis) + file.substr(file.size() - (room - Ellipsis.size()));
+}
+
 }  // namespace
 
-ProgressLine::ProgressLine(int handle, size_t files, bool enabled)
+ProgressLine::ProgressLine(int handle, size_t files, bool enabled, Clock clock)
     : handle_(handle),
       files_(files),
       enabled_(enabled && files > 1),
-      start_(std::chrono::steady_clock::now()) {}
+      clock_(clock != nullptr ? clock : SteadyNow),
+      start_(clock_()) {}
 
 ProgressLine::~ProgressLine() { Clear(); }
 
@@ -54,11 +71,13 @@ void ProgressLine::Clear() {
 }
 
 void ProgressLine::Draw() {
-  if (std::chrono::steady_clock::now() - start_ < ShowAfter) return;
+  if (clock_() - start_ < ShowAfter) return;
   std::string line = "fonttool-convert: " + std::to_string(done_) + " of " +
                      std::to_string(files_) + " files done";
-  if (!running_.empty()) line += "; " + running_.back().second;
   const size_t columns = TerminalColumns(handle_) - 1;
+  if (!running_.empty() && line.size() + 2 < columns) {
+    line += "; " + FittedFile(VisibleText(running_.back().second), columns - line.size() - 2);
+  }
   if (line.size() > columns) line.resize(columns);
   std::string text(1, '\r');
   text += line;

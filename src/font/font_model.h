@@ -88,6 +88,12 @@ struct BitmapFontExtra {
   FontInfo allGlyphInfo;
   // Empty unless the font was read from a console font with a Unicode table.
   GlyphCodeLists codeLists;
+  // Bytes of font data the font was read from (decompressed): what bounds the images
+  // made from it, enlarged ones too (font/image_budget.h).
+  int64_t sourceBytes = 0;
+  // How many of the properties, the first ones, the source file held; the reader added the
+  // rest (FONT, RESOLUTION, ... as a PCF holds them). -1: all came from the file.
+  int32_t sourceProperties = -1;
 };
 
 struct BitmapFont {

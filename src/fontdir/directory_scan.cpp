@@ -17,6 +17,7 @@
 #include "platform/directory.h"
 #include "platform/format_text.h"
 #include "platform/platform_services.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct BaseNameNode {
   std::string baseName;      // lower-cased, without the suffix
   const FontFileType* type;  // the most preferred type seen so far
   std::string fileName;      // the real name of the file of that type
+  std::vector<std::string> others;  // the other forms of the font, left out
 };
 
 // The files are processed bucket by bucket, each bucket in listing order; the index finds a
@@ -89,18 +91,38 @@ void CollectFile(BaseNameBuckets& collected, const std::string& name, DirectoryB
   if (!added) {
     BaseNameNode& node = collected.buckets[found->second.first][found->second.second];
     // On equal preference the form listed first stays.
+    std::string leftOut = name;
     if (node.type->preference > type->preference) {
       node.type = type;
-      node.fileName = name;
+      leftOut = std::exchange(node.fileName, name);
     }
+    node.others.push_back(std::move(leftOut));
     return;
   }
   try {
-    nodes.push_back(BaseNameNode{std::move(lower), type, name});
+    nodes.push_back(BaseNameNode{std::move(lower), type, name, {}});
   } catch (const std::bad_alloc&) {
     collected.index.erase(found);
     throw;
   }
+}
+
+// A note for each font there in several forms, naming the one listed, in file name order.
+void NoteFormsListed(const BaseNameBuckets& collected, DirectoryBuildNotes& notes) {
+  const size_t first = notes.size();
+  for (const std::vector<BaseNameNode>& bucket : collected.buckets) {
+    for (const BaseNameNode& node : bucket) {
+      if (node.others.empty()) continue;
+      std::vector<std::string> others = node.others;
+      std::sort(others.begin(), others.end());
+      std::string names;
+      for (const std::string& name : others) names += (names.empty() ? "" : ", ") + name;
+      notes.push_back({DirectoryNoteKind::FormListed, node.fileName, std::move(names)});
+    }
+  }
+  std::sort(
+      notes.begin() + static_cast<std::ptrdiff_t>(first), notes.end(),
+      [](const DirectoryBuildNote& a, const DirectoryBuildNote& b) { return a.file < b.file; });
 }
 
 }  // namespace
@@ -116,26 +138,21 @@ int HashBaseName(std::string_view baseName) {
 }
 
 bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName,
-                 std::string* reason, bool* notRegular) {
-  auto fail = [reason](std::string why) {
-    if (reason != nullptr) *reason = std::move(why);
-    return false;
-  };
+                 Failure* failure, bool* notRegular) {
   FontInfo info;
-  Failure failure;
-  if (ReadFontInformationOfType(info, path.c_str(), type, reason != nullptr ? &failure : nullptr,
-                                notRegular) != StatusSuccess) {
-    return fail(std::move(failure.reason));
+  if (ReadFontInformationOfType(info, path.c_str(), type, failure, notRegular) != StatusSuccess) {
+    return false;
   }
   const auto text = FontStringProperty(info, "FONT");
-  if (!text) return fail("no FONT property");
+  if (!text) return FailWith(failure, "no FONT property");
   std::string name(*text);
-  if (name.empty()) return fail("the FONT property is empty");
+  if (name.empty()) return FailWith(failure, "the FONT property is empty");
   if (name.size() > MaxFontNameLength) {
-    return fail("the FONT property is longer than " + std::to_string(MaxFontNameLength) +
-                " characters");
+    return FailWith(failure, "the FONT property is longer than " +
+                                 std::to_string(MaxFontNameLength) + " characters");
   }
-  if (name.find('\n') != std::string::npos) return fail("the FONT property holds a line feed");
+  if (name.find('\n') != std::string::npos)
+    return FailWith(failure, "the FONT property holds a line feed");
   fontName = std::move(name);
   return true;
 }
@@ -147,11 +164,11 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
     return false;
   };
   std::string fontName;
-  std::string reason;
+  Failure failure;
   bool notRegular = false;
   if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName,
-                   note != nullptr ? &reason : nullptr, &notRegular)) {
-    if (!notRegular) return fail(DirectoryNoteKind::FileFailed, std::move(reason));
+                   note != nullptr ? &failure : nullptr, &notRegular)) {
+    if (!notRegular) return fail(DirectoryNoteKind::FileFailed, std::move(failure.reason));
     // A FIFO or a device would block the scan or never end: left out, and the scan goes on.
     if (note != nullptr)
       *note = DirectoryBuildNote{DirectoryNoteKind::FileSkipped, fileName, "not a regular file"};
@@ -161,8 +178,10 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
   // A stored name is never a pattern: matching each new name with '*' in it against every
   // earlier one made the scan quadratic, and a pattern is no duplicate of what it matches.
   if (const FontNameEntry* earlier = FindFontNameExactly(table, fontName)) {
-    PrintToStream(StandardError(), "Duplicate font names %s\n", fontName);
-    PrintToStream(StandardError(), "\t%s %s\n", earlier->fileName, fileName);
+    // Shown escaped: the name and the files' names may hold terminal escapes.
+    PrintToStream(StandardError(), "Duplicate font names %s\n", VisibleText(fontName));
+    PrintToStream(StandardError(), "\t%s %s\n", VisibleText(earlier->fileName),
+                  VisibleText(fileName));
     return fail(DirectoryNoteKind::DuplicateFont,
                 "the font " + fontName + " is in " + std::string(earlier->fileName) + " already");
   }
@@ -189,12 +208,14 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table,
         CollectFile(*collected, entry->name, notes);
       listing.reset();
       files = ListFilesToRead(*collected);
+      if (notes != nullptr) NoteFormsListed(*collected, *notes);
     }
     // Room for every font at once: growing by steps would hold the old and the new
     // storage together, and a copy of every entry, just when the table is largest.
     ReserveFontNameEntries(table, files.types.size());
 
-    // Once a file has failed no other is read.
+    // Every file is read even after one failed, so that one run names every file to mend.
+    bool allRead = true;
     BufferReuse reuse;
     std::string fileName;
     size_t nameAt = 0;
@@ -206,11 +227,11 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table,
           ProcessFontFile(directory, fileName, *type, table, notes != nullptr ? &note : nullptr);
       if (!processed || (notes != nullptr && !note.file.empty())) {
         if (notes != nullptr) notes->push_back(std::move(note));
-        if (!processed) return false;
+        if (!processed) allRead = false;
       }
       YieldToPlatform();
     }
-    return true;
+    return allRead;
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -144,7 +144,7 @@ StatusCode ReadHexFont(Font& font, FontStream& stream, const GlyphFormat& layout
   bool ok = false;
   try {
     ByteBuffer bytes;
-    ok = ReadWholeFontStream(stream, bytes, MaxHexFileBytes, why.reason) &&
+    ok = ReadWholeFontStream(stream, bytes, MaxHexFileBytes, &why) &&
          ReadFont(font, bytes.data(), bytes.size(), layout, why);
   } catch (const std::bad_alloc&) {
     why.reason = "out of memory";

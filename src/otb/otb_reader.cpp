@@ -326,8 +326,10 @@ StatusCode RunRead(Font* font, FontStream& stream, Failure* failure, Steps&& ste
   bool ok = false;
   try {
     ByteBuffer bytes;
-    ok = ReadWholeFontStream(stream, bytes, MaxOtbFileBytes, why) &&
-         steps(bytes.data(), bytes.size(), why);
+    Failure read;
+    ok = ReadWholeFontStream(stream, bytes, MaxOtbFileBytes, &read);
+    if (!ok) why = std::move(read.reason);
+    ok = ok && steps(bytes.data(), bytes.size(), why);
   } catch (const std::bad_alloc&) {
     why = "out of memory";
     ok = false;

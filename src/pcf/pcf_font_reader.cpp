@@ -21,9 +21,9 @@ namespace {
 // table of contents. A declared size may run past the end of the file: the last table
 // is declared 100 bytes long and the file ends after its contents.
 bool ReadTableOfContents(PcfFontSource& source, uint64_t fileSize) {
-  PcfCursor& c = source.cursor;
+  ByteReader& c = source.cursor;
   uint32_t magic = 0;
-  if (!PcfGetLsb32(c, magic) || magic != PcfMagic) return RefusePcf(source, "not a PCF file");
+  if (!ByteGetLsb32(c, magic) || magic != PcfMagic) return RefusePcf(source, "not a PCF file");
   c.position = 0;
   if (!ReadPcfTableOfContents(c, source.toc)) {
     return RefusePcf(source, "the table of contents runs past the end of the file");
@@ -134,6 +134,7 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
   BitmapFont& bitmapFont = *font.bitmapFont;
   bitmapFont.extra = std::make_unique<BitmapFontExtra>();
   BitmapFontExtra& extra = *bitmapFont.extra;
+  extra.sourceBytes = static_cast<int64_t>(fileSize);
   FontInfo& info = font.fontInfo;
   font.glyphFormat = layout;
 
@@ -180,14 +181,15 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
   return true;
 }
 
-StatusCode Finish(Font& font, bool ok, const std::string& why, PcfReadError* error) {
+StatusCode Finish(Font& font, bool ok, const std::string& why, Failure* failure) {
   if (ok) return StatusSuccess;
   font = Font{};
-  if (error != nullptr) {
+  if (failure != nullptr) {
+    failure->code = StatusFailure;
     try {
-      error->reason = why.empty() ? "malformed font" : why;
+      failure->reason = why.empty() ? "malformed font" : why;
     } catch (const std::bad_alloc&) {
-      error->reason.clear();
+      failure->reason.clear();
     }
   }
   return StatusFailure;
@@ -197,40 +199,40 @@ StatusCode Finish(Font& font, bool ok, const std::string& why, PcfReadError* err
 
 StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_t bitOrder,
                             uint8_t byteOrder, uint8_t glyphPad, uint8_t scanUnit,
-                            PcfReadError* error) {
+                            Failure* failure) {
   font = Font{};
   const GlyphFormat layout{bitOrder, byteOrder, glyphPad, scanUnit};
   if (!IsValidGlyphFormat(layout))
-    return Finish(font, false, "the requested glyph layout does not exist", error);
+    return Finish(font, false, "the requested glyph layout does not exist", failure);
   PcfFontSource source;
-  source.cursor = PcfCursorOnBytes(data, size);
+  source.cursor = ByteReaderOnBytes(data, size);
   bool ok = false;
   try {
     ok = ReadFont(font, source, size, layout);
   } catch (const std::bad_alloc&) {
     source.why = "out of memory";
   }
-  return Finish(font, ok, source.why, error);
+  return Finish(font, ok, source.why, failure);
 }
 
-bool ReadWholePcfStream(FontStream& stream, ByteBuffer& bytes, std::string& why) {
-  return ReadStreamPieces(stream, bytes, MaxPcfFileBytes, why);
+bool ReadWholePcfStream(FontStream& stream, ByteBuffer& bytes, Failure* failure) {
+  return ReadStreamPieces(stream, bytes, MaxPcfFileBytes, failure);
 }
 
 StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t byteOrder,
-                       uint8_t glyphPad, uint8_t scanUnit, PcfReadError* error) {
+                       uint8_t glyphPad, uint8_t scanUnit, Failure* failure) {
   ByteBuffer bytes;
-  std::string why;
+  Failure read;
   bool ok = false;
   try {
-    ok = ReadWholeFontStream(stream, bytes, MaxPcfFileBytes, why);
+    ok = ReadWholeFontStream(stream, bytes, MaxPcfFileBytes, &read);
   } catch (const std::bad_alloc&) {
-    why = "out of memory";
+    read.reason = "out of memory";
   }
   if (!ok) {
     font = Font{};
-    return Finish(font, false, why, error);
+    return Finish(font, false, read.reason, failure);
   }
   return ReadPcfFontBytes(font, bytes.data(), bytes.size(), bitOrder, byteOrder, glyphPad, scanUnit,
-                          error);
+                          failure);
 }

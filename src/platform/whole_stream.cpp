@@ -9,13 +9,12 @@ constexpr size_t ReadPiece = 64 * 1024;
 
 }  // namespace
 
-bool ReadStreamPieces(FontStream& stream, ByteBuffer& bytes, uint64_t maxBytes, std::string& why) {
+bool ReadStreamPieces(FontStream& stream, ByteBuffer& bytes, uint64_t maxBytes, Failure* failure) {
   bytes.clear();
   for (;;) {
     const size_t at = bytes.size();
     if (at >= maxBytes) {
-      why = "the file is larger than " + std::to_string(maxBytes >> 20) + " MiB";
-      return false;
+      return FailWith(failure, "the file is larger than " + std::to_string(maxBytes >> 20) + " MiB");
     }
     bytes.resize(at + ReadPiece);
     const long n = FontStreamRead(stream, bytes.data() + at, static_cast<long>(ReadPiece));
@@ -23,24 +22,18 @@ bool ReadStreamPieces(FontStream& stream, ByteBuffer& bytes, uint64_t maxBytes, 
     if (n < static_cast<long>(ReadPiece)) {
       // A read error, damaged gzip data or a decoder without memory ends the data early:
       // what came before it is not the whole file.
-      if (const char* failure = FontStreamFailureText(stream)) {
-        why = failure;
-        return false;
-      }
+      if (const char* broken = FontStreamFailureText(stream)) return FailWith(failure, broken);
       return true;
     }
   }
 }
 
 bool ReadWholeFontStream(FontStream& stream, ByteBuffer& bytes, uint64_t maxBytes,
-                         std::string& why) {
+                         Failure* failure) {
   bool ok = TakeOwnedBytes(stream, bytes) || TakeRestOfRegularFile(stream, bytes, maxBytes) ||
-            ReadStreamPieces(stream, bytes, maxBytes, why);
+            ReadStreamPieces(stream, bytes, maxBytes, failure);
   // Data that ended early (damaged gzip data, a read error, the limit on decoded bytes)
   // is no whole font, whatever its first part holds.
-  if (ok && stream.failure != 0) {
-    why = FontStreamFailureText(stream);
-    ok = false;
-  }
+  if (ok && stream.failure != 0) return FailWith(failure, FontStreamFailureText(stream));
   return ok;
 }

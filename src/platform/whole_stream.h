@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/failure.h"
 #include "platform/font_stream_record.h"
 #include "platform/large_buffer.h"
 
 // The stream's bytes up to its end, the buffer growing only as data arrives: false with
-// why when the data holds more than maxBytes or ended early (a read error, damaged gzip
-// data, the limit on decoded bytes). Throws std::bad_alloc.
-bool ReadStreamPieces(FontStream& stream, ByteBuffer& bytes, uint64_t maxBytes, std::string& why);
+// failure's reason when the data holds more than maxBytes or ended early (a read error,
+// damaged gzip data, the limit on decoded bytes). Throws std::bad_alloc.
+bool ReadStreamPieces(FontStream& stream, ByteBuffer& bytes, uint64_t maxBytes, Failure* failure);
 
 // The same, taking a whole decoded file or a regular file in one piece.
 bool ReadWholeFontStream(FontStream& stream, ByteBuffer& bytes, uint64_t maxBytes,
-                         std::string& why);
+                         Failure* failure);

@@ -288,8 +288,10 @@ StatusCode ReadPsfFont(Font& font, FontStream& stream, const GlyphFormat& layout
   bool ok = false;
   try {
     ByteBuffer bytes;
-    ok = ReadWholeFontStream(stream, bytes, MaxPsfFileBytes, why) &&
-         ReadFont(font, bytes.data(), bytes.size(), layout, why);
+    Failure read;
+    ok = ReadWholeFontStream(stream, bytes, MaxPsfFileBytes, &read);
+    if (!ok) why = std::move(read.reason);
+    ok = ok && ReadFont(font, bytes.data(), bytes.size(), layout, why);
   } catch (const std::bad_alloc&) {
     why = "out of memory";
     ok = false;

@@ -1,6 +1,7 @@
 #include "sfnt/eblc_table.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "sfnt/bitmap_runs.h"
@@ -60,6 +61,8 @@ uint32_t PutIndexSubtable(const SfntStrike& strike, const SfntIndexRun& run, uin
 
 SbitLineMetrics LineMetricsOf(const SfntStrike& strike, const SfntCaretSlope& caret) {
   int32_t widthMax = 0, minOriginSb = 127, minAdvanceSb = 127, maxBeforeBl = -128, minAfterBl = 127;
+  int32_t maxAdvance = 0;
+  int32_t reach = 0;  // farthest any pixel lies from its glyph's origin, across or up and down
   for (const Glyph* glyph : strike.glyphs) {
     if (glyph == nullptr) continue;
     const SfntGlyphMetrics m = SfntMetricsOf(*glyph);
@@ -68,8 +71,21 @@ SbitLineMetrics LineMetricsOf(const SfntStrike& strike, const SfntCaretSlope& ca
     minAdvanceSb = std::min<int32_t>(minAdvanceSb, m.advance - (m.bearingX + m.width));
     maxBeforeBl = std::max<int32_t>(maxBeforeBl, m.bearingY);
     minAfterBl = std::min<int32_t>(minAfterBl, m.bearingY - m.height);
+    maxAdvance = std::max<int32_t>(maxAdvance, m.advance);
+    if (m.width != 0 && m.height != 0) {
+      reach = std::max({reach, m.bearingX + m.width, -m.bearingX, int32_t{m.bearingY},
+                        m.height - m.bearingY});
+    }
   }
   auto byte = [](int32_t v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); };
+  // FreeType takes minOriginSB + widthMax + minAdvanceSB for the size's largest advance, and
+  // cairo draws a line only that far (or the line height, if more) around its first and last
+  // glyph origins. So minAdvanceSB is raised from the least right side bearing until the sum
+  // is the largest advance, and beyond it where a glyph reaches past the line height.
+  minOriginSb = std::clamp(minOriginSb, -128, 127);
+  const int32_t lineHeight = strike.ascent + std::abs(int32_t{strike.descender});
+  const int32_t span = reach > lineHeight ? std::max(maxAdvance, reach) : maxAdvance;
+  minAdvanceSb = std::max(minAdvanceSb, span - widthMax - minOriginSb);
   SbitLineMetrics lm;
   lm.ascender = strike.ascent;
   lm.descender = strike.descender;

@@ -54,8 +54,8 @@ TEST(ConvertCliWork, NamesWithDotsAreKeptWhole) {
   EXPECT_EQ(Entries(dir).size(), 5u);
 }
 
-// A compressed PCF re-laid under its own name keeps name and compression; compress data,
-// which is not written, becomes gzip beside it, and a note says the .Z file stayed.
+// A compressed PCF re-laid under its own name keeps name and compression, gzip or compress
+// data, so that fonts.dir lists the re-laid font; the dialog's Convert names it the same.
 TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
   if (!testsupport::HaveProgram("gzip") || !testsupport::HaveProgram("compress")) {
     GTEST_SKIP() << "gzip or compress not installed";
@@ -67,8 +67,15 @@ TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
                        "' && gzip -c x.iso8859-1.pcf > x.iso8859-1.pcf.gz && "
                        "compress -c x.iso8859-1.pcf > y.pcf.Z && rm x.iso8859-1.pcf cell.bdf"),
             0);
-  const std::vector<uint8_t> compressData = ReadWholeFile(dir.File("y.pcf.Z"));
   const std::vector<uint8_t> relaid = Expected("norvane6x12.bdf", Pad4, Gzip);
+  // What compress itself makes of the re-laid font.
+  ASSERT_EQ(RunIn(dir, "-o relaid.pcf --glyph-pad 4 x.iso8859-1.pcf.gz").status, 0);
+  ASSERT_EQ(RunCommand("cd '" + dir.path() +
+                       "' && compress -c relaid.pcf > relaid.pcf.Z && rm relaid.pcf") &
+                ~2,
+            0);
+  const std::vector<uint8_t> relaidCompressed = ReadWholeFile(dir.File("relaid.pcf.Z"));
+  ASSERT_EQ(RunCommand("rm '" + dir.File("relaid.pcf.Z") + "'"), 0);
 
   CliRun gz = RunIn(dir, "--glyph-pad 4 x.iso8859-1.pcf.gz");
   EXPECT_EQ(gz.status, 0) << gz.err;
@@ -80,20 +87,22 @@ TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
     SCOPED_TRACE(options);
     CliRun z = RunIn(dir, std::string(options) + " y.pcf.Z");
     EXPECT_EQ(z.status, 0) << z.err;
-    EXPECT_EQ(z.err,
-              "fonttool-convert: y.pcf.gz written with gzip data; y.pcf.Z was left as it was "
-              "(compress data is not written)\n");
-    EXPECT_EQ(ReadWholeFile(dir.File("y.pcf.gz")), relaid);
-    EXPECT_EQ(ReadWholeFile(dir.File("y.pcf.Z")), compressData);
+    EXPECT_EQ(z.err, "");
+    EXPECT_EQ(ReadWholeFile(dir.File("y.pcf.Z")), relaidCompressed);
   }
-  CliRun quiet = RunIn(dir, "-q --glyph-pad 4 y.pcf.Z");
-  EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.err, "");
+  std::string back;
+  ASSERT_EQ(RunCommand("uncompress -c '" + dir.File("y.pcf.Z") + "'", &back), 0);
+  const std::vector<uint8_t> plain = Expected("norvane6x12.bdf", Pad4);
+  EXPECT_EQ(back, std::string(plain.begin(), plain.end()));
+  CliRun verbose = RunIn(dir, "-v --glyph-pad 4 y.pcf.Z");
+  EXPECT_EQ(verbose.err,
+            "y.pcf.Z -> y.pcf.Z: PCF (compress), glyph pad 4, scan unit 1, bit order "
+            "msb, byte order msb\n");
   // Another output format is no re-lay: its own suffix, compressed only when asked.
   CliRun bdf = RunIn(dir, "--to=bdf x.iso8859-1.pcf.gz");
   EXPECT_EQ(bdf.status, 0) << bdf.err;
-  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"x.iso8859-1.bdf", "x.iso8859-1.pcf.gz",
-                                                    "y.pcf.Z", "y.pcf.gz"}));
+  EXPECT_EQ(Entries(dir),
+            (std::vector<std::string>{"x.iso8859-1.bdf", "x.iso8859-1.pcf.gz", "y.pcf.Z"}));
 }
 
 // A BDF is the file people edit: it is replaced only with --force, and the run goes on.
@@ -106,6 +115,14 @@ TEST(ConvertCliWork, ExistingBdfIsReplacedOnlyWithForce) {
   ASSERT_EQ(::symlink("cell.bdf", dir.File("link.bdf").c_str()), 0);
   ASSERT_EQ(::symlink("cell.pcf", dir.File("link.pcf").c_str()), 0);
   const std::vector<uint8_t> source = ReadWholeFile(dir.File("cell.bdf"));
+  // The BDF of a PCF holds the PCF's properties, which a BDF source's own BDF may not.
+  const auto bdfOfPcf = [&](const char* pcf) {
+    ScratchDir out;
+    EXPECT_EQ(ConvertFontFile(dir.File(pcf), out.File("x.bdf"), shelltest::DefaultLayout, nullptr,
+                              {BdfRow(), false}),
+              ConvertOk);
+    return ReadWholeFile(out.File("x.bdf"));
+  };
 
   CliRun refused = RunIn(dir, "--to=bdf cell.pcf link.pcf sym.pcf");
   EXPECT_EQ(refused.status, 1);
@@ -113,8 +130,7 @@ TEST(ConvertCliWork, ExistingBdfIsReplacedOnlyWithForce) {
             "fonttool-convert: cell.pcf: cannot write cell.bdf: exists; --force replaces it\n"
             "fonttool-convert: link.pcf: cannot write link.bdf: exists; --force replaces it\n");
   EXPECT_EQ(ReadWholeFile(dir.File("cell.bdf")), source);
-  EXPECT_EQ(ReadWholeFile(dir.File("sym.bdf")),
-            Expected("norvane-symbols.bdf", shelltest::DefaultLayout, {BdfRow(), false}));
+  EXPECT_EQ(ReadWholeFile(dir.File("sym.bdf")), bdfOfPcf("sym.pcf"));
 
   // What is not a regular file is written as before; so is PCF over PCF.
   EXPECT_EQ(RunIn(dir, "--to=bdf -o /dev/null cell.pcf").status, 0);
@@ -125,8 +141,7 @@ TEST(ConvertCliWork, ExistingBdfIsReplacedOnlyWithForce) {
     WriteWholeFile(dir.File("cell.bdf"), source);
     CliRun forced = RunIn(dir, std::string(force) + " --to=bdf cell.pcf");
     EXPECT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(ReadWholeFile(dir.File("cell.bdf")),
-              Expected("norvane6x12.bdf", shelltest::DefaultLayout, {BdfRow(), false}));
+    EXPECT_EQ(ReadWholeFile(dir.File("cell.bdf")), bdfOfPcf("cell.pcf"));
   }
   struct stat st {};
   ASSERT_EQ(::lstat(dir.File("link.bdf").c_str(), &st), 0);
@@ -243,16 +258,19 @@ TEST(ConvertCliWork, BinaryOutputIsNotWrittenToATerminal) {
   }
 }
 
-// Writes the bytes into the FIFO once a reader has opened it, after the delay; gives up
-// after a few seconds without a reader, so that a run that never opens it cannot hang.
+// Writes the bytes into the FIFO once the run has opened it and a little more than a second
+// has passed since: the run began before it opened the FIFO, so by then it has lasted past
+// the second after which the progress line shows, however slowly the machine starts it.
+// Gives up only when no reader has come within a minute, so a run that never opens it
+// cannot hang the suite.
 void FeedFifoLate(const std::string& fifo, const std::vector<uint8_t>& bytes) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-  for (int tries = 0; tries < 500; ++tries) {
+  for (int tries = 0; tries < 60000; ++tries) {
     const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     ::fcntl(fd, F_SETFL, 0);
     size_t done = 0;
     while (done < bytes.size()) {
@@ -306,4 +324,38 @@ TEST(ConvertCliWork, ProgressLineOnlyOnATerminal) {
   again.join();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err, failure + "\n");
+}
+
+// 250 glyphs of 1000 x 1000 pixels from rows of "0": 32 MB of images from half a megabyte
+// of text, inside the read's budget, but not once enlarged. The refusal comes before any
+// scaled image is made, and the old output stays.
+TEST(ConvertCliWork, ScalingIsRefusedPastTheImageBudget) {
+  ScratchDir dir;
+  std::string text =
+      "STARTFONT 2.1\nFONT blank\nSIZE 16 75 75\nFONTBOUNDINGBOX 1000 1000 0 0\n"
+      "STARTPROPERTIES 2\nFONT_ASCENT 1000\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 250\n";
+  std::string rows;
+  for (int r = 0; r < 1000; ++r) rows += "0\n";
+  for (int g = 0; g < 250; ++g) {
+    text += "STARTCHAR g\nENCODING " + std::to_string(g) +
+            "\nSWIDTH 500 0\nDWIDTH 1000 0\nBBX 1000 1000 0 0\nBITMAP\n" + rows + "ENDCHAR\n";
+  }
+  WriteWholeFile(dir.File("blank.bdf"), text + "ENDFONT\n");
+  WriteWholeFile(dir.File("blank.pcf"), std::string("old"));
+  for (const char* scale : {"2", "8"}) {
+    SCOPED_TRACE(scale);
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun run = RunIn(dir, std::string("--scale=") + scale + " blank.bdf");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "fonttool-convert: blank.bdf: cannot write blank.pcf: scaled glyph images too large "
+              "for the font's size (at most 64 MiB plus 64 bytes per byte of input)\n");
+    EXPECT_LT(seconds, 10);
+    EXPECT_TRUE(testsupport::ReadTextFile(dir.File("blank.pcf")) == "old");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"blank.bdf", "blank.pcf"}));
+  }
+  // Unscaled, the same font converts.
+  EXPECT_EQ(RunIn(dir, "blank.bdf").status, 0);
 }

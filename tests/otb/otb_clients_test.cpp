@@ -21,18 +21,7 @@ const char* const Python = "/usr/bin/python3";
 
 std::string Utf8(const std::vector<uint32_t>& codes) {
   std::string out;
-  for (uint32_t c : codes) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (uint32_t c : codes) out += otbtest::Utf8(c);
   return out;
 }
 
@@ -130,17 +119,8 @@ TEST_P(OtbClientTest, PangoViewDrawsTheBdfGlyphs) {
   const OtbFont& font = PreparedOtbFont(GetParam());
   ASSERT_TRUE(font.error.empty()) << font.error;
   const std::string dir = OtbScratchDir() + "/pango-" + font.name;
-  ASSERT_EQ(testsupport::RunCommand("mkdir -p " + Quote(dir + "/fonts") + " && cp " +
-                                    Quote(font.otbPath) + " " + Quote(dir + "/fonts/")),
-            0);
-  testsupport::WriteWholeFile(
-      dir + "/fonts.conf",
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-      "<fontconfig>\n  <dir>" +
-          dir + "/fonts</dir>\n  <cachedir>" + dir +
-          "/cache</cachedir>\n"
-          "  <selectfont><acceptfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt>"
-          "</pattern></acceptfont></selectfont>\n</fontconfig>\n");
+  const std::string config = PrivateFontConfig(dir, font.otbPath);
+  ASSERT_FALSE(config.empty());
   constexpr int Margin = 5;
   for (const OtbSize& size : font.sizes) {
     SCOPED_TRACE(font.name + " at " + std::to_string(size.pixelSize) + " pixels");
@@ -148,7 +128,7 @@ TEST_P(OtbClientTest, PangoViewDrawsTheBdfGlyphs) {
     const std::string png = dir + "/line-" + std::to_string(size.pixelSize) + ".png";
     std::string out;
     ASSERT_EQ(testsupport::RunCommand(
-                  "FONTCONFIG_FILE=" + Quote(dir + "/fonts.conf") +
+                  "FONTCONFIG_FILE=" + Quote(config) +
                       " pango-view -q --antialias=none"
                       " --hinting=full --margin=" +
                       std::to_string(Margin) +

@@ -248,7 +248,15 @@ Fields Expected(const FieldCase& c, int unitsPerEm) {
   f["EBLC.hori.widthMax"] = widthMax;
   f["EBLC.hori.caretOffset"] = 0;
   f["EBLC.hori.minOriginSB"] = originSb;
-  f["EBLC.hori.minAdvanceSB"] = advanceSb;
+  // Raised so that FreeType's largest advance (minOriginSB + widthMax + minAdvanceSB) is the
+  // font's, or the farthest reach of a pixel from its origin when that passes the line.
+  int reach = 0;
+  for (const TestGlyph& g : glyphs) {
+    if (g.width == 0 || g.height == 0) continue;
+    reach = std::max({reach, g.xOffset + g.width, -g.xOffset, g.yOffset + g.height, -g.yOffset});
+  }
+  const int span = reach > Ascent + Descent ? std::max(advanceMax, reach) : advanceMax;
+  f["EBLC.hori.minAdvanceSB"] = std::max(advanceSb, span - widthMax - originSb);
   f["EBLC.hori.maxBeforeBL"] = beforeBl;
   f["EBLC.hori.minAfterBL"] = afterBl;
   f["EBLC.startGlyphIndex"] = 0;

@@ -31,6 +31,9 @@ std::vector<std::string> OtbFontNames();
 // The size hmtx is exact for: the one with most glyphs, the first given of equal ones.
 const OtbSize& PrimarySize(const OtbFont& font);
 const OtbFont& PreparedOtbFont(const std::string& name);
+// Converts BDF files, one size each, into one OTB file named after the font in the scratch
+// directory.
+OtbFont ConvertBdfsToOtb(const std::string& name, const std::vector<std::string>& bdfPaths);
 
 // A scratch directory that lasts as long as the test process.
 const std::string& OtbScratchDir();
@@ -40,6 +43,13 @@ const std::string& OtbScratchDir();
 int RunConverter(const std::string& args, std::string* messages);
 
 std::string Quote(const std::string& text);
+// The character in UTF-8.
+std::string Utf8(uint32_t codePoint);
+
+// Makes dir hold only this font and a fontconfig file that lists it and accepts bitmap
+// fonts (Debian's configuration hides them); returns the file's path for FONTCONFIG_FILE,
+// empty when the font could not be copied.
+std::string PrivateFontConfig(const std::string& dir, const std::string& fontPath);
 
 // The BDF's encoded glyphs under the code points of its charset; codes without one are
 // left out.

@@ -76,6 +76,10 @@ TEST(PcfFontReader, ModelMatchesTheBdfReadersAndWritesTheSameBdf) {
       ASSERT_EQ(read.status, StatusSuccess) << read.reason;
       ExpectSameModel(fromBdf, read.font);
       const fontfiles::Written viaBdf = fontfiles::WriteToBytes(fromBdf, WriteBdfFont);
+      // A PCF holds the properties the BDF reader added after the source's, in order: told
+      // how many were the source's, its font writes the same BDF.
+      EXPECT_EQ(read.font.bitmapFont->extra->sourceProperties, -1);
+      read.font.bitmapFont->extra->sourceProperties = fromBdf.bitmapFont->extra->sourceProperties;
       const fontfiles::Written viaPcf = fontfiles::WriteToBytes(read.font, WriteBdfFont);
       ASSERT_EQ(viaPcf.status, StatusSuccess) << viaPcf.reason;
       EXPECT_EQ(fontfiles::TextOf(viaPcf.bytes), fontfiles::TextOf(viaBdf.bytes));
@@ -209,7 +213,7 @@ TEST(PcfFontReader, ReadsPlainGzipAndCompressedFiles) {
     FontStreamPtr stream = OpenFontFile(dir.File(name).c_str());
     ASSERT_NE(stream, nullptr) << name;
     Font font;
-    PcfReadError error;
+    Failure error;
     ASSERT_EQ(ReadPcfFont(font, *stream, layout.bitOrder, layout.byteOrder, layout.glyphPad,
                           layout.scanUnit, &error),
               StatusSuccess)
@@ -237,7 +241,7 @@ TEST(PcfFontReader, RefusesAGzipFileWhoseCheckFails) {
   FontStreamPtr stream = OpenFontFile(path.c_str());
   ASSERT_NE(stream, nullptr);
   Font font;
-  PcfReadError error;
+  Failure error;
   EXPECT_EQ(ReadPcfFont(font, *stream, HighBitFirst, HighByteFirst, 1, 1, &error), StatusFailure);
   EXPECT_EQ(error.reason, "damaged gzip data");
   EXPECT_EQ(font.bitmapFont, nullptr);
