@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install_deps.sh test
+# Fonts no one here made, unpacked from their packages, for both builds' tests.
+./scripts/fetch_real_fonts.sh build/real-fonts
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

@@ -16,3 +16,6 @@ int FuzzScanText(const uint8_t* data, size_t size);
 int FuzzToOtb(const uint8_t* data, size_t size);
 int FuzzToPsf(const uint8_t* data, size_t size);
 int FuzzScale(const uint8_t* data, size_t size);
+int FuzzPsfFont(const uint8_t* data, size_t size);
+int FuzzHexFont(const uint8_t* data, size_t size);
+int FuzzOtbFont(const uint8_t* data, size_t size);

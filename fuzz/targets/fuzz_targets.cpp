@@ -18,6 +18,9 @@ constexpr FuzzTarget Targets[] = {
     {"to_otb", FuzzToOtb},
     {"to_psf", FuzzToPsf},
     {"scale", FuzzScale},
+    {"psf_font", FuzzPsfFont},
+    {"hex_font", FuzzHexFont},
+    {"otb_font", FuzzOtbFont},
 };
 
 }  // namespace

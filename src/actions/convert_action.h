@@ -47,6 +47,9 @@ struct OutputForm {
   bool gzip = false;
   int scale = 1;
   const PsfGlyphOptions* psfGlyphs = nullptr;  // the caller's; none: the console font's own choice
+  // The strike of an input of several sizes (OTB) that is read, by its pixel size; 0 for
+  // every strike, each to an output of its own named with its size (x-16.pcf).
+  int strike = 0;
   bool lzw = false;  // compress (".Z") data instead, as a re-laid ".Z" file keeps (gzip unset)
 };
 

@@ -2,15 +2,29 @@
 
 #include "bdf/bdf_reader.h"
 #include "bdf/bdf_writer.h"
+#include "hex/hex_reader.h"
+#include "otb/otb_reader.h"
 #include "font/unicode_map.h"
 #include "otb/otb_writer.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_format.h"
 #include "pcf/pcf_writer.h"
 #include "platform/stream_peek.h"
+#include "psf/psf_reader.h"
 #include "psf/psf_writer.h"
 
 namespace {
+
+// A console font's sequences (code points drawn together as one glyph) have no place in the
+// other formats: one warning says how many are left out.
+void NoteLostSequences(const Font& font, const FontWriteOptions& options, const char* format) {
+  if (options.notes == nullptr || !font.bitmapFont || !font.bitmapFont->extra) return;
+  const size_t n = GlyphCodeSequenceCount(font.bitmapFont->extra->codeLists);
+  if (n == 0) return;
+  options.notes->push_back("warning: " + std::to_string(n) + (n == 1 ? " sequence" : " sequences") +
+                           " of the console font's Unicode table left out: " + format +
+                           " holds none");
+}
 
 StatusCode ReadBdf(Font& font, FontStream& stream, const GlyphFormat& f, Failure* failure) {
   return ReadBdfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
@@ -20,14 +34,18 @@ StatusCode ReadPcf(Font& font, FontStream& stream, const GlyphFormat& f, Failure
   return ReadPcfFont(font, stream, f.bitOrder, f.byteOrder, f.glyphPad, f.scanUnit, failure);
 }
 
-StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions&,
+StatusCode WritePcf(const Font& font, FontStream& stream, const FontWriteOptions& options,
                     Failure* failure) {
-  return WritePcfFont(font, stream, failure);
+  const StatusCode status = WritePcfFont(font, stream, failure);
+  if (status == StatusSuccess) NoteLostSequences(font, options, "PCF");
+  return status;
 }
 
-StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions&,
+StatusCode WriteBdf(const Font& font, FontStream& stream, const FontWriteOptions& options,
                     Failure* failure) {
-  return WriteBdfFont(font, stream, failure);
+  const StatusCode status = WriteBdfFont(font, stream, failure);
+  if (status == StatusSuccess) NoteLostSequences(font, options, "BDF");
+  return status;
 }
 
 // The formats that map codes to Unicode say when the font's charset fields disagree; of
@@ -58,7 +76,9 @@ StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, siz
   }
   std::vector<uint8_t> sizes;
   const StatusCode status = WriteOtbFont(sources, stream, failure, options.notes, &sizes);
-  if (status == StatusSuccess && options.written != nullptr) {
+  if (status != StatusSuccess) return status;
+  for (size_t i = 0; i < count; ++i) NoteLostSequences(*fonts[i], options, "OTB");
+  if (options.written != nullptr) {
     *options.written = sizes.size() == 1 ? "size " : "sizes ";
     for (size_t i = 0; i < sizes.size(); ++i) {
       *options.written += (i > 0 ? ", " : "") + std::to_string(sizes[i]);
@@ -80,10 +100,12 @@ constexpr FontFormat Formats[] = {
      "write PCF in the layout above (default)", nullptr, TakesLayout | TakesGzip},
     {"bdf", ".bdf", IsBdfContent, ReadBdf, WriteBdf, false, true, "not a valid BDF font",
      "write BDF 2.1 text", nullptr, TakesGzip | TakesForce},
-    {"psf", ".psf", nullptr, nullptr, WritePsf, false, false, "PSF fonts are only written",
+    {"psf", ".psf", IsPsfContent, ReadPsfFont, WritePsf, false, false, "not a valid PSF font",
      "write a PSF2 console font", nullptr, TakesGzip | TakesGlyphs},
-    {"otb", ".otb", nullptr, nullptr, WriteOtb, false, false, "OTB fonts are only written",
-     "write a bitmap-only OpenType font", WriteOtbSizes, 0},
+    {"otb", ".otb", IsOtbContent, ReadOtbFont, WriteOtb, false, false, "not a valid OTB font",
+     "write a bitmap-only OpenType font", WriteOtbSizes, 0, ReadOtbStrike, ReadOtbStrikeList},
+    {"hex", ".hex", IsHexContent, ReadHexFont, nullptr, false, true, "not a valid .hex font",
+     nullptr},
 };
 
 }  // namespace

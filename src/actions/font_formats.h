@@ -60,6 +60,12 @@ struct FontFormat {
                            Failure* failure) = nullptr;
   // The FormatTakes options that act on this format's output.
   unsigned takes = 0;
+  // For a format of several sizes in one file: reads the size of ppem pixels (0: the
+  // file's first), and lists the sizes the file holds (false with failure filled when it
+  // is not a file of this format).
+  StatusCode (*readSize)(Font& font, FontStream& stream, const GlyphFormat& layout, int ppem,
+                         Failure* failure) = nullptr;
+  bool (*listSizes)(FontStream& stream, std::vector<int>& ppems, Failure* failure) = nullptr;
 };
 
 std::span<const FontFormat> FontFormats();

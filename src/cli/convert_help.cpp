@@ -76,6 +76,8 @@ void PrintConvertUsage(FILE* to) {
                "      --scale=N           enlarge the font N times (2 to 8) before it is\n"
                "                          written, in any format: every pixel becomes an N x N\n"
                "                          block, every metric and pixel size grows with it\n"
+               "      --strike=PPEM       read the strike of PPEM pixels of an OTB input (default:\n"
+               "                          each strike to an output of its own, FILE-PPEM.pcf)\n"
                "      --gzip              compress what is written with gzip (not OTB: font\n"
                "                          systems read no compressed OpenType)\n"
                "  -o, --output=OUT        write the output of the single FILE to OUT;\n"

@@ -28,6 +28,7 @@ enum LongOnly : int {
   GzipOpt,
   ScaleOpt,
   GlyphsOpt,
+  StrikeOpt,
   HelpOpt,
   VersionOpt,
   InfoOpt,
@@ -187,6 +188,7 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       {"gzip", no_argument, nullptr, GzipOpt},
       {"scale", required_argument, nullptr, ScaleOpt},
       {"glyphs", required_argument, nullptr, GlyphsOpt},
+      {"strike", required_argument, nullptr, StrikeOpt},
       {"jobs", required_argument, nullptr, 'j'},
       {"output", required_argument, nullptr, 'o'},
       {"output-dir", required_argument, nullptr, 'd'},
@@ -255,6 +257,17 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
                                           std::to_string(MaxFontScale) + ")"));
         }
         o.form.scale = scale;
+        break;
+      }
+      case StrikeOpt: {
+        char* end = nullptr;
+        errno = 0;
+        const long ppem = std::strtol(optarg, &end, 10);
+        if (end == optarg || *end != '\0' || errno != 0 || ppem < 1 || ppem > 255) {
+          return Exit(command, UsageError("invalid strike '" + std::string(optarg) +
+                                          "' (use a pixel size from 1 to 255)"));
+        }
+        o.form.strike = static_cast<int>(ppem);
         break;
       }
       case GlyphsOpt: {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "font/atom_table.h"
+#include "font/glyph_code_lists.h"
 #include "font/glyph_format.h"
 #include "font/glyph_image_store.h"
 #include "font/glyph_names.h"
@@ -85,6 +86,8 @@ struct BitmapFontExtra {
   std::vector<int32_t> scalableWidths;
   int32_t bitmapBytesByPad[4] = {0, 0, 0, 0};  // pads 1, 2, 4, 8
   FontInfo allGlyphInfo;
+  // Empty unless the font was read from a console font with a Unicode table.
+  GlyphCodeLists codeLists;
   // Bytes of font data the font was read from (decompressed): what bounds the images
   // made from it, enlarged ones too (font/image_budget.h).
   int64_t sourceBytes = 0;

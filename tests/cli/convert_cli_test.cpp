@@ -212,7 +212,7 @@ TEST(ConvertCli, FailuresSayWhatTheyAreAndTheWayOut) {
     std::string prefix;
   };
   const Case cases[] = {
-      {"notes.txt", "fonttool-convert: notes.txt: cannot read: not a BDF or PCF font\n", ""},
+      {"notes.txt", "fonttool-convert: notes.txt: cannot read: not a BDF, HEX, OTB, PCF or PSF font\n", ""},
       // A BDF that begins with a comment is read as one, and its own reason stands.
       {"commented.bdf", "fonttool-convert: commented.bdf:2: cannot read: unexpected end of file\n",
        ""},
