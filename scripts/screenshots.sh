@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Draws the dialog through a conversion of a folder of fonts in every form, done from the
+# Draws the dialog through a conversion of a folder of fonts in every form (BDF, PCF, PSF,
+# .hex, plain and compressed), done from the
 # dialog alone, into DIR: dialog.png (the folder listed), convert-report.png (the box that
 # lists the file that failed), dialog-converted.png (the lists and the status line after),
 # replace-question.png (asked before a BDF is replaced), dialog-sizes.png (two sizes into
@@ -43,7 +44,10 @@ if command -v otf2bdf >/dev/null && [ -r "$dejavu/DejaVuSansMono.ttf" ]; then
     rm -f "$fonts/$face-10.bdf"
   done
 fi
-# A font that is broken, and a second size of one example.
+# A console font and a piece of Unifont's .hex, a font that is broken, and a second size of
+# one example.
+"$build/fonttool-convert" --to=psf --gzip -o "$fonts/console.psf.gz" "$root/examples/norvane6x12.bdf"
+grep -m 95 -E '^00[2-7][0-9A-F]:' "$hex" >"$fonts/ascii.hex"
 printf 'STARTFONT 2.1\nFONT -misc-broken-medium-r-normal--8-80-75-75-c-80-iso8859-1\nSIZE 8 75 75\nCHARS 1\n' >"$fonts/broken.bdf"
 "$build/fonttool-convert" --to=bdf --scale=2 -o "$fonts/norvane6x12-large.bdf" "$root/examples/norvane6x12.bdf"
 "$build/hex2bdf" "$hex" "$fonts/unifont.bdf"
