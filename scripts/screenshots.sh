@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Draws the dialog through a conversion of a folder of fonts in every form (BDF, PCF, PSF,
-# .hex, plain and compressed), done from the
-# dialog alone, into DIR: dialog.png (the folder listed), convert-report.png (the box that
-# lists the file that failed), dialog-converted.png (the lists and the status line after),
-# replace-question.png (asked before a BDF is replaced), dialog-sizes.png (two sizes into
-# one OTB) and preview.png (the preview window of Unifont, gzip-compressed), on Qt's
-# offscreen platform: no display or X server needed. The README's pictures are refreshed
+# .hex, plain and compressed), done from the dialog alone, into DIR: dialog.png (the folder
+# listed), convert-report.png (the box that lists the files that failed), dialog-converted.png
+# (the lists and the status line after), replace-question.png (asked before a BDF is
+# replaced), dialog-sizes.png (two sizes into one OTB) and preview.png (the preview window of
+# Unifont, gzip-compressed), on Qt's offscreen platform: no display or X server needed. The README's pictures are refreshed
 # only when DIR is docs.
 #   scripts/screenshots.sh [DIR]     (default: build/screenshots)
 # The programs come from BUILD_DIR (default: build).
