@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "client/client_fonts.h"
 #include "font/unicode_map.h"
@@ -74,7 +75,7 @@ bool MakeBdf(const std::string& source, std::string& path, std::string* error) {
   return true;
 }
 
-OtbFont Prepare(const FontRecipe& recipe) {
+OtbFont Prepare(const FontRecipe& recipe, const std::string& format) {
   OtbFont font;
   font.name = recipe.name;
   std::string inputs;
@@ -94,9 +95,9 @@ OtbFont Prepare(const FontRecipe& recipe) {
   }
   std::stable_sort(font.sizes.begin(), font.sizes.end(),
                    [](const OtbSize& a, const OtbSize& b) { return a.pixelSize < b.pixelSize; });
-  font.otbPath = OtbScratchDir() + "/" + recipe.name + ".otb";
-  const int status =
-      RunConverter("--to=otb -o " + Quote(font.otbPath) + inputs, &font.convertMessages);
+  font.otbPath = OtbScratchDir() + "/" + recipe.name + "." + format;
+  const int status = RunConverter("--to=" + format + " -o " + Quote(font.otbPath) + inputs,
+                                  &font.convertMessages);
   if (status != 0)
     font.error = "conversion failed (" + std::to_string(status) + "): " + font.convertMessages;
   return font;
@@ -137,13 +138,16 @@ const OtbSize& PrimarySize(const OtbFont& font) {
   return *best;
 }
 
-const OtbFont& PreparedOtbFont(const std::string& name) {
-  static std::map<std::string, OtbFont> prepared;
-  if (auto found = prepared.find(name); found != prepared.end()) return found->second;
+const OtbFont& PreparedOtbFont(const std::string& name) { return PreparedFontAs(name, "otb"); }
+
+const OtbFont& PreparedFontAs(const std::string& name, const std::string& format) {
+  static std::map<std::pair<std::string, std::string>, OtbFont> prepared;
+  const auto key = std::make_pair(name, format);
+  if (auto found = prepared.find(key); found != prepared.end()) return found->second;
   for (const FontRecipe& r : Recipes()) {
-    if (r.name == name) return prepared[name] = Prepare(r);
+    if (r.name == name) return prepared[key] = Prepare(r, format);
   }
-  OtbFont& missing = prepared[name];
+  OtbFont& missing = prepared[key];
   missing.error = "no font " + name;
   return missing;
 }

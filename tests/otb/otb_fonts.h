@@ -21,7 +21,7 @@ struct OtbFont {
   std::string name;
   std::vector<OtbSize> sizes;  // ascending pixel size, the order of the strikes
   std::string firstGiven;      // the BDF named first to the converter
-  std::string otbPath;
+  std::string otbPath;  // the file written (an OTB, or another format of the same sizes)
   std::string convertMessages;  // what the converter wrote to standard error
   std::string error;            // set when the font could not be made
 };
@@ -31,6 +31,8 @@ std::vector<std::string> OtbFontNames();
 // The size hmtx is exact for: the one with most glyphs, the first given of equal ones.
 const OtbSize& PrimarySize(const OtbFont& font);
 const OtbFont& PreparedOtbFont(const std::string& name);
+// The same sizes written with --to=format ("ttf", "woff2") into one file.
+const OtbFont& PreparedFontAs(const std::string& name, const std::string& format);
 
 // A scratch directory that lasts as long as the test process.
 const std::string& OtbScratchDir();
