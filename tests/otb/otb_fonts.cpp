@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -96,8 +97,8 @@ OtbFont Prepare(const FontRecipe& recipe, const std::string& format) {
   std::stable_sort(font.sizes.begin(), font.sizes.end(),
                    [](const OtbSize& a, const OtbSize& b) { return a.pixelSize < b.pixelSize; });
   font.otbPath = OtbScratchDir() + "/" + recipe.name + "." + format;
-  const int status = RunConverter("--to=" + format + " -o " + Quote(font.otbPath) + inputs,
-                                  &font.convertMessages);
+  const int status =
+      RunConverter("--to=" + format + " -o " + Quote(font.otbPath) + inputs, &font.convertMessages);
   if (status != 0)
     font.error = "conversion failed (" + std::to_string(status) + "): " + font.convertMessages;
   return font;
@@ -176,6 +177,71 @@ std::string ViewDifferences(const client::FontView& expected, const client::Font
   std::string out = std::to_string(count) + " codes differ:\n";
   for (const std::string& line : lines) out += "  " + line + "\n";
   return out;
+}
+
+std::string Utf8(const std::vector<uint32_t>& codes) {
+  std::string out;
+  for (uint32_t c : codes) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::vector<uint32_t> SampleText(const OtbSize& size) {
+  std::vector<uint32_t> text;
+  const std::string hello = "Hello, World!";
+  for (char c : hello) text.push_back(static_cast<uint8_t>(c));
+  if (std::all_of(text.begin(), text.end(),
+                  [&](uint32_t c) { return client::FindGlyph(size.view, c) != nullptr; })) {
+    return text;
+  }
+  text.clear();
+  for (const client::GlyphView& g : size.view) {
+    if (g.code > 0x20 && g.code != '\'' && g.code != '\\' && !g.ink.empty()) text.push_back(g.code);
+    if (text.size() == 12) break;
+  }
+  return text;
+}
+
+LineMatch MatchDrawnLine(const InkImage& image, const OtbSize& size,
+                         const std::vector<uint32_t>& text) {
+  LineMatch match;
+  std::set<std::pair<int, int>> drawn;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    for (uint32_t x = 0; x < image.width; ++x) {
+      if (image.At(x, y)) drawn.insert({static_cast<int>(x), static_cast<int>(y)});
+    }
+  }
+  // Rows counted down from the baseline (row 0).
+  std::set<std::pair<int, int>> expected;
+  int pen = 0;
+  for (uint32_t c : text) {
+    const client::GlyphView* glyph = client::FindGlyph(size.view, c);
+    if (glyph == nullptr) continue;
+    for (uint32_t p : glyph->ink) expected.insert({pen + client::PixelX(p), -client::PixelY(p)});
+    pen += glyph->advance;
+  }
+  match.drawn = drawn.size();
+  match.expected = expected.size();
+  if (drawn.empty() || expected.empty()) return match;
+  int minX = 1 << 30, minY = 1 << 30, drawnX = 1 << 30, drawnY = 1 << 30;
+  for (const auto& [x, y] : expected) minX = std::min(minX, x), minY = std::min(minY, y);
+  for (const auto& [x, y] : drawn) drawnX = std::min(drawnX, x), drawnY = std::min(drawnY, y);
+  match.baseline = drawnY - minY;
+  match.left = drawnX - minX;
+  std::set<std::pair<int, int>> moved;
+  for (const auto& [x, y] : expected) moved.insert({x + match.left, y + match.baseline});
+  match.same = moved == drawn;
+  return match;
 }
 
 }  // namespace otbtest
