@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Prints one SHA-256 line per font and layout: the sample fonts and the real fonts of the
-# client test (Unifont, DejaVu at 8, 12 and 16 points), each converted in all 48 layouts.
+# client test (Unifont, DejaVu at 8, 12 and 16 points), each converted in all 48 layouts,
+# then one line per font written as OTB and one per DejaVu face with its three sizes in
+# one OTB file.
 # Compare its output before and after a change that must not change the bytes written:
 #   scripts/layout_digests.sh build > before.txt; ...; scripts/layout_digests.sh build | diff before.txt -
 # With --bdf as the second argument it prints one line per font for its BDF text instead.
@@ -52,4 +54,26 @@ for bdf in "$work"/*.bdf; do
       done
     done
   done
+done
+
+digest_otb() {
+  local label=$1
+  shift
+  local out="$work/out.otb"
+  rm -f "$out"
+  if "$build"/fonttool-convert --to=otb -o "$out" "$@" 2>/dev/null; then
+    echo "$label otb $(sha256sum "$out" | cut -d' ' -f1)"
+  else
+    echo "$label otb failed"
+  fi
+}
+for bdf in "$work"/*.bdf; do
+  digest_otb "$(basename "$bdf")" "$bdf"
+done
+for face in DejaVuSansMono DejaVuSans DejaVuSerif-Italic; do
+  sizes=()
+  for points in 8 12 16; do
+    [ -f "$work/$face-$points.bdf" ] && sizes+=("$work/$face-$points.bdf")
+  done
+  [ ${#sizes[@]} -gt 0 ] && digest_otb "$face-8-12-16" "${sizes[@]}"
 done

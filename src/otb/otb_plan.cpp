@@ -57,7 +57,7 @@ std::string GlyphLabel(const Font& font, const Glyph* glyph) {
 }
 
 // Checks that the glyph fits the one-byte fields of the bitmap tables.
-bool CheckGlyph(const OtbStrike& strike, const Glyph* glyph, std::string& reason) {
+bool CheckGlyph(const SfntStrike& strike, const Glyph* glyph, std::string& reason) {
   const CharMetrics& m = glyph->glyphMetrics;
   const int32_t width = int32_t{m.rightBearing} - m.leftBearing;
   const int32_t height = int32_t{m.ascent} + m.descent;
@@ -119,7 +119,7 @@ bool CheckFamily(const std::vector<OtbStrikeSource>& sources, std::string& reaso
   return true;
 }
 
-bool PrepareStrike(const OtbStrikeSource& source, OtbStrike& strike, std::string& reason) {
+bool PrepareStrike(const OtbStrikeSource& source, SfntStrike& strike, std::string& reason) {
   strike.font = source.font;
   strike.name = source.name;
   const Font& font = *source.font;
@@ -148,7 +148,7 @@ bool PrepareStrike(const OtbStrikeSource& source, OtbStrike& strike, std::string
 }
 
 // Every glyph of one size under its key; unmapped counts the encoded ones with no code point.
-bool KeyStrikeGlyphs(const OtbStrike& strike, uint32_t strikeIndex, std::vector<KeyedGlyph>& keyed,
+bool KeyStrikeGlyphs(const SfntStrike& strike, uint32_t strikeIndex, std::vector<KeyedGlyph>& keyed,
                      uint32_t& unmapped, std::string& reason) {
   const Font& font = *strike.font;
   const FontInfo& info = font.fontInfo;
@@ -195,7 +195,7 @@ bool KeyStrikeGlyphs(const OtbStrike& strike, uint32_t strikeIndex, std::vector<
 }
 
 // Glyph 0: the default character, else a blank in the box most glyphs of the size have.
-void SetNotdef(OtbStrike& strike) {
+void SetNotdef(SfntStrike& strike) {
   if (const Glyph* fallback = strike.font->bitmapFont->defaultGlyph) {
     strike.glyphs[0] = fallback;
     return;
@@ -215,10 +215,10 @@ void SetNotdef(OtbStrike& strike) {
 }
 
 // Whether every glyph's advance, relative to its size, is the same at every size.
-bool AdvancesProportional(const OtbPlan& plan) {
+bool AdvancesProportional(const SfntPlan& plan) {
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
     int64_t advance = -1, ppem = 1;
-    for (const OtbStrike& s : plan.strikes) {
+    for (const SfntStrike& s : plan.strikes) {
       const Glyph* glyph = s.glyphs[g];
       if (glyph == nullptr) continue;
       if (advance >= 0 && glyph->glyphMetrics.advance * ppem != advance * s.ppem) return false;
@@ -231,11 +231,11 @@ bool AdvancesProportional(const OtbPlan& plan) {
 
 // The strike hmtx serves exactly when the sizes disagree: the one with most glyphs, the
 // first given of equal ones.
-size_t PrimaryStrike(const OtbPlan& plan, const std::vector<uint32_t>& order) {
+size_t PrimaryStrike(const SfntPlan& plan, const std::vector<uint32_t>& order) {
   size_t best = 0;
   size_t bestCount = 0;
   for (uint32_t index : order) {
-    const OtbStrike& s = plan.strikes[index];
+    const SfntStrike& s = plan.strikes[index];
     const size_t count = s.glyphs.size() -
                          static_cast<size_t>(std::count(s.glyphs.begin(), s.glyphs.end(), nullptr));
     if (count > bestCount) {
@@ -247,10 +247,10 @@ size_t PrimaryStrike(const OtbPlan& plan, const std::vector<uint32_t>& order) {
 }
 
 // The size a glyph's advance is taken from: the primary one, else the first that has it.
-const OtbStrike& AdvanceSource(const OtbPlan& plan, uint32_t glyph) {
-  const OtbStrike& primary = plan.strikes[plan.primary];
+const SfntStrike& AdvanceSource(const SfntPlan& plan, uint32_t glyph) {
+  const SfntStrike& primary = plan.strikes[plan.primary];
   if (primary.glyphs[glyph] != nullptr) return primary;
-  for (const OtbStrike& s : plan.strikes) {
+  for (const SfntStrike& s : plan.strikes) {
     if (s.glyphs[glyph] != nullptr) return s;
   }
   return primary;  // not reached: every glyph id has a glyph in some size
@@ -258,11 +258,11 @@ const OtbStrike& AdvanceSource(const OtbPlan& plan, uint32_t glyph) {
 
 // Chooses units per em, a multiple of base near 2048, and fills hmtx. With exact, false
 // when no multiple keeps every advance within 16 bits.
-bool ChooseUnits(OtbPlan& plan, int32_t base, bool exact) {
+bool ChooseUnits(SfntPlan& plan, int32_t base, bool exact) {
   if (base > MaxUnitsPerEm) return false;
   int64_t limit = MaxUnitsPerEm;  // units per em that keep every advance within 16 bits
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
-    const OtbStrike& from = AdvanceSource(plan, g);
+    const SfntStrike& from = AdvanceSource(plan, g);
     const int64_t advance = from.glyphs[g]->glyphMetrics.advance;
     if (advance > 0) limit = std::min(limit, 0xFFFF * int64_t{from.ppem} / advance);
   }
@@ -274,25 +274,25 @@ bool ChooseUnits(OtbPlan& plan, int32_t base, bool exact) {
     multiple = 1;
   }
   plan.unitsPerEm = static_cast<uint16_t>(base * multiple);
-  const OtbStrike& primary = plan.strikes[plan.primary];
+  const SfntStrike& primary = plan.strikes[plan.primary];
   const int32_t scale = plan.unitsPerEm / primary.ppem;  // whole: base is a multiple of it
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
-    const OtbStrike& from = AdvanceSource(plan, g);
+    const SfntStrike& from = AdvanceSource(plan, g);
     const CharMetrics& m = from.glyphs[g]->glyphMetrics;
     const bool fromPrimary = &from == &primary;
     const int32_t advance =
-        fromPrimary ? m.advance * scale : OtbFontUnits(plan, m.advance, from.ppem);
+        fromPrimary ? m.advance * scale : SfntFontUnits(plan, m.advance, from.ppem);
     const int32_t left =
-        fromPrimary ? m.leftBearing * scale : OtbFontUnits(plan, m.leftBearing, from.ppem);
+        fromPrimary ? m.leftBearing * scale : SfntFontUnits(plan, m.leftBearing, from.ppem);
     plan.advances[g] = static_cast<uint16_t>(std::clamp(advance, 0, 0xFFFF));
     plan.leftBearings[g] = static_cast<int16_t>(std::clamp(left, -32768, 32767));
   }
   return true;
 }
 
-int32_t LeastCommonMultiple(const OtbPlan& plan) {
+int32_t LeastCommonMultiple(const SfntPlan& plan) {
   int64_t lcm = 1;
-  for (const OtbStrike& s : plan.strikes) {
+  for (const SfntStrike& s : plan.strikes) {
     lcm = std::lcm(lcm, int64_t{s.ppem});
     if (lcm > MaxUnitsPerEm) return MaxUnitsPerEm + 1;
   }
@@ -301,7 +301,7 @@ int32_t LeastCommonMultiple(const OtbPlan& plan) {
 
 }  // namespace
 
-bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std::string& reason) {
+bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, SfntPlan& plan, std::string& reason) {
   if (sources.empty()) {
     reason = "no font to write";
     return false;
@@ -318,8 +318,8 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std
     return plan.strikes[a].ppem < plan.strikes[b].ppem;
   });
   for (size_t i = 1; i < byPpem.size(); ++i) {
-    const OtbStrike& a = plan.strikes[byPpem[i - 1]];
-    const OtbStrike& b = plan.strikes[byPpem[i]];
+    const SfntStrike& a = plan.strikes[byPpem[i - 1]];
+    const SfntStrike& b = plan.strikes[byPpem[i]];
     if (a.ppem == b.ppem) {
       reason = a.name + " and " + b.name + " are both of pixel size " + std::to_string(a.ppem) +
                ": a file holds one strike per size";
@@ -327,16 +327,17 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std
     }
   }
   {
-    std::vector<OtbStrike> sorted;
+    std::vector<SfntStrike> sorted;
     sorted.reserve(plan.strikes.size());
     for (uint32_t index : byPpem) sorted.push_back(std::move(plan.strikes[index]));
     plan.strikes = std::move(sorted);
     for (size_t i = 0; i < byPpem.size(); ++i) order[byPpem[i]] = static_cast<uint32_t>(i);
   }
+  plan.style = SfntStyleOf(plan.strikes[0].font->fontInfo);
 
   std::vector<KeyedGlyph> keyed;
   size_t total = 0;
-  for (const OtbStrike& s : plan.strikes)
+  for (const SfntStrike& s : plan.strikes)
     total += s.font->bitmapFont->glyphs.size();  // about one code each
   keyed.reserve(total);
   for (uint32_t s = 0; s < plan.strikes.size(); ++s) {
@@ -357,7 +358,7 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std
     return false;
   }
   plan.glyphCount = distinct + 1;
-  for (OtbStrike& s : plan.strikes) s.glyphs.assign(plan.glyphCount, nullptr);
+  for (SfntStrike& s : plan.strikes) s.glyphs.assign(plan.glyphCount, nullptr);
   uint32_t gid = 0;
   for (size_t i = 0; i < keyed.size(); ++i) {
     const KeyedGlyph& k = keyed[i];
@@ -365,11 +366,11 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, OtbPlan& plan, std
       ++gid;
       if (k.key.kind == 0) plan.codePoints.emplace_back(k.key.value, static_cast<uint16_t>(gid));
     }
-    OtbStrike& strike = plan.strikes[k.strike];
+    SfntStrike& strike = plan.strikes[k.strike];
     if (!CheckGlyph(strike, k.glyph, reason)) return false;
     strike.glyphs[gid] = k.glyph;
   }
-  for (OtbStrike& s : plan.strikes) {
+  for (SfntStrike& s : plan.strikes) {
     SetNotdef(s);
     if (!CheckGlyph(s, s.glyphs[0], reason)) return false;
   }

@@ -1,9 +1,11 @@
-// name: the family and style, the full, unique and PostScript names, the version and the
-// copyright, in UTF-16 for Windows (platform 3, encoding 1, US English).
+#include "sfnt/name_table.h"
+
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "font/font_properties.h"
-#include "otb/otb_tables.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ std::vector<uint8_t> Utf16(std::string_view text) {
 }
 
 // PostScript names are printable ASCII without spaces and a few delimiters, at most 63 long.
-std::string PostScriptName(const OtbStyle& style) {
+std::string PostScriptName(const SfntStyle& style) {
   std::string name;
   const std::string whole = style.family + "-" + style.fullStyle;
   for (char c : whole) {
@@ -73,7 +75,8 @@ std::string PostScriptName(const OtbStyle& style) {
 
 }  // namespace
 
-void BuildNameTable(const OtbPlan& plan, const OtbStyle& style, OtbTable& name) {
+void BuildNameTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
+  const SfntStyle& style = plan.style;
   const FontInfo& info = plan.strikes[0].font->fontInfo;
   std::vector<std::pair<uint16_t, std::string>> records;
   if (auto copyright = FontStringProperty(info, "COPYRIGHT"); copyright && !copyright->empty()) {
@@ -97,21 +100,18 @@ void BuildNameTable(const OtbPlan& plan, const OtbStyle& style, OtbTable& name) 
     records.emplace_back(17, style.fullStyle);
   }
 
-  const uint32_t count = static_cast<uint32_t>(records.size());
-  OtbPut16(name, 0);  // format
-  OtbPut16(name, count);
-  OtbPut16(name, 6 + 12 * count);  // where the strings start
+  NameHeader header;
+  header.count = static_cast<uint16_t>(records.size());
+  header.stringOffset = static_cast<uint16_t>(SfntRecordBytes<NameHeader>() +
+                                              SfntRecordBytes<NameRecord>() * records.size());
+  SfntPutRecord(out, header);
   std::vector<uint8_t> strings;
   for (const auto& [id, text] : records) {
     std::vector<uint8_t> encoded = Utf16(text);
     if (encoded.size() > 0xFFFF - strings.size()) encoded.resize(0);  // cannot be stored
-    OtbPut16(name, 3);
-    OtbPut16(name, 1);
-    OtbPut16(name, 0x0409);
-    OtbPut16(name, id);
-    OtbPut16(name, static_cast<uint32_t>(encoded.size()));
-    OtbPut16(name, static_cast<uint32_t>(strings.size()));
+    SfntPutRecord(out, NameRecord{3, 1, 0x0409, id, static_cast<uint16_t>(encoded.size()),
+                                  static_cast<uint16_t>(strings.size())});
     strings.insert(strings.end(), encoded.begin(), encoded.end());
   }
-  name.bytes.insert(name.bytes.end(), strings.begin(), strings.end());
+  TableAppend(out, strings.data(), strings.size());
 }

@@ -6,7 +6,7 @@
 
 #include "font/font_model.h"
 
-struct OtbStyle {
+struct SfntStyle {
   std::string family;          // FAMILY_NAME
   std::string legacyFamily;    // the family with the style words outside the four basic styles
   std::string subfamily;       // one of Regular, Bold, Italic, Bold Italic
@@ -18,4 +18,4 @@ struct OtbStyle {
   bool oblique = false;
 };
 
-OtbStyle OtbStyleOf(const FontInfo& info);
+SfntStyle SfntStyleOf(const FontInfo& info);

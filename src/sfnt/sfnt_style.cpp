@@ -1,4 +1,4 @@
-#include "otb/otb_style.h"
+#include "sfnt/sfnt_style.h"
 
 #include <cctype>
 #include <string_view>
@@ -65,8 +65,8 @@ std::string Joined(const std::vector<std::string>& words) {
 
 }  // namespace
 
-OtbStyle OtbStyleOf(const FontInfo& info) {
-  OtbStyle style;
+SfntStyle SfntStyleOf(const FontInfo& info) {
+  SfntStyle style;
   std::string_view family = FontNameField(info, "FAMILY_NAME", XlfdFamilyName).value_or("");
   if (family.empty()) family = FontStringProperty(info, "FONT").value_or("");
   style.family = family.empty() ? std::string("Unnamed") : std::string(family);

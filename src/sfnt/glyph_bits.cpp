@@ -1,12 +1,14 @@
-#include "otb/otb_glyph_bits.h"
+#include "sfnt/glyph_bits.h"
 
 #include <cstring>
 
 #include "font/glyph_geometry.h"
 #include "font/glyph_transforms.h"
 
-void AppendBitAlignedImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>& out,
-                           std::vector<uint8_t>& scratch) {
+namespace {
+
+void DrawBitAlignedImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>& out,
+                         std::vector<uint8_t>& scratch) {
   const CharMetrics& m = glyph.glyphMetrics;
   const uint32_t width = static_cast<uint32_t>(m.rightBearing - m.leftBearing);
   const uint32_t height = static_cast<uint32_t>(m.ascent + m.descent);
@@ -60,4 +62,13 @@ void AppendBitAlignedImage(const Font& font, const Glyph& glyph, std::vector<uin
     bits &= (uint64_t{1} << held) - 1;
   }
   if (held > 0) target[at] = static_cast<uint8_t>(bits << (8 - held));
+}
+
+}  // namespace
+
+void AppendBitAlignedImage(const Font& font, const Glyph& glyph, TableWriter& out,
+                           std::vector<uint8_t>& scratch) {
+  const size_t start = out.bytes.size();
+  DrawBitAlignedImage(font, glyph, out.bytes, scratch);
+  TableSumFrom(out, start);
 }

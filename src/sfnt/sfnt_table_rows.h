@@ -1,0 +1,17 @@
+#pragma once
+// The tables an sfnt writer chooses from, declared once as rows: the tag, the function that
+// builds the table from the plan, and the tables it needs built before it. Adding a table is
+// its own file and one row here.
+#include <array>
+#include <span>
+
+#include "sfnt/sfnt_tables.h"
+
+struct SfntTableRow {
+  SfntTag tag;
+  SfntTableBuilder* build;
+  std::array<SfntTag, SfntMaxNeeds> needs;  // each a row above this one; 0 for none
+};
+
+// Every table, each after the ones it needs: the order tables are built in.
+std::span<const SfntTableRow> SfntTableRows();
