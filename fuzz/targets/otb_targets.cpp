@@ -72,10 +72,11 @@ int FuzzToOtb(const uint8_t* data, size_t size) {
   Font font;
   if (!ReadEither(data, size, font)) return 0;
   std::vector<uint8_t> file;
-  OtbWriteReport report;
-  const StatusCode status = BuildOtbFile({{&font, "fuzz"}}, file, &report);
-  fuzzsupport::Check(status == StatusSuccess || (status == StatusFailure && !report.reason.empty()),
-                     "the OTB writer succeeds or says why not");
+  Failure failure;
+  const StatusCode status = BuildOtbFile({{&font, "fuzz"}}, file, &failure);
+  fuzzsupport::Check(
+      status == StatusSuccess || (status == StatusFailure && !failure.reason.empty()),
+      "the OTB writer succeeds or says why not");
   if (status == StatusSuccess) CheckFile(file);
   return 0;
 }

@@ -41,16 +41,7 @@ StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, siz
                          FontStream& stream, const FontWriteOptions& options, Failure* failure) {
   std::vector<OtbStrikeSource> sources;
   for (size_t i = 0; i < count; ++i) sources.push_back({fonts[i], names[i]});
-  OtbWriteReport report;
-  const StatusCode status = WriteOtbFont(sources, stream, &report);
-  if (status != StatusSuccess && failure != nullptr) {
-    failure->code = status;
-    failure->reason = report.reason;
-  }
-  if (status == StatusSuccess && !report.warning.empty() && options.notes != nullptr) {
-    options.notes->push_back("warning: " + report.warning);
-  }
-  return status;
+  return WriteOtbFont(sources, stream, failure, options.notes);
 }
 
 StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions& options,

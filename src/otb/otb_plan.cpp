@@ -9,6 +9,7 @@
 
 #include "font/font_properties.h"
 #include "font/glyph_geometry.h"
+#include "font/status.h"
 #include "font/unicode_map.h"
 
 namespace {
@@ -40,6 +41,14 @@ struct KeyedGlyph {
   const Glyph* glyph = nullptr;
 };
 
+bool Fail(Failure* failure, std::string reason) {
+  if (failure != nullptr) {
+    failure->code = StatusFailure;
+    failure->reason = std::move(reason);
+  }
+  return false;
+}
+
 std::string Quoted(std::string_view text) {
   std::string out(1, '"');
   out.append(text);
@@ -57,7 +66,7 @@ std::string GlyphLabel(const Font& font, const Glyph* glyph) {
 }
 
 // Checks that the glyph fits the one-byte fields of the bitmap tables.
-bool CheckGlyph(const SfntStrike& strike, const Glyph* glyph, std::string& reason) {
+bool CheckGlyph(const SfntStrike& strike, const Glyph* glyph, Failure* failure) {
   const CharMetrics& m = glyph->glyphMetrics;
   const int32_t width = int32_t{m.rightBearing} - m.leftBearing;
   const int32_t height = int32_t{m.ascent} + m.descent;
@@ -74,8 +83,7 @@ bool CheckGlyph(const SfntStrike& strike, const Glyph* glyph, std::string& reaso
     fault = "advances more than 255 pixels, the most a strike holds";
   }
   if (fault == nullptr) return true;
-  reason = strike.name + ": " + GlyphLabel(*strike.font, glyph) + " " + fault;
-  return false;
+  return Fail(failure, strike.name + ": " + GlyphLabel(*strike.font, glyph) + " " + fault);
 }
 
 // The pixel size: PIXEL_SIZE, else the XLFD's, else the font's ascent plus descent.
@@ -95,7 +103,7 @@ int32_t PixelSizeOf(const FontInfo& info) {
   return int32_t{info.cellAscent} + info.cellDescent;
 }
 
-bool CheckFamily(const std::vector<OtbStrikeSource>& sources, std::string& reason) {
+bool CheckFamily(const std::vector<OtbStrikeSource>& sources, Failure* failure) {
   const struct {
     const char* property;
     int field;
@@ -110,36 +118,33 @@ bool CheckFamily(const std::vector<OtbStrikeSource>& sources, std::string& reaso
       const auto a = FontNameField(first, f.property, f.field);
       const auto b = FontNameField(other, f.property, f.field);
       if (a.value_or("") == b.value_or("")) continue;
-      reason = "the sizes are not one family and style: " + sources[s].name + " has " + f.property +
-               " " + (b ? Quoted(*b) : std::string("(none)")) + ", " + sources[0].name + " has " +
-               (a ? Quoted(*a) : std::string("(none)"));
-      return false;
+      return Fail(failure, "the sizes are not one family and style: " + sources[s].name + " has " +
+                               f.property + " " + (b ? Quoted(*b) : std::string("(none)")) + ", " +
+                               sources[0].name + " has " +
+                               (a ? Quoted(*a) : std::string("(none)")));
     }
   }
   return true;
 }
 
-bool PrepareStrike(const OtbStrikeSource& source, SfntStrike& strike, std::string& reason) {
+bool PrepareStrike(const OtbStrikeSource& source, SfntStrike& strike, Failure* failure) {
   strike.font = source.font;
   strike.name = source.name;
   const Font& font = *source.font;
   if (!font.bitmapFont) {
-    reason = source.name + ": the font holds no glyphs";
-    return false;
+    return Fail(failure, source.name + ": the font holds no glyphs");
   }
   const FontInfo& info = font.fontInfo;
   const int32_t ppem = PixelSizeOf(info);
   if (ppem < 1 || ppem > 255) {
-    reason = source.name + ": pixel size " + std::to_string(ppem) +
-             " does not fit a strike (1 to 255 pixels)";
-    return false;
+    return Fail(failure, source.name + ": pixel size " + std::to_string(ppem) +
+                             " does not fit a strike (1 to 255 pixels)");
   }
   if (info.cellAscent < -128 || info.cellAscent > 127 || info.cellDescent < -127 ||
       info.cellDescent > 128) {
-    reason = source.name + ": FONT_ASCENT " + std::to_string(info.cellAscent) +
-             " or FONT_DESCENT " + std::to_string(info.cellDescent) +
-             " does not fit a strike's line metrics (one byte each)";
-    return false;
+    return Fail(failure, source.name + ": FONT_ASCENT " + std::to_string(info.cellAscent) +
+                             " or FONT_DESCENT " + std::to_string(info.cellDescent) +
+                             " does not fit a strike's line metrics (one byte each)");
   }
   strike.ppem = static_cast<uint8_t>(ppem);
   strike.ascent = static_cast<int8_t>(info.cellAscent);
@@ -149,14 +154,13 @@ bool PrepareStrike(const OtbStrikeSource& source, SfntStrike& strike, std::strin
 
 // Every glyph of one size under its key; unmapped counts the encoded ones with no code point.
 bool KeyStrikeGlyphs(const SfntStrike& strike, uint32_t strikeIndex, std::vector<KeyedGlyph>& keyed,
-                     uint32_t& unmapped, std::string& reason) {
+                     uint32_t& unmapped, Failure* failure) {
   const Font& font = *strike.font;
   const FontInfo& info = font.fontInfo;
   const BitmapFont& bf = *font.bitmapFont;
   const size_t glyphCount = bf.glyphs.size();
   if (bf.encodingTable.size() != EncodingTableSize(info)) {
-    reason = strike.name + ": the encoding table does not match its rectangle";
-    return false;
+    return Fail(failure, strike.name + ": the encoding table does not match its rectangle");
   }
   const UnicodeMap map = UnicodeMapForFont(info);
   const bool mayRepeat = map.kind == UnicodeMap::Kind::Table;
@@ -169,8 +173,8 @@ bool KeyStrikeGlyphs(const SfntStrike& strike, uint32_t strikeIndex, std::vector
       if (glyph == nullptr) continue;
       const int32_t index = GlyphIndex(bf, glyph);
       if (index < 0 || static_cast<size_t>(index) >= glyphCount) {
-        reason = strike.name + ": the encoding table refers to a glyph outside the font";
-        return false;
+        return Fail(failure,
+                    strike.name + ": the encoding table refers to a glyph outside the font");
       }
       encoded[static_cast<size_t>(index)] = 1;
       const uint32_t code = (info.minRow + r) << 8 | (info.minColumn + k);
@@ -301,16 +305,15 @@ int32_t LeastCommonMultiple(const SfntPlan& plan) {
 
 }  // namespace
 
-bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, SfntPlan& plan, std::string& reason) {
+bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, SfntPlan& plan, Failure* failure) {
   if (sources.empty()) {
-    reason = "no font to write";
-    return false;
+    return Fail(failure, "no font to write");
   }
-  if (!CheckFamily(sources, reason)) return false;
+  if (!CheckFamily(sources, failure)) return false;
   plan.strikes.resize(sources.size());
   std::vector<uint32_t> order(sources.size());  // input order of the strikes once sorted
   for (size_t s = 0; s < sources.size(); ++s) {
-    if (!PrepareStrike(sources[s], plan.strikes[s], reason)) return false;
+    if (!PrepareStrike(sources[s], plan.strikes[s], failure)) return false;
     order[s] = static_cast<uint32_t>(s);
   }
   std::vector<uint32_t> byPpem = order;
@@ -321,9 +324,8 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, SfntPlan& plan, st
     const SfntStrike& a = plan.strikes[byPpem[i - 1]];
     const SfntStrike& b = plan.strikes[byPpem[i]];
     if (a.ppem == b.ppem) {
-      reason = a.name + " and " + b.name + " are both of pixel size " + std::to_string(a.ppem) +
-               ": a file holds one strike per size";
-      return false;
+      return Fail(failure, a.name + " and " + b.name + " are both of pixel size " +
+                               std::to_string(a.ppem) + ": a file holds one strike per size");
     }
   }
   {
@@ -341,7 +343,7 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, SfntPlan& plan, st
     total += s.font->bitmapFont->glyphs.size();  // about one code each
   keyed.reserve(total);
   for (uint32_t s = 0; s < plan.strikes.size(); ++s) {
-    if (!KeyStrikeGlyphs(plan.strikes[s], s, keyed, plan.unmappedCodes, reason)) return false;
+    if (!KeyStrikeGlyphs(plan.strikes[s], s, keyed, plan.unmappedCodes, failure)) return false;
   }
   // One font of a direct charset comes in order already.
   auto byKey = [](const KeyedGlyph& a, const KeyedGlyph& b) { return a.key < b.key; };
@@ -352,10 +354,9 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, SfntPlan& plan, st
     if (i == 0 || !(keyed[i].key == keyed[i - 1].key)) ++distinct;
   }
   if (distinct + 1 > MaxGlyphs) {
-    reason = "the font has " + std::to_string(distinct) +
-             " glyphs; an OpenType font holds at most " + std::to_string(MaxGlyphs - 1) +
-             " besides .notdef";
-    return false;
+    return Fail(failure, "the font has " + std::to_string(distinct) +
+                             " glyphs; an OpenType font holds at most " +
+                             std::to_string(MaxGlyphs - 1) + " besides .notdef");
   }
   plan.glyphCount = distinct + 1;
   for (SfntStrike& s : plan.strikes) s.glyphs.assign(plan.glyphCount, nullptr);
@@ -367,12 +368,12 @@ bool PlanOtbFont(const std::vector<OtbStrikeSource>& sources, SfntPlan& plan, st
       if (k.key.kind == 0) plan.codePoints.emplace_back(k.key.value, static_cast<uint16_t>(gid));
     }
     SfntStrike& strike = plan.strikes[k.strike];
-    if (!CheckGlyph(strike, k.glyph, reason)) return false;
+    if (!CheckGlyph(strike, k.glyph, failure)) return false;
     strike.glyphs[gid] = k.glyph;
   }
   for (SfntStrike& s : plan.strikes) {
     SetNotdef(s);
-    if (!CheckGlyph(s, s.glyphs[0], reason)) return false;
+    if (!CheckGlyph(s, s.glyphs[0], failure)) return false;
   }
 
   plan.advances.assign(plan.glyphCount, 0);

@@ -1,6 +1,7 @@
 #include "otb/otb_writer.h"
 
-#include <new>
+#include <string>
+#include <utility>
 
 #include "otb/otb_plan.h"
 #include "sfnt/sfnt_file.h"
@@ -13,63 +14,50 @@ constexpr SfntTag OtbTables[] = {
     SfntTagOf("cmap"), SfntTagOf("name"), SfntTagOf("post"), SfntTagOf("EBLC"), SfntTagOf("EBDT"),
 };
 
-std::string WarningText(const SfntPlan& plan) {
-  if (plan.unmappedCodes == 0) return {};
-  return std::to_string(plan.unmappedCodes) +
-         (plan.unmappedCodes == 1 ? " glyph has" : " glyphs have") +
-         " no Unicode code point in this charset; kept, reachable by glyph index only";
+// The one warning: encoded glyphs kept without a code point.
+void AddWarning(const SfntPlan& plan, std::vector<std::string>* notes) {
+  if (plan.unmappedCodes == 0 || notes == nullptr) return;
+  notes->push_back("warning: " + std::to_string(plan.unmappedCodes) +
+                   (plan.unmappedCodes == 1 ? " glyph has" : " glyphs have") +
+                   " no Unicode code point in this charset; kept, reachable by glyph index only");
 }
 
-// The plan and the file's tables; false with report->reason when the fonts cannot be one file.
-bool BuildSteps(const std::vector<OtbStrikeSource>& sources, SfntFile& file,
-                OtbWriteReport* report) {
-  SfntPlan plan;
-  std::string reason;
-  if (!PlanOtbFont(sources, plan, reason)) {
-    if (report != nullptr) report->reason = reason;
-    return false;
-  }
-  Failure failure;
-  if (!AssembleSfntFile(plan, OtbTables, file, &failure)) {
-    if (report != nullptr) report->reason = failure.reason;
-    return false;
-  }
-  if (report != nullptr) {
-    report->unmappedCodes = plan.unmappedCodes;
-    report->warning = WarningText(plan);
-  }
-  return true;
+// Plans the font and builds its tables, then hands the file to put (false: "write failed").
+template <typename Put>
+StatusCode WriteSteps(const std::vector<OtbStrikeSource>& sources, Failure* failure,
+                      std::vector<std::string>* notes, Put&& put) {
+  return RunWriterSteps(failure, [&](std::string& reason) {
+    SfntPlan plan;
+    SfntFile file;
+    Failure why;
+    if (!PlanOtbFont(sources, plan, &why) || !AssembleSfntFile(plan, OtbTables, file, &why)) {
+      reason = std::move(why.reason);
+      return StatusFailure;
+    }
+    if (!put(file)) {
+      reason = "write failed";
+      return StatusFailure;
+    }
+    AddWarning(plan, notes);
+    return StatusSuccess;
+  });
 }
 
 }  // namespace
 
 StatusCode BuildOtbFile(const std::vector<OtbStrikeSource>& sources, std::vector<uint8_t>& file,
-                        OtbWriteReport* report) {
+                        Failure* failure, std::vector<std::string>* notes) {
   file.clear();
-  try {
-    SfntFile built;
-    if (!BuildSteps(sources, built, report)) return StatusFailure;
+  const StatusCode status = WriteSteps(sources, failure, notes, [&](const SfntFile& built) {
     AppendSfntFile(built, file);
-    return StatusSuccess;
-  } catch (const std::bad_alloc&) {
-    std::vector<uint8_t>().swap(file);
-    if (report != nullptr) report->reason = "out of memory";
-    return StatusFailure;
-  }
+    return true;
+  });
+  if (status != StatusSuccess) std::vector<uint8_t>().swap(file);
+  return status;
 }
 
 StatusCode WriteOtbFont(const std::vector<OtbStrikeSource>& sources, FontStream& stream,
-                        OtbWriteReport* report) {
-  try {
-    SfntFile built;
-    if (!BuildSteps(sources, built, report)) return StatusFailure;
-    if (!WriteSfntFile(built, stream)) {
-      if (report != nullptr) report->reason = "write failed";
-      return StatusFailure;
-    }
-    return StatusSuccess;
-  } catch (const std::bad_alloc&) {
-    if (report != nullptr) report->reason = "out of memory";
-    return StatusFailure;
-  }
+                        Failure* failure, std::vector<std::string>* notes) {
+  return WriteSteps(sources, failure, notes,
+                    [&](const SfntFile& built) { return WriteSfntFile(built, stream); });
 }

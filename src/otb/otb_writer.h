@@ -6,22 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "font/font_model.h"
+#include "font/status.h"
 #include "otb/otb_source.h"
+#include "platform/failure.h"
 #include "platform/font_stream.h"
 
-struct OtbWriteReport {
-  std::string reason;          // why the write failed
-  uint32_t unmappedCodes = 0;  // encoded glyphs kept without a Unicode code point
-  std::string warning;         // one line (no line end) when unmappedCodes > 0
-};
-
 // The whole file in memory. Every source must be one family and style (FAMILY_NAME,
-// WEIGHT_NAME, SLANT, SETWIDTH_NAME), each of its own pixel size. 85 on success; 80 with
-// report->reason otherwise.
+// WEIGHT_NAME, SLANT, SETWIDTH_NAME), each of its own pixel size. 85 on success, with
+// notes given a warning line for encoded glyphs kept without a Unicode code point; 80 with
+// failure filled otherwise.
 StatusCode BuildOtbFile(const std::vector<OtbStrikeSource>& sources, std::vector<uint8_t>& file,
-                        OtbWriteReport* report = nullptr);
+                        Failure* failure = nullptr, std::vector<std::string>* notes = nullptr);
 
 // The same, written to the stream. 80 also when a write failed ("write failed").
 StatusCode WriteOtbFont(const std::vector<OtbStrikeSource>& sources, FontStream& stream,
-                        OtbWriteReport* report = nullptr);
+                        Failure* failure = nullptr, std::vector<std::string>* notes = nullptr);

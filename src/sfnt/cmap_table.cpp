@@ -83,8 +83,8 @@ void BuildCmapTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
   CmapHeader header;
   header.numTables = complete ? 1 : 2;
   SfntPutRecord(out, header);
-  const uint32_t first = static_cast<uint32_t>(SfntRecordBytes<CmapHeader>() +
-                                               SfntRecordBytes<CmapEncodingRecord>() * header.numTables);
+  const uint32_t first = static_cast<uint32_t>(
+      SfntRecordBytes<CmapHeader>() + SfntRecordBytes<CmapEncodingRecord>() * header.numTables);
   SfntPutRecord(out, CmapEncodingRecord{3, 1, first});  // Windows, Unicode BMP
   if (!complete) {
     SfntPutRecord(out, CmapEncodingRecord{3, 10,  // Windows, Unicode full repertoire

@@ -33,7 +33,8 @@ void BuildEbdtTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
         const Glyph& glyph = *strike.glyphs[g];
         if (run.form == SfntRunForm::Varied) {
           const SfntGlyphMetrics m = SfntMetricsOf(glyph);
-          SfntPutRecord(out, SmallGlyphMetrics{m.height, m.width, m.bearingX, m.bearingY, m.advance});
+          SfntPutRecord(out,
+                        SmallGlyphMetrics{m.height, m.width, m.bearingX, m.bearingY, m.advance});
         }
         AppendBitAlignedImage(font, glyph, out, scratch);
       }

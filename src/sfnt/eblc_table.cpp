@@ -58,8 +58,7 @@ uint32_t PutIndexSubtable(const SfntStrike& strike, const SfntIndexRun& run, uin
 }
 
 SbitLineMetrics LineMetricsOf(const SfntStrike& strike) {
-  int32_t widthMax = 0, minOriginSb = 127, minAdvanceSb = 127, maxBeforeBl = -128,
-          minAfterBl = 127;
+  int32_t widthMax = 0, minOriginSb = 127, minAdvanceSb = 127, maxBeforeBl = -128, minAfterBl = 127;
   for (const Glyph* glyph : strike.glyphs) {
     if (glyph == nullptr) continue;
     const SfntGlyphMetrics m = SfntMetricsOf(*glyph);

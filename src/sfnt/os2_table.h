@@ -44,13 +44,13 @@ struct Os2Table {
 
   template <typename Self, typename Visit>
   static constexpr void Fields(Self& t, Visit&& visit) {
-    visit(t.version, t.xAvgCharWidth, t.usWeightClass, t.usWidthClass, t.fsType,
-          t.ySubscriptXSize, t.ySubscriptYSize, t.ySubscriptXOffset, t.ySubscriptYOffset,
-          t.ySuperscriptXSize, t.ySuperscriptYSize, t.ySuperscriptXOffset, t.ySuperscriptYOffset,
-          t.yStrikeoutSize, t.yStrikeoutPosition, t.sFamilyClass, t.panose, t.ulUnicodeRange,
-          t.achVendID, t.fsSelection, t.usFirstCharIndex, t.usLastCharIndex, t.sTypoAscender,
-          t.sTypoDescender, t.sTypoLineGap, t.usWinAscent, t.usWinDescent, t.ulCodePageRange,
-          t.sxHeight, t.sCapHeight, t.usDefaultChar, t.usBreakChar, t.usMaxContext);
+    visit(t.version, t.xAvgCharWidth, t.usWeightClass, t.usWidthClass, t.fsType, t.ySubscriptXSize,
+          t.ySubscriptYSize, t.ySubscriptXOffset, t.ySubscriptYOffset, t.ySuperscriptXSize,
+          t.ySuperscriptYSize, t.ySuperscriptXOffset, t.ySuperscriptYOffset, t.yStrikeoutSize,
+          t.yStrikeoutPosition, t.sFamilyClass, t.panose, t.ulUnicodeRange, t.achVendID,
+          t.fsSelection, t.usFirstCharIndex, t.usLastCharIndex, t.sTypoAscender, t.sTypoDescender,
+          t.sTypoLineGap, t.usWinAscent, t.usWinDescent, t.ulCodePageRange, t.sxHeight,
+          t.sCapHeight, t.usDefaultChar, t.usBreakChar, t.usMaxContext);
   }
 };
 static_assert(SfntRecordBytes<Os2Table>() == 96);

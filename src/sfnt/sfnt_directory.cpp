@@ -30,7 +30,8 @@ SfntOffsetTable SfntOffsetTableFor(uint16_t count) {
 
 bool ReadSfntDirectory(ByteReader& in, SfntDirectory& directory, Failure* failure) {
   in.msbFirst = true;
-  if (!SfntReadRecord(in, directory.header)) return Fail(failure, "the table directory is cut short");
+  if (!SfntReadRecord(in, directory.header))
+    return Fail(failure, "the table directory is cut short");
   const uint16_t count = directory.header.numTables;
   if (!ByteRoomFor(in, count, SfntRecordBytes<SfntTableRecord>()))
     return Fail(failure, "the table directory is cut short");

@@ -89,7 +89,8 @@ bool AssembleSfntFile(const SfntPlan& plan, std::span<const SfntTag> tags, SfntF
 
 void AppendSfntFile(const SfntFile& file, std::vector<uint8_t>& out) {
   size_t total = file.directory.bytes.size();
-  for (const SfntBuiltTable& table : file.tables) total += (table.data.bytes.size() + 3) & ~size_t{3};
+  for (const SfntBuiltTable& table : file.tables)
+    total += (table.data.bytes.size() + 3) & ~size_t{3};
   out.reserve(out.size() + total);
   out.insert(out.end(), file.directory.bytes.begin(), file.directory.bytes.end());
   for (const SfntBuiltTable& table : file.tables) {

@@ -49,8 +49,7 @@ SfntBox SfntFontBox(const SfntPlan& plan) {
 }
 
 int32_t SfntHeightOf(const SfntPlan& plan, const char* property, uint32_t codePoint) {
-  if (auto value = FontIntegerProperty(PrimaryInfo(plan), property))
-    return SfntUnits(plan, *value);
+  if (auto value = FontIntegerProperty(PrimaryInfo(plan), property)) return SfntUnits(plan, *value);
   if (const Glyph* glyph = GlyphOf(plan, codePoint))
     return SfntUnits(plan, glyph->glyphMetrics.ascent);
   return 0;
