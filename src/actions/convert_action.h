@@ -42,6 +42,7 @@ struct OutputForm {
   bool gzip = false;
   int scale = 1;
   const PsfGlyphOptions* psfGlyphs = nullptr;  // the caller's; none: the console font's own choice
+  const std::string* family = nullptr;          // the caller's; none: the font's own family
 };
 
 inline const FontFormat& OutputFormat(const OutputForm& form) {

@@ -59,7 +59,7 @@ constexpr FontFormat Formats[] = {
     {"psf", ".psf", nullptr, nullptr, WritePsf, false, false, "PSF fonts are only written",
      "write a PSF2 console font"},
     {"otb", ".otb", nullptr, nullptr, WriteOtb, false, false, "OTB fonts are only written",
-     "write a bitmap-only OpenType font", WriteOtbSizes},
+     "write a bitmap-only OpenType font", WriteOtbSizes, true},
 };
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include "psf/psf_glyph_choice.h"
 
 // What a writer may be told besides the font: the glyphs a console font takes (none: its
-// own choice), and where the warnings of a write that succeeds go (none: dropped).
+// own choice), the family name of a font that has one (none: the font's own), and where
+// the warnings of a write that succeeds go (none: dropped).
 struct FontWriteOptions {
   const PsfGlyphOptions* psfGlyphs = nullptr;
+  const std::string* family = nullptr;
   std::vector<std::string>* notes = nullptr;
 };
 
@@ -47,6 +49,8 @@ struct FontFormat {
   StatusCode (*writeSizes)(const Font* const* fonts, const std::string* names, size_t count,
                            FontStream& stream, const FontWriteOptions& options,
                            Failure* failure) = nullptr;
+  // Whether the font written carries a family name that --family may replace.
+  bool takesFamily = false;
 };
 
 std::span<const FontFormat> FontFormats();

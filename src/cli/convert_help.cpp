@@ -48,6 +48,8 @@ void PrintConvertUsage(FILE* to) {
       "      --scale=N           enlarge the font N times (2 to 8) before it is written:\n"
       "                          every pixel becomes an N x N block, every metric and\n"
       "                          pixel size grows with it\n"
+      "      --family=NAME       the family name of an OpenType font (--to=otb) in place\n"
+      "                          of the font's own\n"
       "      --gzip              compress what is written with gzip\n"
       "  -o, --output=OUT        write the output of the single FILE to OUT;\n"
       "                          '-' writes it to standard output; with --to=otb,\n"

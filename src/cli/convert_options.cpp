@@ -26,6 +26,7 @@ enum LongOnly : int {
   GzipOpt,
   ScaleOpt,
   GlyphsOpt,
+  FamilyOpt,
   HelpOpt,
   VersionOpt,
   InfoOpt,
@@ -67,19 +68,28 @@ bool ParseJobs(const char* text, int& out) {
   return true;
 }
 
-// "pcf or bdf": the formats --to takes.
-std::string WritableFormatNames() {
+// The names of the formats that pick takes: "pcf, bdf or psf".
+std::string FormatNames(bool (*pick)(const FontFormat&)) {
   std::string names;
   const auto formats = FontFormats();
   size_t left = 0;
-  for (const FontFormat& format : formats) left += format.write != nullptr ? 1 : 0;
+  for (const FontFormat& format : formats) left += pick(format) ? 1u : 0u;
   for (const FontFormat& format : formats) {
-    if (format.write == nullptr) continue;
+    if (!pick(format)) continue;
     --left;
     names += format.name;
     if (left > 0) names += left == 1 ? " or " : ", ";
   }
   return names;
+}
+
+// "pcf or bdf": the formats --to takes.
+std::string WritableFormatNames() {
+  return FormatNames([](const FontFormat& f) { return f.write != nullptr; });
+}
+
+std::string FamilyFormatNames() {
+  return FormatNames([](const FontFormat& f) { return f.takesFamily; });
 }
 
 struct FileCloser {
@@ -135,6 +145,7 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       {"gzip", no_argument, nullptr, GzipOpt},
       {"scale", required_argument, nullptr, ScaleOpt},
       {"glyphs", required_argument, nullptr, GlyphsOpt},
+      {"family", required_argument, nullptr, FamilyOpt},
       {"jobs", required_argument, nullptr, 'j'},
       {"output", required_argument, nullptr, 'o'},
       {"output-dir", required_argument, nullptr, 'd'},
@@ -204,6 +215,11 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
         glyphsGiven = true;
         break;
       }
+      case FamilyOpt:
+        if (*optarg == '\0') return Exit(command, UsageError("--family needs a name"));
+        o.family = optarg;
+        o.hasFamily = true;
+        break;
       case 'j':
         if (!ParseJobs(optarg, o.jobs)) {
           return Exit(command, UsageError("invalid job count '" + std::string(optarg) +
@@ -242,6 +258,10 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
   }
   if (glyphsGiven && o.form.format != FindFontFormat("psf")) {
     return Exit(command, UsageError("--glyphs chooses the glyphs of --to=psf only"));
+  }
+  if (o.hasFamily && !OutputFormat(o.form).takesFamily) {
+    return Exit(command,
+                UsageError("--family names the family of " + FamilyFormatNames() + " fonts only"));
   }
   o.files.assign(argv + optind, argv + argc);
   if (o.files.empty()) return Exit(command, UsageError("missing file operand"));
