@@ -3,6 +3,8 @@
 #include "bdf/bdf_reader.h"
 #include "bdf/bdf_writer.h"
 #include "otb/otb_writer.h"
+#include "ttf/ttf_writer.h"
+#include "ttf/woff2_compress.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_format.h"
 #include "pcf/pcf_writer.h"
@@ -41,14 +43,30 @@ StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, siz
                          FontStream& stream, const FontWriteOptions& options, Failure* failure) {
   std::vector<OtbStrikeSource> sources;
   for (size_t i = 0; i < count; ++i) sources.push_back({fonts[i], names[i]});
-  return WriteOtbFont(sources, stream, failure, options.notes);
+  return WriteOtbFont(sources, stream, failure, options.notes, options.family);
 }
 
-StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions& options,
-                    Failure* failure) {
+// The TrueType outputs: the first font the outlines, every font a strike.
+template <bool Woff2>
+StatusCode WriteTtfSizes(const Font* const* fonts, const std::string* names, size_t count,
+                         FontStream& stream, const FontWriteOptions& options, Failure* failure) {
+  std::vector<OtbStrikeSource> sources;
+  for (size_t i = 0; i < count; ++i) sources.push_back({fonts[i], names[i]});
+  TtfWriteOptions ttf;
+  ttf.family = options.family;
+  ttf.notes = options.notes;
+  ttf.woff2 = Woff2;
+  ttf.woff2Quality = DefaultWoff2Quality;
+  return WriteTtfFont(sources, ttf, stream, failure);
+}
+
+// A format of several sizes a file, given one font.
+template <auto WriteSizes>
+StatusCode WriteOneSize(const Font& font, FontStream& stream, const FontWriteOptions& options,
+                        Failure* failure) {
   const Font* fonts[] = {&font};
   const std::string names[] = {std::string()};
-  return WriteOtbSizes(fonts, names, 1, stream, options, failure);
+  return WriteSizes(fonts, names, 1, stream, options, failure);
 }
 
 constexpr FontFormat Formats[] = {
@@ -58,8 +76,14 @@ constexpr FontFormat Formats[] = {
      "write BDF 2.1 text"},
     {"psf", ".psf", nullptr, nullptr, WritePsf, false, false, "PSF fonts are only written",
      "write a PSF2 console font"},
-    {"otb", ".otb", nullptr, nullptr, WriteOtb, false, false, "OTB fonts are only written",
-     "write a bitmap-only OpenType font", WriteOtbSizes, true},
+    {"otb", ".otb", nullptr, nullptr, WriteOneSize<WriteOtbSizes>, false, false,
+     "OTB fonts are only written", "write a bitmap-only OpenType font", WriteOtbSizes, true},
+    {"ttf", ".ttf", nullptr, nullptr, WriteOneSize<WriteTtfSizes<false>>, false, false,
+     "TrueType fonts are only written", "write a TrueType font, the pixels as outlines",
+     WriteTtfSizes<false>, true},
+    {"woff2", ".woff2", nullptr, nullptr, WriteOneSize<WriteTtfSizes<true>>, false, false,
+     "WOFF2 fonts are only written", "write that TrueType font as WOFF2, for the web",
+     WriteTtfSizes<true>, true},
 };
 
 }  // namespace

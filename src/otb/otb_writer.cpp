@@ -5,6 +5,7 @@
 
 #include "otb/otb_plan.h"
 #include "sfnt/sfnt_file.h"
+#include "sfnt/sfnt_metrics.h"
 
 namespace {
 
@@ -14,23 +15,21 @@ constexpr SfntTag OtbTables[] = {
     SfntTagOf("cmap"), SfntTagOf("name"), SfntTagOf("post"), SfntTagOf("EBLC"), SfntTagOf("EBDT"),
 };
 
-// The one warning: encoded glyphs kept without a code point.
-void AddWarning(const SfntPlan& plan, std::vector<std::string>* notes) {
-  if (plan.unmappedCodes == 0 || notes == nullptr) return;
-  notes->push_back("warning: " + std::to_string(plan.unmappedCodes) +
-                   (plan.unmappedCodes == 1 ? " glyph has" : " glyphs have") +
-                   " no Unicode code point in this charset; kept, reachable by glyph index only");
-}
 
 // Plans the font and builds its tables, then hands the file to put (false: "write failed").
 template <typename Put>
 StatusCode WriteSteps(const std::vector<OtbStrikeSource>& sources, Failure* failure,
-                      std::vector<std::string>* notes, Put&& put) {
+                      std::vector<std::string>* notes, const std::string* family, Put&& put) {
   return RunWriterSteps(failure, [&](std::string& reason) {
     SfntPlan plan;
     SfntFile file;
     Failure why;
-    if (!PlanOtbFont(sources, plan, &why) || !AssembleSfntFile(plan, OtbTables, file, &why)) {
+    if (!PlanOtbFont(sources, plan, &why)) {
+      reason = std::move(why.reason);
+      return StatusFailure;
+    }
+    if (family != nullptr) RenameSfntFamily(plan.style, *family);
+    if (!AssembleSfntFile(plan, OtbTables, file, &why)) {
       reason = std::move(why.reason);
       return StatusFailure;
     }
@@ -38,7 +37,7 @@ StatusCode WriteSteps(const std::vector<OtbStrikeSource>& sources, Failure* fail
       reason = "write failed";
       return StatusFailure;
     }
-    AddWarning(plan, notes);
+    SfntAddUnmappedWarning(plan, notes);
     return StatusSuccess;
   });
 }
@@ -46,9 +45,10 @@ StatusCode WriteSteps(const std::vector<OtbStrikeSource>& sources, Failure* fail
 }  // namespace
 
 StatusCode BuildOtbFile(const std::vector<OtbStrikeSource>& sources, std::vector<uint8_t>& file,
-                        Failure* failure, std::vector<std::string>* notes) {
+                        Failure* failure, std::vector<std::string>* notes,
+                        const std::string* family) {
   file.clear();
-  const StatusCode status = WriteSteps(sources, failure, notes, [&](const SfntFile& built) {
+  const StatusCode status = WriteSteps(sources, failure, notes, family, [&](const SfntFile& built) {
     AppendSfntFile(built, file);
     return true;
   });
@@ -57,7 +57,8 @@ StatusCode BuildOtbFile(const std::vector<OtbStrikeSource>& sources, std::vector
 }
 
 StatusCode WriteOtbFont(const std::vector<OtbStrikeSource>& sources, FontStream& stream,
-                        Failure* failure, std::vector<std::string>* notes) {
-  return WriteSteps(sources, failure, notes,
+                        Failure* failure, std::vector<std::string>* notes,
+                        const std::string* family) {
+  return WriteSteps(sources, failure, notes, family,
                     [&](const SfntFile& built) { return WriteSfntFile(built, stream); });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "font/font_properties.h"
+#include "sfnt/glyf_table.h"
 
 namespace {
 
@@ -27,6 +28,15 @@ int16_t SfntClamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -3276
 
 SfntBox SfntFontBox(const SfntPlan& plan) {
   SfntBox box;
+  if (plan.outlines != nullptr) {  // the outlines' boxes, which every size's images share
+    for (const GlyfBox& b : plan.outlines->boxes) {
+      if (b == GlyfBox{}) continue;
+      if (!box.any) box = {b.xMin, b.yMin, b.xMax, b.yMax, true};
+      box = {std::min<int32_t>(box.xMin, b.xMin), std::min<int32_t>(box.yMin, b.yMin),
+             std::max<int32_t>(box.xMax, b.xMax), std::max<int32_t>(box.yMax, b.yMax), true};
+    }
+    return box;
+  }
   for (const SfntStrike& s : plan.strikes) {
     int32_t left = 32767, bottom = 32767, right = -32768, top = -32768;
     for (const Glyph* glyph : s.glyphs) {
@@ -77,4 +87,11 @@ bool SfntFixedPitch(const SfntPlan& plan) {
     width = advance;
   }
   return width != 0;
+}
+
+void SfntAddUnmappedWarning(const SfntPlan& plan, std::vector<std::string>* notes) {
+  if (plan.unmappedCodes == 0 || notes == nullptr) return;
+  notes->push_back("warning: " + std::to_string(plan.unmappedCodes) +
+                   (plan.unmappedCodes == 1 ? " glyph has" : " glyphs have") +
+                   " no Unicode code point in this charset; kept, reachable by glyph index only");
 }

@@ -2,6 +2,8 @@
 // Font-wide measures in font units that several tables hold: taken from the strike hmtx is
 // exact for (the primary one), or from every size's glyph boxes.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "sfnt/sfnt_plan.h"
 
@@ -32,3 +34,7 @@ int32_t SfntUnderlineThickness(const SfntPlan& plan);
 
 // Whether every glyph of the font advances as far (glyphs of no advance aside).
 bool SfntFixedPitch(const SfntPlan& plan);
+
+// The one warning of an sfnt font, added to notes (when given): encoded glyphs kept without
+// a code point.
+void SfntAddUnmappedWarning(const SfntPlan& plan, std::vector<std::string>* notes);

@@ -38,7 +38,7 @@ inline int NextDirection(uint8_t leaving, int from) {
 // One loop from the corner (x, y), its points appended to the contours.
 void TraceLoop(ContourTracer& tracer, int32_t x, int32_t y, size_t rowCorners) {
   std::vector<uint8_t>& corners = tracer.outgoing;
-  std::vector<PixelPoint>& points = tracer.contours.points;
+  std::vector<ContourPoint>& points = tracer.contours.points;
   const size_t start = static_cast<size_t>(y) * rowCorners + static_cast<size_t>(x);
   const size_t firstPoint = points.size();
   const int first = std::countr_zero(static_cast<unsigned>(corners[start] >> 4));
@@ -65,7 +65,7 @@ void TraceLoop(ContourTracer& tracer, int32_t x, int32_t y, size_t rowCorners) {
 
 }  // namespace
 
-void TracePixelContours(const PixelRows& image, ContourTracer& tracer) {
+void TraceGlyphContours(const PixelRows& image, ContourTracer& tracer) {
   tracer.contours.points.clear();
   tracer.contours.endPoints.clear();
   const int32_t w = image.width, h = image.height;
@@ -116,8 +116,8 @@ void TraceGlyphContours(const Font& font, const Glyph& glyph, ContourTracer& tra
   image.bits = HighBitFirstImage(font, glyph, tracer.reordered);
   image.rowBytes =
       image.bits ? static_cast<size_t>(GlyphRowBytes(m, font.glyphFormat.glyphPad)) : 0;
-  TracePixelContours(image, tracer);
-  for (PixelPoint& p : tracer.contours.points) {
+  TraceGlyphContours(image, tracer);
+  for (ContourPoint& p : tracer.contours.points) {
     p.x += m.leftBearing;
     p.y -= m.descent;
   }

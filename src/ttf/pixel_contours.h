@@ -9,18 +9,7 @@
 #include <vector>
 
 #include "font/font_model.h"
-
-struct PixelPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  bool operator==(const PixelPoint&) const = default;
-};
-
-// The loops of one glyph, in pixels: contour k is points[endPoints[k-1] + 1 .. endPoints[k]].
-struct PixelContours {
-  std::vector<PixelPoint> points;
-  std::vector<uint32_t> endPoints;  // index of each contour's last point
-};
+#include "sfnt/glyf_table.h"
 
 // A 1-bit image: rows top first, the leftmost pixel in a byte's high bit.
 struct PixelRows {
@@ -36,11 +25,11 @@ struct ContourTracer {
   std::vector<uint8_t> ink;        // the image, a byte per pixel, with a blank border
   std::vector<uint8_t> outgoing;   // per grid corner: the edges not yet traced that leave it
   std::vector<uint8_t> reordered;  // an image brought to high bit first
-  PixelContours contours;
+  GlyphContours contours;
 };
 
 // Traces the image into tracer.contours, with (0, 0) the image's bottom-left corner.
-void TracePixelContours(const PixelRows& image, ContourTracer& tracer);
+void TraceGlyphContours(const PixelRows& image, ContourTracer& tracer);
 
 // Traces a glyph of the font, whatever its image layout, with (0, 0) the glyph's origin
 // (x from the left bearing, y from the baseline). A glyph without an image has no contours.

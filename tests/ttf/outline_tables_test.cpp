@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "ttf/gasp_table.h"
-#include "ttf/glyf_table.h"
-#include "ttf/loca_table.h"
+#include "sfnt/gasp_table.h"
+#include "sfnt/glyf_table.h"
+#include "sfnt/loca_table.h"
 
 namespace {
 
-PixelContours Contours(std::vector<std::vector<PixelPoint>> loops) {
-  PixelContours c;
+GlyphContours Contours(std::vector<std::vector<ContourPoint>> loops) {
+  GlyphContours c;
   for (const auto& loop : loops) {
     c.points.insert(c.points.end(), loop.begin(), loop.end());
     c.endPoints.push_back(static_cast<uint32_t>(c.points.size() - 1));
@@ -22,7 +22,7 @@ int32_t S16(const uint8_t* p) { return static_cast<int16_t>(p[0] << 8 | p[1]); }
 
 struct Decoded {
   std::vector<uint32_t> endPoints;
-  std::vector<PixelPoint> points;  // font units
+  std::vector<ContourPoint> points;  // font units
   std::vector<uint8_t> flags;      // one per point, repeats expanded
   GlyfBox box;
   size_t length = 0;  // bytes read, before the padding
@@ -47,7 +47,7 @@ Decoded Decode(const std::vector<uint8_t>& bytes, size_t at) {
   }
   d.points.resize(count);
   // The x deltas, then the y deltas.
-  auto read = [&](uint8_t shortFlag, uint8_t sameFlag, int32_t PixelPoint::*field) {
+  auto read = [&](uint8_t shortFlag, uint8_t sameFlag, int32_t ContourPoint::*field) {
     int32_t value = 0;
     for (size_t n = 0; n < count; ++n) {
       const uint8_t f = d.flags[n];
@@ -61,14 +61,14 @@ Decoded Decode(const std::vector<uint8_t>& bytes, size_t at) {
       d.points[n].*field = value;
     }
   };
-  read(GlyfXShort, GlyfXSameOrPositive, &PixelPoint::x);
-  read(GlyfYShort, GlyfYSameOrPositive, &PixelPoint::y);
+  read(GlyfXShort, GlyfXSameOrPositive, &ContourPoint::x);
+  read(GlyfYShort, GlyfYSameOrPositive, &ContourPoint::y);
   d.length = i;
   return d;
 }
 
 TEST(GlyfTable, OnePixelSquareHasTheBytesOfTheFormat) {
-  GlyfTable glyf;
+  GlyfOutlines glyf;
   GlyfEncoder encoder;
   ASSERT_TRUE(AppendGlyfGlyph(glyf, Contours({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}), 2, encoder));
   const std::vector<uint8_t> expected = {
@@ -80,7 +80,7 @@ TEST(GlyfTable, OnePixelSquareHasTheBytesOfTheFormat) {
       0x02,                                            // x: +2
       0x02, 0x02,                                      // y: +2, -2
       0x00, 0x00, 0x00};                               // to a 4-byte boundary
-  EXPECT_EQ(glyf.bytes, expected);
+  EXPECT_EQ(glyf.glyphs.bytes, expected);
   EXPECT_EQ(glyf.offsets, (std::vector<uint32_t>{0, 24}));
   EXPECT_EQ(glyf.boxes[0], (GlyfBox{0, 0, 2, 2}));
 }
@@ -88,18 +88,18 @@ TEST(GlyfTable, OnePixelSquareHasTheBytesOfTheFormat) {
 TEST(GlyfTable, GlyphsReadBackAsWritten) {
   // Runs of equal flags beyond one repeat count, deltas of one and two bytes either way,
   // several contours, and an empty glyph between two others.
-  std::vector<PixelPoint> diagonal;
+  std::vector<ContourPoint> diagonal;
   for (int32_t i = 0; i < 600; ++i) diagonal.push_back({i, i});
   diagonal.push_back({0, 599});
-  const PixelContours shapes =
+  const GlyphContours shapes =
       Contours({{{-3, -2}, {-3, 7}, {5, 7}, {5, -2}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}});
   struct Case {
-    PixelContours contours;
+    GlyphContours contours;
     int32_t unitsPerPixel;
   };
   const std::vector<Case> cases = {
       {Contours({diagonal}), 1}, {shapes, 1}, {shapes, 40}, {{}, 64}, {shapes, 1024}};
-  GlyfTable glyf;
+  GlyfOutlines glyf;
   GlyfEncoder encoder;
   for (const Case& c : cases)
     ASSERT_TRUE(AppendGlyfGlyph(glyf, c.contours, c.unitsPerPixel, encoder));
@@ -110,12 +110,12 @@ TEST(GlyfTable, GlyphsReadBackAsWritten) {
     EXPECT_EQ(glyf.offsets[g] % 4, 0u);
     const Case& c = cases[g];
     if (c.contours.points.empty()) continue;
-    const Decoded d = Decode(glyf.bytes, glyf.offsets[g]);
+    const Decoded d = Decode(glyf.glyphs.bytes, glyf.offsets[g]);
     EXPECT_EQ(d.endPoints, c.contours.endPoints);
     ASSERT_EQ(d.points.size(), c.contours.points.size());
     int32_t xMin = INT32_MAX, yMin = INT32_MAX, xMax = INT32_MIN, yMax = INT32_MIN;
     for (size_t n = 0; n < d.points.size(); ++n) {
-      const PixelPoint want{c.contours.points[n].x * c.unitsPerPixel,
+      const ContourPoint want{c.contours.points[n].x * c.unitsPerPixel,
                             c.contours.points[n].y * c.unitsPerPixel};
       EXPECT_EQ(d.points[n], want) << "point " << n;
       EXPECT_TRUE(d.flags[n] & GlyfOnCurve);
@@ -139,7 +139,7 @@ TEST(GlyfTable, CoordinatesBeyondSixteenBitsAreRefused) {
     return Contours({{{x0, 0}, {x0, 1}, {x1, 1}, {x1, 0}}});
   };
   struct Case {
-    PixelContours contours;
+    GlyphContours contours;
     int32_t unitsPerPixel;
     bool fits;
   };
@@ -150,12 +150,12 @@ TEST(GlyfTable, CoordinatesBeyondSixteenBitsAreRefused) {
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE("case " + std::to_string(i));
-    GlyfTable glyf;
+    GlyfOutlines glyf;
     GlyfEncoder encoder;
     const bool written = AppendGlyfGlyph(glyf, cases[i].contours, cases[i].unitsPerPixel, encoder);
     EXPECT_EQ(written, cases[i].fits);
     EXPECT_EQ(glyf.boxes.size(), written ? 1u : 0u);
-    EXPECT_EQ(glyf.bytes.empty(), !written);
+    EXPECT_EQ(glyf.glyphs.bytes.empty(), !written);
   }
 }
 
@@ -170,20 +170,20 @@ TEST(LocaTable, ShortOnlyForEvenOffsetsBelow131072) {
                                    {{0, 131072}, true},
                                    {{0, 3, 8}, true}};
   for (const Case& c : cases) {
-    EXPECT_EQ(PlanLocaTable(c.offsets).longOffsets, c.longOffsets) << c.offsets.back();
+    EXPECT_EQ(LocaNeedsLongOffsets(c.offsets), c.longOffsets) << c.offsets.back();
   }
-  std::vector<uint8_t> bytes;
-  WriteLocaTable(PlanLocaTable(cases[1].offsets), bytes);
-  EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 0, 0, 12, 0, 12, 0, 18}));
-  bytes.clear();
-  WriteLocaTable(PlanLocaTable(cases[3].offsets), bytes);
-  EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 0, 0, 0, 0, 2, 0, 0}));
+  TableWriter loca;
+  PutLocaOffsets(cases[1].offsets, loca);
+  EXPECT_EQ(loca.bytes, (std::vector<uint8_t>{0, 0, 0, 12, 0, 12, 0, 18}));
+  loca = {};
+  PutLocaOffsets(cases[3].offsets, loca);
+  EXPECT_EQ(loca.bytes, (std::vector<uint8_t>{0, 0, 0, 0, 0, 2, 0, 0}));
 }
 
 TEST(GaspTable, SmoothedWithoutGridFittingAtEverySize) {
-  std::vector<uint8_t> bytes;
-  WriteGaspTable(PixelOutlineGasp(), bytes);
-  EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 1, 0, 1, 0xFF, 0xFF, 0, 0x0A}));
+  TableWriter gasp;
+  BuildGaspTable(SfntPlan{}, SfntNeeds{}, gasp);
+  EXPECT_EQ(gasp.bytes, (std::vector<uint8_t>{0, 1, 0, 1, 0xFF, 0xFF, 0, 0x0A}));
 }
 
 }  // namespace

@@ -34,16 +34,16 @@ struct Picture {
   }
 };
 
-PixelContours Trace(const Picture& picture, ContourTracer& tracer) {
+GlyphContours Trace(const Picture& picture, ContourTracer& tracer) {
   const std::vector<uint8_t> bits = picture.Bits();
-  TracePixelContours({bits.data(), picture.Width(), picture.Height(),
+  TraceGlyphContours({bits.data(), picture.Width(), picture.Height(),
                       static_cast<size_t>((picture.Width() + 7) / 8)},
                      tracer);
   return tracer.contours;
 }
 
-std::vector<std::vector<PixelPoint>> Split(const PixelContours& c) {
-  std::vector<std::vector<PixelPoint>> loops;
+std::vector<std::vector<ContourPoint>> Split(const GlyphContours& c) {
+  std::vector<std::vector<ContourPoint>> loops;
   size_t begin = 0;
   for (uint32_t end : c.endPoints) {
     loops.emplace_back(c.points.begin() + static_cast<ptrdiff_t>(begin),
@@ -54,11 +54,11 @@ std::vector<std::vector<PixelPoint>> Split(const PixelContours& c) {
 }
 
 // Twice the signed area (y up: negative for clockwise).
-int64_t DoubleArea(const std::vector<PixelPoint>& loop) {
+int64_t DoubleArea(const std::vector<ContourPoint>& loop) {
   int64_t sum = 0;
   for (size_t i = 0; i < loop.size(); ++i) {
-    const PixelPoint& a = loop[i];
-    const PixelPoint& b = loop[(i + 1) % loop.size()];
+    const ContourPoint& a = loop[i];
+    const ContourPoint& b = loop[(i + 1) % loop.size()];
     sum += int64_t{a.x} * b.y - int64_t{b.x} * a.y;
   }
   return sum;
@@ -66,12 +66,12 @@ int64_t DoubleArea(const std::vector<PixelPoint>& loop) {
 
 // Clockwise winding number of the point (px + 1/2, py + 1/2) over all loops: a ray to the
 // right crosses the vertical edges, down counting +1 and up -1.
-int Winding(const std::vector<std::vector<PixelPoint>>& loops, int32_t px, int32_t py) {
+int Winding(const std::vector<std::vector<ContourPoint>>& loops, int32_t px, int32_t py) {
   int winding = 0;
   for (const auto& loop : loops) {
     for (size_t i = 0; i < loop.size(); ++i) {
-      const PixelPoint& a = loop[i];
-      const PixelPoint& b = loop[(i + 1) % loop.size()];
+      const ContourPoint& a = loop[i];
+      const ContourPoint& b = loop[(i + 1) % loop.size()];
       if (a.x != b.x || a.x <= px) continue;
       if (a.y <= py && b.y > py) --winding;
       if (b.y <= py && a.y > py) ++winding;
@@ -81,7 +81,7 @@ int Winding(const std::vector<std::vector<PixelPoint>>& loops, int32_t px, int32
 }
 
 // Every property the outlines must have, checked against the picture.
-void ExpectSoundOutlines(const Picture& picture, const PixelContours& contours) {
+void ExpectSoundOutlines(const Picture& picture, const GlyphContours& contours) {
   const auto loops = Split(contours);
   ASSERT_EQ(contours.endPoints.empty() ? 0u : contours.endPoints.back() + 1,
             contours.points.size());
@@ -92,15 +92,15 @@ void ExpectSoundOutlines(const Picture& picture, const PixelContours& contours) 
     ASSERT_GE(loop.size(), 4u);
     ASSERT_EQ(loop.size() % 2, 0u);
     for (size_t i = 0; i < loop.size(); ++i) {
-      const PixelPoint& a = loop[i];
-      const PixelPoint& b = loop[(i + 1) % loop.size()];
-      const PixelPoint& c = loop[(i + 2) % loop.size()];
+      const ContourPoint& a = loop[i];
+      const ContourPoint& b = loop[(i + 1) % loop.size()];
+      const ContourPoint& c = loop[(i + 2) % loop.size()];
       // Axis-aligned segments that turn at every point: no collinear points.
       ASSERT_TRUE((a.x == b.x) != (a.y == b.y)) << "segment " << i;
       ASSERT_NE(a.x == b.x, b.x == c.x) << "collinear at point " << (i + 1) % loop.size();
       const int32_t dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
-      for (PixelPoint p = a; p != b; p = {p.x + dx, p.y + dy}) {
-        const PixelPoint q{p.x + dx, p.y + dy};
+      for (ContourPoint p = a; p != b; p = {p.x + dx, p.y + dy}) {
+        const ContourPoint q{p.x + dx, p.y + dy};
         // The pixel on the right of the edge p->q (y up) and the one on its left.
         const int32_t rx = std::min(p.x, q.x) - (dy < 0 ? 1 : 0);
         const int32_t ry = std::min(p.y, q.y) - (dx > 0 ? 1 : 0);
@@ -136,7 +136,7 @@ struct Case {
   size_t points;  // in all
 };
 
-TEST(PixelContours, OutlinesOfSmallGlyphs) {
+TEST(GlyphContours, OutlinesOfSmallGlyphs) {
   const std::vector<Case> cases = {
       {"empty", {{"...", "...", "..."}}, 0, 0, 0},
       {"one pixel", {{"#"}}, 1, 0, 4},
@@ -162,7 +162,7 @@ TEST(PixelContours, OutlinesOfSmallGlyphs) {
   ContourTracer tracer;  // one for all, as for the glyphs of a font
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PixelContours contours = Trace(c.picture, tracer);
+    const GlyphContours contours = Trace(c.picture, tracer);
     ExpectSoundOutlines(c.picture, contours);
     size_t outer = 0, holes = 0;
     for (const auto& loop : Split(contours)) (DoubleArea(loop) < 0 ? outer : holes) += 1;
@@ -172,17 +172,17 @@ TEST(PixelContours, OutlinesOfSmallGlyphs) {
   }
 }
 
-TEST(PixelContours, DiagonalPixelsMeetAtOnePointOfTwoLoops) {
+TEST(GlyphContours, DiagonalPixelsMeetAtOnePointOfTwoLoops) {
   ContourTracer tracer;
-  const PixelContours c = Trace({{"#.", ".#"}}, tracer);
+  const GlyphContours c = Trace({{"#.", ".#"}}, tracer);
   // Lowest loop first: the bottom-right pixel, then the top-left, each clockwise.
-  const std::vector<PixelPoint> expected = {{1, 0}, {1, 1}, {2, 1}, {2, 0},
+  const std::vector<ContourPoint> expected = {{1, 0}, {1, 1}, {2, 1}, {2, 0},
                                             {0, 1}, {0, 2}, {1, 2}, {1, 1}};
   EXPECT_EQ(c.points, expected);
   EXPECT_EQ(c.endPoints, (std::vector<uint32_t>{3, 7}));
 }
 
-TEST(PixelContours, RandomImagesGiveSoundOutlines) {
+TEST(GlyphContours, RandomImagesGiveSoundOutlines) {
   // Dense and sparse noise finds the corner cases a table misses.
   ContourTracer tracer;
   uint32_t state = 12345;
@@ -204,13 +204,13 @@ TEST(PixelContours, RandomImagesGiveSoundOutlines) {
   }
 }
 
-TEST(PixelContours, GlyphsOfEveryLayoutTraceAlike) {
+TEST(GlyphContours, GlyphsOfEveryLayoutTraceAlike) {
   // A glyph reaching left of its origin and below the baseline.
   const Picture picture{{".##..", "#..#.", "#####", "#...#", "##..#", "....#"}};
   const CharMetrics m = testsupport::M(-1, 4, 5, 4, 2);
   ContourTracer tracer;
-  std::vector<PixelPoint> expected = Trace(picture, tracer).points;
-  for (PixelPoint& p : expected) p = {p.x - 1, p.y - 2};
+  std::vector<ContourPoint> expected = Trace(picture, tracer).points;
+  for (ContourPoint& p : expected) p = {p.x - 1, p.y - 2};
   const std::vector<uint8_t> plain = picture.Bits();
   for (const GlyphFormat format :
        {GlyphFormat{HighBitFirst, HighByteFirst, 1, 1},

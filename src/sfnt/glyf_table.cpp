@@ -1,9 +1,7 @@
-#include "ttf/glyf_table.h"
+#include "sfnt/glyf_table.h"
 
 #include <algorithm>
 #include <cstdlib>
-
-#include "ttf/table_bytes.h"
 
 namespace {
 
@@ -16,7 +14,8 @@ inline uint8_t PutDelta(std::vector<uint8_t>& to, int32_t delta, uint8_t shortFl
     to.push_back(static_cast<uint8_t>(magnitude));
     return static_cast<uint8_t>(shortFlag | (delta > 0 ? sameFlag : 0));
   }
-  TablePutS16(to, delta);
+  to.push_back(static_cast<uint8_t>(static_cast<uint32_t>(delta) >> 8));
+  to.push_back(static_cast<uint8_t>(delta));
   return 0;
 }
 
@@ -24,18 +23,18 @@ bool Fits16(int64_t v) { return v >= -32768 && v <= 32767; }
 
 }  // namespace
 
-bool AppendGlyfGlyph(GlyfTable& glyf, const PixelContours& contours, int32_t unitsPerPixel,
+bool AppendGlyfGlyph(GlyfOutlines& glyf, const GlyphContours& contours, int32_t unitsPerPixel,
                      GlyfEncoder& encoder) {
   if (glyf.offsets.empty()) glyf.offsets.push_back(0);
-  const std::vector<PixelPoint>& points = contours.points;
+  const std::vector<ContourPoint>& points = contours.points;
   if (points.empty()) {
     glyf.boxes.push_back({});
-    glyf.offsets.push_back(static_cast<uint32_t>(glyf.bytes.size()));
+    glyf.offsets.push_back(static_cast<uint32_t>(glyf.glyphs.bytes.size()));
     return true;
   }
   if (points.size() > 65535 || contours.endPoints.size() > 32767) return false;
   int32_t left = points[0].x, right = left, bottom = points[0].y, top = bottom;
-  for (const PixelPoint& p : points) {
+  for (const ContourPoint& p : points) {
     left = std::min(left, p.x);
     right = std::max(right, p.x);
     bottom = std::min(bottom, p.y);
@@ -56,7 +55,7 @@ bool AppendGlyfGlyph(GlyfTable& glyf, const PixelContours& contours, int32_t uni
   int32_t x = 0, y = 0;
   uint8_t lastFlag = 0;
   uint32_t repeats = 0;  // of the last flag written
-  for (const PixelPoint& p : points) {
+  for (const ContourPoint& p : points) {
     const int32_t px = p.x * unitsPerPixel, py = p.y * unitsPerPixel;
     const uint8_t flag = static_cast<uint8_t>(
         GlyfOnCurve | PutDelta(encoder.xs, px - x, GlyfXShort, GlyfXSameOrPositive) |
@@ -77,21 +76,24 @@ bool AppendGlyfGlyph(GlyfTable& glyf, const PixelContours& contours, int32_t uni
     repeats = 0;
   }
 
-  std::vector<uint8_t>& out = glyf.bytes;
+  TableWriter& out = glyf.glyphs;
   TablePutS16(out, static_cast<int32_t>(contours.endPoints.size()));
   const GlyfBox box{static_cast<int16_t>(xMin), static_cast<int16_t>(yMin),
                     static_cast<int16_t>(xMax), static_cast<int16_t>(yMax)};
   for (int16_t v : {box.xMin, box.yMin, box.xMax, box.yMax}) TablePutS16(out, v);
   for (uint32_t end : contours.endPoints) TablePut16(out, end);
   TablePut16(out, 0);  // no instructions
-  out.insert(out.end(), encoder.flags.begin(), encoder.flags.end());
-  out.insert(out.end(), encoder.xs.begin(), encoder.xs.end());
-  out.insert(out.end(), encoder.ys.begin(), encoder.ys.end());
-  out.resize((out.size() + 3) & ~size_t{3}, 0);
+  for (const std::vector<uint8_t>* part : {&encoder.flags, &encoder.xs, &encoder.ys})
+    TableAppend(out, part->data(), part->size());
+  TablePadTo4(out);
 
   glyf.boxes.push_back(box);
-  glyf.offsets.push_back(static_cast<uint32_t>(out.size()));
+  glyf.offsets.push_back(static_cast<uint32_t>(out.bytes.size()));
   glyf.maxPoints = std::max(glyf.maxPoints, static_cast<uint16_t>(points.size()));
   glyf.maxContours = std::max(glyf.maxContours, static_cast<uint16_t>(contours.endPoints.size()));
   return true;
+}
+
+void BuildGlyfTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
+  if (plan.outlines != nullptr) TableAppend(out, plan.outlines->glyphs);
 }

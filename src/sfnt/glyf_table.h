@@ -2,10 +2,26 @@
 // glyf: each glyph's outline as a simple glyph (its contours' last points, no
 // instructions, a flag per point, the coordinates as deltas from the point before), in
 // glyph-id order, each on a 4-byte boundary; a glyph without contours takes no bytes.
+// The outlines are encoded glyph by glyph as a writer makes them (GlyfOutlines), and the
+// plan hands them to the glyf and loca tables.
 #include <cstdint>
 #include <vector>
 
-#include "ttf/pixel_contours.h"
+#include "bytes/table_writer.h"
+#include "sfnt/sfnt_tables.h"
+
+struct ContourPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const ContourPoint&) const = default;
+};
+
+// A glyph's closed contours, every point on the curve: contour k is
+// points[endPoints[k-1] + 1 .. endPoints[k]].
+struct GlyphContours {
+  std::vector<ContourPoint> points;
+  std::vector<uint32_t> endPoints;  // index of each contour's last point
+};
 
 // A glyph's box in font units; all zero for a glyph without contours.
 struct GlyfBox {
@@ -16,8 +32,8 @@ struct GlyfBox {
   bool operator==(const GlyfBox&) const = default;
 };
 
-struct GlyfTable {
-  std::vector<uint8_t> bytes;     // the glyphs, one after another
+struct GlyfOutlines {
+  TableWriter glyphs;             // the glyf table: the glyphs, one after another
   std::vector<uint32_t> offsets;  // where each glyph starts, and after the last where it ends
   std::vector<GlyfBox> boxes;     // per glyph
   uint16_t maxPoints = 0;         // for maxp: the most points and contours of one glyph
@@ -42,5 +58,8 @@ struct GlyfEncoder {
 // Appends the next glyph: the contours (in pixels) scaled by unitsPerPixel. False, with
 // nothing appended, when a coordinate falls outside 16 bits or the glyph has more than
 // 65535 points or 32767 contours.
-bool AppendGlyfGlyph(GlyfTable& glyf, const PixelContours& contours, int32_t unitsPerPixel,
+bool AppendGlyfGlyph(GlyfOutlines& glyf, const GlyphContours& contours, int32_t unitsPerPixel,
                      GlyfEncoder& encoder);
+
+// The plan's outlines as they are.
+SfntTableBuilder BuildGlyfTable;

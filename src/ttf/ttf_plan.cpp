@@ -1,0 +1,101 @@
+#include "ttf/ttf_plan.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "otb/otb_plan.h"
+#include "ttf/pixel_contours.h"
+
+namespace {
+
+constexpr int32_t MaxUnitsPerEm = 16384;
+constexpr int32_t MinUnitsPerEm = 16;
+
+bool Fail(Failure* failure, std::string reason) {
+  if (failure != nullptr) failure->reason = std::move(reason);
+  return false;
+}
+
+// The strike of the first source: its glyphs are the outlines.
+size_t OutlineStrike(const SfntPlan& plan, const Font* first) {
+  for (size_t s = 0; s < plan.strikes.size(); ++s) {
+    if (plan.strikes[s].font == first) return s;
+  }
+  return plan.primary;
+}
+
+}  // namespace
+
+int32_t TtfUnitsPerPixel(int32_t ppem, int32_t preferredUnitsPerEm, int32_t largestExtent,
+                         int32_t largestAdvance) {
+  if (ppem < 1 || ppem > MaxUnitsPerEm) return 0;
+  int64_t units = 1;
+  while (ppem * units * 2 <= std::max(preferredUnitsPerEm, MinUnitsPerEm) &&
+         ppem * units * 2 <= MaxUnitsPerEm)
+    units *= 2;
+  while (ppem * units < MinUnitsPerEm && ppem * units * 2 <= MaxUnitsPerEm) units *= 2;
+  while (units >= 1 &&
+         (int64_t{largestExtent} * units > 32767 || int64_t{largestAdvance} * units > 0xFFFF))
+    units /= 2;
+  return static_cast<int32_t>(units);
+}
+
+bool PlanTtfFont(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Failure* failure) {
+  SfntPlan& sfnt = plan.sfnt;
+  if (!PlanOtbFont(sources, sfnt, failure)) return false;
+  sfnt.primary = OutlineStrike(sfnt, sources[0].font);
+  const SfntStrike& outline = sfnt.strikes[sfnt.primary];
+
+  int32_t extent = 0, advance = 0;
+  for (const Glyph* glyph : outline.glyphs) {
+    if (glyph == nullptr) continue;
+    const CharMetrics& m = glyph->glyphMetrics;
+    for (int32_t v : {int32_t{m.leftBearing}, int32_t{m.rightBearing}, int32_t{m.ascent},
+                      int32_t{m.descent}, m.rightBearing - m.leftBearing, m.ascent + m.descent})
+      extent = std::max(extent, std::abs(v));
+    advance = std::max<int32_t>(advance, m.advance);
+  }
+  plan.unitsPerPixel = TtfUnitsPerPixel(outline.ppem, TtfPreferredUnitsPerEm, extent, advance);
+  if (plan.unitsPerPixel == 0) {
+    return Fail(failure, outline.name + ": glyphs of " + std::to_string(extent) +
+                             " pixels do not fit the outlines of a " +
+                             std::to_string(outline.ppem) + "-pixel font");
+  }
+  sfnt.unitsPerEm = static_cast<uint16_t>(outline.ppem * plan.unitsPerPixel);
+
+  // The outlines of the glyph ids the outline size has; the others only in their strikes.
+  ContourTracer tracer;
+  GlyfEncoder encoder;
+  plan.outlines.offsets.reserve(size_t{sfnt.glyphCount} + 1);
+  plan.outlines.boxes.reserve(sfnt.glyphCount);
+  for (uint32_t g = 0; g < sfnt.glyphCount; ++g) {
+    const Glyph* glyph = outline.glyphs[g];
+    if (glyph != nullptr) {
+      TraceGlyphContours(*outline.font, *glyph, tracer);
+    } else {
+      tracer.contours.points.clear();
+      tracer.contours.endPoints.clear();
+    }
+    if (!AppendGlyfGlyph(plan.outlines, tracer.contours, plan.unitsPerPixel, encoder)) {
+      return Fail(failure, outline.name + ": glyph " + std::to_string(g) +
+                               " has more contours or points than an outline holds");
+    }
+    plan.points += tracer.contours.points.size();
+  }
+
+  // hmtx: each advance exact at the outline size (others scaled from their own size), each
+  // left side bearing the outline's left edge, as rasterisers place the outline by it.
+  for (uint32_t g = 0; g < sfnt.glyphCount; ++g) {
+    const SfntStrike* from = &outline;
+    for (size_t s = 0; from->glyphs[g] == nullptr && s < sfnt.strikes.size(); ++s)
+      from = &sfnt.strikes[s];
+    const int32_t pixels = from->glyphs[g]->glyphMetrics.advance;
+    const int32_t units =
+        from == &outline ? pixels * plan.unitsPerPixel : SfntFontUnits(sfnt, pixels, from->ppem);
+    sfnt.advances[g] = static_cast<uint16_t>(std::clamp(units, 0, 0xFFFF));
+    sfnt.leftBearings[g] = plan.outlines.boxes[g].xMin;
+  }
+  sfnt.outlines = &plan.outlines;
+  sfnt.fullNamePixels = outline.ppem;
+  return true;
+}
