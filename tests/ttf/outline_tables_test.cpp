@@ -23,7 +23,7 @@ int32_t S16(const uint8_t* p) { return static_cast<int16_t>(p[0] << 8 | p[1]); }
 struct Decoded {
   std::vector<uint32_t> endPoints;
   std::vector<ContourPoint> points;  // font units
-  std::vector<uint8_t> flags;      // one per point, repeats expanded
+  std::vector<uint8_t> flags;        // one per point, repeats expanded
   GlyfBox box;
   size_t length = 0;  // bytes read, before the padding
 };
@@ -116,7 +116,7 @@ TEST(GlyfTable, GlyphsReadBackAsWritten) {
     int32_t xMin = INT32_MAX, yMin = INT32_MAX, xMax = INT32_MIN, yMax = INT32_MIN;
     for (size_t n = 0; n < d.points.size(); ++n) {
       const ContourPoint want{c.contours.points[n].x * c.unitsPerPixel,
-                            c.contours.points[n].y * c.unitsPerPixel};
+                              c.contours.points[n].y * c.unitsPerPixel};
       EXPECT_EQ(d.points[n], want) << "point " << n;
       EXPECT_TRUE(d.flags[n] & GlyfOnCurve);
       xMin = std::min(xMin, want.x), xMax = std::max(xMax, want.x);

@@ -177,7 +177,7 @@ TEST(GlyphContours, DiagonalPixelsMeetAtOnePointOfTwoLoops) {
   const GlyphContours c = Trace({{"#.", ".#"}}, tracer);
   // Lowest loop first: the bottom-right pixel, then the top-left, each clockwise.
   const std::vector<ContourPoint> expected = {{1, 0}, {1, 1}, {2, 1}, {2, 0},
-                                            {0, 1}, {0, 2}, {1, 2}, {1, 1}};
+                                              {0, 1}, {0, 2}, {1, 2}, {1, 1}};
   EXPECT_EQ(c.points, expected);
   EXPECT_EQ(c.endPoints, (std::vector<uint32_t>{3, 7}));
 }

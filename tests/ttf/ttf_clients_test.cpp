@@ -361,6 +361,31 @@ TEST_P(TtfClientTest, ChromiumDrawsTheWoff2WithTheBdfsPixels) {
   EXPECT_TRUE(match.same) << match.drawn << " pixels drawn, " << match.expected << " expected";
 }
 
+// --family renames an OTB and a TrueType font: fontconfig lists them under the new name
+// (the TrueType font's full name with its pixel size), the style words kept.
+TEST(TtfFamily, FamilyNamesTheOtbAndTheTrueTypeFont) {
+  if (!testsupport::HaveProgram("fc-query")) GTEST_SKIP() << "fc-query is not installed";
+  const OtbFont& source = PreparedFontAs("SerifItalic12", "ttf");
+  ASSERT_TRUE(source.error.empty()) << source.error;
+  for (const std::string format : {"otb", "ttf"}) {
+    const std::string path = OtbScratchDir() + "/renamed." + format;
+    std::string out;
+    ASSERT_EQ(RunConverter("--to=" + format + " --family='Pixel Serif' -o " + Quote(path) + " " +
+                               Quote(source.sizes[0].bdfPath),
+                           &out),
+              0)
+        << out;
+    ASSERT_EQ(
+        testsupport::RunCommand(
+            "fc-query --format='%{family}|%{style}|%{fullname}' " + Quote(path) + " 2>&1", &out),
+        0)
+        << out;
+    EXPECT_EQ(out, format == "ttf" ? "Pixel Serif|Italic|Pixel Serif Italic 12px"
+                                   : "Pixel Serif|Italic|Pixel Serif Italic")
+        << format;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, TtfClientTest, ::testing::ValuesIn(TtfFontNames()),
                          [](const ::testing::TestParamInfo<std::string>& test) {
                            return test.param;
