@@ -59,7 +59,13 @@ inline void TableAppend(TableWriter& t, const TableWriter& other) {
 // Adds the bytes from offset from on to the sum: for a caller that drew them into bytes in
 // place (glyph images), once it is done.
 inline void TableSumFrom(TableWriter& t, size_t from) {
-  for (size_t i = from; i < t.bytes.size(); ++i) t.checksum += TableWordShare(i, t.bytes[i]);
+  size_t i = from;
+  for (; i < t.bytes.size() && i % 4 != 0; ++i) t.checksum += TableWordShare(i, t.bytes[i]);
+  for (; i + 4 <= t.bytes.size(); i += 4) {  // whole words, as most of the bytes are
+    const uint8_t* w = t.bytes.data() + i;
+    t.checksum += uint32_t{w[0]} << 24 | uint32_t{w[1]} << 16 | uint32_t{w[2]} << 8 | w[3];
+  }
+  for (; i < t.bytes.size(); ++i) t.checksum += TableWordShare(i, t.bytes[i]);
 }
 
 // Zero bytes, for fields set later (zeros add nothing to the sum).

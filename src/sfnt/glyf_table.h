@@ -61,5 +61,5 @@ struct GlyfEncoder {
 bool AppendGlyfGlyph(GlyfOutlines& glyf, const GlyphContours& contours, int32_t unitsPerPixel,
                      GlyfEncoder& encoder);
 
-// The plan's outlines as they are.
+// The plan's outlines as they are, their bytes taken from the plan.
 SfntTableBuilder BuildGlyfTable;

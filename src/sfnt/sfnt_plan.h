@@ -48,8 +48,9 @@ struct SfntPlan {
   uint32_t unmappedCodes = 0;  // encoded glyphs with no Unicode code point
   SfntStyle style;             // of the smallest size
   // The glyphs' outlines in glyph-id order, hmtx's left side bearings their left edges;
-  // none for a font of bitmaps only.
-  const GlyfOutlines* outlines = nullptr;
+  // none for a font of bitmaps only. The glyf table takes their bytes when it is built:
+  // they are made for it alone, and they are the largest part of the file.
+  GlyfOutlines* outlines = nullptr;
   // The pixel size the full name ends in ("Terminus 16px"), 0 for none.
   uint8_t fullNamePixels = 0;
 };

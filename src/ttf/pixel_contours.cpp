@@ -30,8 +30,12 @@ constexpr uint8_t EdgeTable[16] = {
 // Where a loop goes on from a corner it reached going `from`. Only where two pixels touch
 // diagonally do two edges leave a corner; turning right there keeps each pixel in its own
 // loop.
+constexpr bool IsDiagonal(uint8_t leaving) {
+  return leaving == (1 << Up | 1 << Down) || leaving == (1 << Right | 1 << Left);
+}
+
 inline int NextDirection(uint8_t leaving, int from) {
-  if (std::popcount(leaving) == 2) return (from + 1) & 3;
+  if (IsDiagonal(leaving)) return (from + 1) & 3;
   return std::countr_zero(leaving);
 }
 
@@ -63,13 +67,9 @@ void TraceLoop(ContourTracer& tracer, int32_t x, int32_t y, size_t rowCorners) {
   tracer.contours.endPoints.push_back(static_cast<uint32_t>(points.size() - 1));
 }
 
-}  // namespace
-
-void TraceGlyphContours(const PixelRows& image, ContourTracer& tracer) {
-  tracer.contours.points.clear();
-  tracer.contours.endPoints.clear();
+// Any width: every grid point visited, a byte each.
+void TraceWide(const PixelRows& image, ContourTracer& tracer) {
   const int32_t w = image.width, h = image.height;
-  if (w <= 0 || h <= 0 || image.bits == nullptr) return;
 
   // A byte per pixel, y up, in a blank border one pixel wide.
   const size_t stride = static_cast<size_t>(w) + 2;
@@ -108,6 +108,97 @@ void TraceGlyphContours(const PixelRows& image, ContourTracer& tracer) {
   }
 }
 
+// Up to 63 pixels wide and 254 high: each row a 64-bit word, the pixel at x in bit 63 - x, so that
+// a grid point's four pixels are bits of two rows and their shifts. Only the corners are found and
+// linked (in a row the next corner along is the next in the list, in a column the one
+// linked above or below), so the loops go from corner to corner.
+void TraceNarrow(const PixelRows& image, ContourTracer& tracer) {
+  using Corner = ContourTracer::Corner;
+  const int32_t w = image.width, h = image.height;
+  const size_t dataBytes = static_cast<size_t>((w + 7) / 8);
+  const uint64_t widthMask = ~uint64_t{0} << (64 - w);
+  std::vector<uint64_t>& rows = tracer.rows;
+  rows.assign(static_cast<size_t>(h) + 2, 0);  // y up, a blank row below and above
+  for (int32_t row = 0; row < h; ++row) {
+    const uint8_t* line = image.bits + static_cast<size_t>(row) * image.rowBytes;
+    uint64_t bits = 0;
+    for (size_t b = 0; b < dataBytes; ++b) bits |= uint64_t{line[b]} << (56 - 8 * b);
+    rows[static_cast<size_t>(h - row)] = bits & widthMask;
+  }
+
+  std::vector<Corner>& corners = tracer.corners;
+  corners.resize((static_cast<size_t>(w) + 1) * (static_cast<size_t>(h) + 1));  // the most
+  uint32_t count = 0;
+  constexpr uint16_t None = UINT16_MAX;
+  tracer.lastInColumn.assign(static_cast<size_t>(w) + 1, None);
+  for (int32_t y = 0; y <= h; ++y) {
+    const uint64_t ne = rows[static_cast<size_t>(y) + 1], se = rows[static_cast<size_t>(y)];
+    const uint64_t nw = ne >> 1, sw = se >> 1;
+    // A corner has an edge across its column and one across its row.
+    uint64_t found = ((ne ^ nw) | (se ^ sw)) & ((nw ^ sw) | (ne ^ se));
+    while (found != 0) {
+      const int x = std::countl_zero(found);
+      const int shift = 63 - x;
+      found &= ~(uint64_t{1} << shift);
+      const unsigned around =
+          static_cast<unsigned>((nw >> shift & 1) | (ne >> shift & 1) << 1 |
+                                (sw >> shift & 1) << 2 | (se >> shift & 1) << 3);
+      const auto index = static_cast<uint16_t>(count++);
+      Corner& c = corners[index];
+      c.x = static_cast<int16_t>(x);
+      c.y = static_cast<int16_t>(y);
+      const uint8_t leaving = EdgeTable[around];
+      c.untraced = leaving;
+      c.diagonal = IsDiagonal(leaving);
+      c.leave = static_cast<uint8_t>(std::countr_zero(leaving));
+      uint16_t& below = tracer.lastInColumn[static_cast<size_t>(x)];
+      c.next[Right] = static_cast<uint16_t>(index + 1);
+      c.next[Left] = static_cast<uint16_t>(index - 1);
+      c.next[Down] = below;
+      if (below != None) corners[below].next[Up] = index;
+      below = index;
+    }
+  }
+
+  // Each corner is one point, a corner where two pixels meet diagonally two.
+  std::vector<ContourPoint>& points = tracer.contours.points;
+  points.resize(2 * size_t{count});
+  ContourPoint* point = points.data();
+  for (uint32_t start = 0; start < count; ++start) {
+    while (corners[start].untraced != 0) {
+      const int first = std::countr_zero(static_cast<unsigned>(corners[start].untraced));
+      *point++ = {corners[start].x, corners[start].y};
+      uint32_t at = start;
+      int direction = first;
+      for (;;) {
+        Corner& from = corners[at];
+        from.untraced = static_cast<uint8_t>(from.untraced & ~(1u << direction));
+        at = from.next[direction];
+        const Corner& to = corners[at];
+        const int next = to.diagonal ? (direction + 1) & 3 : to.leave;
+        if (at == start && next == first) break;
+        *point++ = {to.x, to.y};
+        direction = next;
+      }
+      tracer.contours.endPoints.push_back(static_cast<uint32_t>(point - points.data() - 1));
+    }
+  }
+  points.resize(static_cast<size_t>(point - points.data()));
+}
+
+}  // namespace
+
+void TracePixelContours(const PixelRows& image, ContourTracer& tracer) {
+  tracer.contours.points.clear();
+  tracer.contours.endPoints.clear();
+  if (image.width <= 0 || image.height <= 0 || image.bits == nullptr) return;
+  if (image.width <= 63 && image.height <= 254) {
+    TraceNarrow(image, tracer);
+  } else {
+    TraceWide(image, tracer);
+  }
+}
+
 void TraceGlyphContours(const Font& font, const Glyph& glyph, ContourTracer& tracer) {
   const CharMetrics& m = glyph.glyphMetrics;
   PixelRows image;
@@ -116,7 +207,7 @@ void TraceGlyphContours(const Font& font, const Glyph& glyph, ContourTracer& tra
   image.bits = HighBitFirstImage(font, glyph, tracer.reordered);
   image.rowBytes =
       image.bits ? static_cast<size_t>(GlyphRowBytes(m, font.glyphFormat.glyphPad)) : 0;
-  TraceGlyphContours(image, tracer);
+  TracePixelContours(image, tracer);
   for (ContourPoint& p : tracer.contours.points) {
     p.x += m.leftBearing;
     p.y -= m.descent;

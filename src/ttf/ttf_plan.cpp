@@ -1,8 +1,10 @@
 #include "ttf/ttf_plan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
+#include "font/glyph_geometry.h"
 #include "otb/otb_plan.h"
 #include "ttf/pixel_contours.h"
 
@@ -22,6 +24,22 @@ size_t OutlineStrike(const SfntPlan& plan, const Font* first) {
     if (plan.strikes[s].font == first) return s;
   }
   return plan.primary;
+}
+
+// About what the outlines of the strike's glyphs take, so that the table is not copied as
+// it grows: traced pixel glyphs have about one point per ink pixel, a point takes a flag
+// and a byte or two, a glyph a header of some 20 bytes. Pages reserved beyond what is
+// written are never touched.
+size_t GlyfBytesExpected(const SfntStrike& strike) {
+  uint64_t ink = 0;
+  const RowPadding padding = RowPaddingOf(strike.font->glyphFormat.glyphPad);
+  for (const Glyph* glyph : strike.glyphs) {
+    if (glyph == nullptr || glyph->bitmap == nullptr) continue;
+    const int64_t bytes = GlyphImageBytes(glyph->glyphMetrics, padding);
+    for (int64_t i = 0; i < bytes; ++i)
+      ink += static_cast<uint64_t>(std::popcount(glyph->bitmap[i]));
+  }
+  return static_cast<size_t>(3 * ink + 24 * uint64_t{strike.glyphs.size()});
 }
 
 }  // namespace
@@ -68,6 +86,7 @@ bool PlanTtfFont(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Fai
   GlyfEncoder encoder;
   plan.outlines.offsets.reserve(size_t{sfnt.glyphCount} + 1);
   plan.outlines.boxes.reserve(sfnt.glyphCount);
+  plan.outlines.glyphs.bytes.reserve(GlyfBytesExpected(outline));
   for (uint32_t g = 0; g < sfnt.glyphCount; ++g) {
     const Glyph* glyph = outline.glyphs[g];
     if (glyph != nullptr) {

@@ -25,7 +25,7 @@ int32_t TtfUnitsPerPixel(int32_t ppem, int32_t preferredUnitsPerEm, int32_t larg
                          int32_t largestAdvance);
 
 // The units per em a TrueType font is given near, as outline fonts usually have.
-constexpr int32_t TtfPreferredUnitsPerEm = 2048;
+constexpr int32_t TtfPreferredUnitsPerEm = 256;
 
 // Plans the font: every source a strike, the first one the outlines, hmtx's advances
 // exact for it and each left side bearing its outline's left edge. False with the reason

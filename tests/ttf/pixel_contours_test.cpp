@@ -36,7 +36,7 @@ struct Picture {
 
 GlyphContours Trace(const Picture& picture, ContourTracer& tracer) {
   const std::vector<uint8_t> bits = picture.Bits();
-  TraceGlyphContours({bits.data(), picture.Width(), picture.Height(),
+  TracePixelContours({bits.data(), picture.Width(), picture.Height(),
                       static_cast<size_t>((picture.Width() + 7) / 8)},
                      tracer);
   return tracer.contours;
@@ -136,7 +136,7 @@ struct Case {
   size_t points;  // in all
 };
 
-TEST(GlyphContours, OutlinesOfSmallGlyphs) {
+TEST(PixelContours, OutlinesOfSmallGlyphs) {
   const std::vector<Case> cases = {
       {"empty", {{"...", "...", "..."}}, 0, 0, 0},
       {"one pixel", {{"#"}}, 1, 0, 4},
@@ -172,7 +172,7 @@ TEST(GlyphContours, OutlinesOfSmallGlyphs) {
   }
 }
 
-TEST(GlyphContours, DiagonalPixelsMeetAtOnePointOfTwoLoops) {
+TEST(PixelContours, DiagonalPixelsMeetAtOnePointOfTwoLoops) {
   ContourTracer tracer;
   const GlyphContours c = Trace({{"#.", ".#"}}, tracer);
   // Lowest loop first: the bottom-right pixel, then the top-left, each clockwise.
@@ -182,12 +182,14 @@ TEST(GlyphContours, DiagonalPixelsMeetAtOnePointOfTwoLoops) {
   EXPECT_EQ(c.endPoints, (std::vector<uint32_t>{3, 7}));
 }
 
-TEST(GlyphContours, RandomImagesGiveSoundOutlines) {
-  // Dense and sparse noise finds the corner cases a table misses.
+TEST(PixelContours, RandomImagesGiveSoundOutlines) {
+  // Dense and sparse noise finds the corner cases a table misses; some images are wider
+  // than a row word (64 pixels), which the tracer takes another way.
   ContourTracer tracer;
   uint32_t state = 12345;
   for (int round = 0; round < 200; ++round) {
-    const int32_t w = 1 + round % 13, h = 1 + (round * 7) % 11;
+    const int32_t w = round % 10 == 9 ? 60 + round % 21 : 1 + round % 13;
+    const int32_t h = 1 + (round * 7) % 11;
     const uint32_t density = 1 + static_cast<uint32_t>(round % 3);  // 1/4, 2/4, 3/4 ink
     Picture picture;
     for (int32_t y = 0; y < h; ++y) {
@@ -204,7 +206,7 @@ TEST(GlyphContours, RandomImagesGiveSoundOutlines) {
   }
 }
 
-TEST(GlyphContours, GlyphsOfEveryLayoutTraceAlike) {
+TEST(PixelContours, GlyphsOfEveryLayoutTraceAlike) {
   // A glyph reaching left of its origin and below the baseline.
   const Picture picture{{".##..", "#..#.", "#####", "#...#", "##..#", "....#"}};
   const CharMetrics m = testsupport::M(-1, 4, 5, 4, 2);
