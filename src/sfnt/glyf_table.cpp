@@ -112,6 +112,16 @@ bool AppendGlyfGlyph(GlyfOutlines& glyf, const GlyphContours& contours, int32_t 
   return true;
 }
 
+void JoinOutlines(GlyfOutlines& glyf, const GlyfOutlines& part) {
+  if (glyf.offsets.empty()) glyf.offsets.push_back(0);
+  const auto base = static_cast<uint32_t>(glyf.glyphs.bytes.size());
+  TableAppend(glyf.glyphs, part.glyphs);  // both whole words: the sums add
+  for (size_t i = 1; i < part.offsets.size(); ++i) glyf.offsets.push_back(base + part.offsets[i]);
+  glyf.boxes.insert(glyf.boxes.end(), part.boxes.begin(), part.boxes.end());
+  glyf.maxPoints = std::max(glyf.maxPoints, part.maxPoints);
+  glyf.maxContours = std::max(glyf.maxContours, part.maxContours);
+}
+
 void BuildGlyfTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
   if (plan.outlines == nullptr) return;
   TableWriter& glyphs = plan.outlines->glyphs;

@@ -61,5 +61,8 @@ struct GlyfEncoder {
 bool AppendGlyfGlyph(GlyfOutlines& glyf, const GlyphContours& contours, int32_t unitsPerPixel,
                      GlyfEncoder& encoder);
 
+// Appends the glyphs of part (outlines encoded on their own) after those of glyf.
+void JoinOutlines(GlyfOutlines& glyf, const GlyfOutlines& part);
+
 // The plan's outlines as they are, their bytes taken from the plan.
 SfntTableBuilder BuildGlyfTable;

@@ -1,6 +1,12 @@
 #include "ttf/ttf_plan.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <bit>
 #include <cstdlib>
 
@@ -40,6 +46,84 @@ size_t GlyfBytesExpected(const SfntStrike& strike) {
       ink += static_cast<uint64_t>(std::popcount(glyph->bitmap[i]));
   }
   return static_cast<size_t>(3 * ink + 24 * uint64_t{strike.glyphs.size()});
+}
+
+// Glyphs a worker traces at a time: enough that handing them out costs nothing, few
+// enough that the chunks waiting to join the table take little memory.
+constexpr uint32_t ChunkGlyphs = 128;
+constexpr unsigned MostWorkers = 4;
+constexpr uint32_t NoGlyph = UINT32_MAX;
+
+// Traces and encodes the glyph ids of the outline strike into plan.outlines, in chunks on
+// a few threads; each chunk joins the table in glyph-id order as soon as those before it
+// have. The glyph id an outline cannot hold, else NoGlyph. A chunk that ran out of memory
+// is rethrown here.
+uint32_t TraceOutlines(const SfntStrike& outline, uint32_t glyphCount, TtfPlan& plan) {
+  const uint32_t chunks = (glyphCount + ChunkGlyphs - 1) / ChunkGlyphs;
+  std::atomic<uint32_t> nextChunk{0};
+  std::mutex joining;
+  std::condition_variable joined;
+  uint32_t joinedChunks = 0;
+  uint32_t refused = NoGlyph;
+  std::exception_ptr error;
+  auto work = [&] {
+    ContourTracer tracer;
+    GlyfEncoder encoder;
+    GlyfOutlines part;
+    uint64_t points = 0;
+    for (uint32_t chunk; (chunk = nextChunk++) < chunks;) {
+      uint32_t bad = NoGlyph;
+      std::exception_ptr failed;
+      part.glyphs.bytes.clear();
+      part.glyphs.checksum = 0;
+      part.offsets.clear();
+      part.boxes.clear();
+      points = 0;
+      try {
+        const uint32_t end = std::min(glyphCount, (chunk + 1) * ChunkGlyphs);
+        for (uint32_t g = chunk * ChunkGlyphs; g < end && bad == NoGlyph; ++g) {
+          if (const Glyph* glyph = outline.glyphs[g]) {
+            TraceGlyphContours(*outline.font, *glyph, tracer);
+          } else {
+            tracer.contours.points.clear();
+            tracer.contours.endPoints.clear();
+          }
+          if (!AppendGlyfGlyph(part, tracer.contours, plan.unitsPerPixel, encoder)) bad = g;
+          points += tracer.contours.points.size();
+        }
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      std::unique_lock<std::mutex> lock(joining);
+      joined.wait(lock, [&] { return joinedChunks == chunk; });
+      if (failed && !error) error = failed;
+      if (bad != NoGlyph && refused == NoGlyph) refused = bad;
+      if (!error && refused == NoGlyph) {
+        try {
+          JoinOutlines(plan.outlines, part);
+          plan.points += points;
+        } catch (...) {
+          error = std::current_exception();
+        }
+      }
+      ++joinedChunks;
+      joined.notify_all();
+    }
+  };
+  const unsigned workers =
+      std::min({std::max(1u, std::thread::hardware_concurrency()), MostWorkers, chunks});
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < workers; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads then
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+  if (error) std::rethrow_exception(error);
+  return refused;
 }
 
 }  // namespace
@@ -82,24 +166,13 @@ bool PlanTtfFont(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Fai
   sfnt.unitsPerEm = static_cast<uint16_t>(outline.ppem * plan.unitsPerPixel);
 
   // The outlines of the glyph ids the outline size has; the others only in their strikes.
-  ContourTracer tracer;
-  GlyfEncoder encoder;
   plan.outlines.offsets.reserve(size_t{sfnt.glyphCount} + 1);
   plan.outlines.boxes.reserve(sfnt.glyphCount);
   plan.outlines.glyphs.bytes.reserve(GlyfBytesExpected(outline));
-  for (uint32_t g = 0; g < sfnt.glyphCount; ++g) {
-    const Glyph* glyph = outline.glyphs[g];
-    if (glyph != nullptr) {
-      TraceGlyphContours(*outline.font, *glyph, tracer);
-    } else {
-      tracer.contours.points.clear();
-      tracer.contours.endPoints.clear();
-    }
-    if (!AppendGlyfGlyph(plan.outlines, tracer.contours, plan.unitsPerPixel, encoder)) {
-      return Fail(failure, outline.name + ": glyph " + std::to_string(g) +
-                               " has more contours or points than an outline holds");
-    }
-    plan.points += tracer.contours.points.size();
+  const uint32_t refused = TraceOutlines(outline, sfnt.glyphCount, plan);
+  if (refused != NoGlyph) {
+    return Fail(failure, outline.name + ": glyph " + std::to_string(refused) +
+                             " has more contours or points than an outline holds");
   }
 
   // hmtx: each advance exact at the outline size (others scaled from their own size), each
