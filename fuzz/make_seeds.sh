@@ -10,7 +10,7 @@ build=${2:-build}
 convert="$build/fonttool-convert"
 [ -x "$convert" ] || { echo "no $convert: build the project first" >&2; exit 1; }
 
-targets=(bdf_font bdf_to_pcf pcf_font pcf_relayout pcf_info snf_info open_font_file fonts_scale font_directory scan_text to_otb)
+targets=(bdf_font bdf_to_pcf pcf_font pcf_relayout pcf_info snf_info open_font_file fonts_scale font_directory scan_text to_otb to_ttf)
 for t in "${targets[@]}"; do mkdir -p "$out/$t"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -62,9 +62,11 @@ for path in sorted(glob.glob("examples/*.bdf")):
         put("bdf_font", "%s-%02x" % (base, layout), bytes([layout]) + text)
     put("bdf_to_pcf", base, bytes([0x03]) + text)
     put("to_otb", base + ".bdf", bytes([0x03]) + text)
+    put("to_ttf", base + ".bdf", bytes([0x03]) + text)
 for path in sorted(glob.glob(os.path.join(work, "*.pcf"))):
     put("pcf_font", os.path.basename(path), bytes([0x17]) + open(path, "rb").read())
     put("to_otb", os.path.basename(path), bytes([0x17]) + open(path, "rb").read())
+    put("to_ttf", os.path.basename(path), bytes([0x17]) + open(path, "rb").read())
     put("pcf_relayout", os.path.basename(path), bytes([0x17, 0x2A]) + open(path, "rb").read())
 
 # SNF version 4, as the directory tests lay it out: the 108-byte header, one glyph
