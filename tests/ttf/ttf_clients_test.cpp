@@ -281,21 +281,20 @@ TEST_P(TtfClientTest, Woff2DecompressGivesBackTheTables) {
             0)
       << out;
   const std::string decompressed = copy.substr(0, copy.size() - 6) + ".ttf";
-  // The tables byte for byte; the decoder rebuilds glyf and loca from its own encoding of
-  // the outlines, and head's checksum adjustment with them, so those compare as outlines.
+  // The tables byte for byte, glyf and loca too (the decoder rebuilds them from its own
+  // encoding of the outlines); in head only the checksum adjustment and the flag saying the
+  // file went through a transform may differ.
   const std::string script =
       "import sys\n"
       "from fontTools.ttLib import TTFont\n"
       "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
       "print(' '.join(sorted(a.reader.keys())) == ' '.join(sorted(b.reader.keys())))\n"
       "for t in sorted(a.reader.keys()):\n"
-      "  if t in ('glyf', 'loca', 'head'): continue\n"
-      "  if a.reader[t] != b.reader[t]: print('differs', t)\n"
-      "for n in a.getGlyphOrder():\n"
-      "  ga, gb = a['glyf'][n], b['glyf'][n]\n"
-      "  if ga.numberOfContours != gb.numberOfContours or (ga.numberOfContours and\n"
-      "      ga.getCoordinates(a['glyf'])[:2] != gb.getCoordinates(b['glyf'])[:2]):\n"
-      "    print('differs', n)\n";
+      "  x, y = bytearray(a.reader[t]), bytearray(b.reader[t])\n"
+      "  if t == 'head':\n"
+      "    x[8:12] = y[8:12] = bytes(4)\n"
+      "    x[16] &= 0xF7; y[16] &= 0xF7\n"
+      "  if x != y: print('differs', t)\n";
   const std::string scriptPath = OtbScratchDir() + "/compare_tables.py";
   testsupport::WriteWholeFile(scriptPath, script);
   ASSERT_EQ(testsupport::RunCommand(std::string(Python) + " " + Quote(scriptPath) + " " +
