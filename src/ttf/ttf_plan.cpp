@@ -174,6 +174,11 @@ bool PlanTtfFont(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Fai
     return Fail(failure, outline.name + ": glyph " + std::to_string(refused) +
                              " has more contours or points than an outline holds");
   }
+  // Without a single outline glyf is empty, and readers take the font for bitmaps only.
+  if (plan.points == 0) {
+    return Fail(failure, (outline.name.empty() ? std::string() : outline.name + ": ") +
+                             "no glyph has ink, and a TrueType font needs at least one outline");
+  }
 
   // hmtx: each advance exact at the outline size (others scaled from their own size), each
   // left side bearing the outline's left edge, as rasterisers place the outline by it.

@@ -385,6 +385,24 @@ TEST(TtfFamily, FamilyNamesTheOtbAndTheTrueTypeFont) {
   }
 }
 
+// A font without ink has no outline, and readers take a TrueType font whose glyf is empty
+// for one of bitmaps: refused, the old output kept.
+TEST(TtfConvert, AFontWithoutInkIsRefusedWithTheReason) {
+  const std::string bdf = OtbScratchDir() + "/blank.bdf", ttf = OtbScratchDir() + "/blank.ttf";
+  testsupport::WriteWholeFile(
+      bdf,
+      "STARTFONT 2.1\nFONT -x-blank-medium-r-normal--8-80-75-75-c-40-iso10646-1\nSIZE 8 75 75\n"
+      "FONTBOUNDINGBOX 4 8 0 -2\nSTARTPROPERTIES 2\nFONT_ASCENT 6\nFONT_DESCENT 2\n"
+      "ENDPROPERTIES\nCHARS 1\nSTARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 4 0\n"
+      "BBX 4 8 0 -2\nBITMAP\n00\n00\n00\n00\n00\n00\n00\n00\nENDCHAR\nENDFONT\n");
+  testsupport::WriteWholeFile(ttf, "old");
+  std::string out;
+  EXPECT_EQ(RunConverter("--to=ttf -o " + Quote(ttf) + " " + Quote(bdf), &out), 1);
+  EXPECT_EQ(out, "fonttool-convert: " + bdf + ": cannot write " + ttf +
+                     ": no glyph has ink, and a TrueType font needs at least one outline\n");
+  EXPECT_EQ(testsupport::ReadTextFile(ttf), "old");
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, TtfClientTest, ::testing::ValuesIn(TtfFontNames()),
                          [](const ::testing::TestParamInfo<std::string>& test) {
                            return test.param;
