@@ -87,7 +87,7 @@ bool ConvertOnce(const std::string& bdf, const std::string& pcf, std::string& er
     return false;
   }
   Font font;
-  BdfReadError readError;
+  Failure readError;
   if (ReadBdfFont(font, *in, HighBitFirst, HighByteFirst, 1, 1, &readError) != StatusSuccess) {
     error = "read failed at line " + std::to_string(readError.line) + ": " + readError.reason;
     return false;

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev
           libfreetype-dev unifont otf2bdf pcf2bdf fonts-dejavu-core fonts-dejavu-extra
-          ncompress gzip fontconfig qt6-base-dev man-db desktop-file-utils kbd
+          fonts-freefont-ttf ncompress gzip fontconfig qt6-base-dev man-db desktop-file-utils kbd
           pango1.0-tools libharfbuzz-bin python3-fonttools
           libwoff-dev woff2 opentype-sanitizer chromium)
 

@@ -11,10 +11,10 @@
 #include <cstdlib>
 
 #include "platform/directory.h"
-#include "platform/recording_services.h"
 #include "dialog/file_lists.h"
 #include "dialog/qt/main_dialog.h"
 #include "dialog/qt/qt_preview_window.h"
+#include "support/recording_services.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ bool ReadFuzzedBdf(const uint8_t* data, size_t size, Font& font) {
   const GlyphFormat layout = fuzzsupport::LayoutFromByte(data[0]);
   FontStreamPtr stream = OpenFontStreamOnMemory(data + 1, size - 1);
   fuzzsupport::Check(stream != nullptr, "memory stream");
-  BdfReadError error;
+  Failure error;
   const StatusCode status = ReadBdfFont(font, *stream, layout.bitOrder, layout.byteOrder,
                                         layout.glyphPad, layout.scanUnit, &error);
   fuzzsupport::Check(status == StatusSuccess || status == StatusFailure, "BDF status is 85 or 80");

@@ -3,8 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -46,16 +48,30 @@ FileHandle HandleOnBytes(const uint8_t* data, size_t size) {
   return fd;
 }
 
-WrittenPcf WritePcfToBytes(const Font& font) {
-  WrittenPcf written;
+bool ReadBdfOrPcf(const GlyphFormat& layout, const uint8_t* data, size_t size, Font& font) {
+  static const uint8_t PcfHeader[4] = {1, 'f', 'c', 'p'};
+  if (size >= 4 && std::memcmp(data, PcfHeader, 4) == 0) {
+    Failure error;
+    return ReadPcfFontBytes(font, data, size, layout.bitOrder, layout.byteOrder, layout.glyphPad,
+                            layout.scanUnit, &error) == StatusSuccess;
+  }
+  FontStreamPtr stream = OpenFontStreamOnMemory(data, size);
+  Check(stream != nullptr, "memory stream");
+  Failure error;
+  return ReadBdfFont(font, *stream, layout.bitOrder, layout.byteOrder, layout.glyphPad,
+                     layout.scanUnit, &error) == StatusSuccess;
+}
+
+WrittenBytes WriteToBytes(const std::function<StatusCode(FontStream&)>& write) {
+  WrittenBytes written;
   const int fd = memfd_create("fuzz-output", 0);
   Check(fd >= 0, "memfd_create");
   const int streamFd = dup(fd);
   Check(streamFd >= 0, "dup");
   FontStreamPtr stream = CreateFontStreamOnHandle(streamFd);
   Check(stream != nullptr, "output stream");
-  written.status = WritePcfFont(font, *stream);
-  Check(CloseFontFile(std::move(stream)) == 0, "closing the written PCF");
+  written.status = write(*stream);
+  Check(CloseFontFile(std::move(stream)) == 0, "closing the written file");
   const off_t size = lseek(fd, 0, SEEK_END);
   Check(size >= 0, "lseek");
   written.bytes.resize(static_cast<size_t>(size));
@@ -64,11 +80,15 @@ WrittenPcf WritePcfToBytes(const Font& font) {
   return written;
 }
 
+WrittenBytes WritePcfToBytes(const Font& font) {
+  return WriteToBytes([&font](FontStream& stream) { return WritePcfFont(font, stream); });
+}
+
 void CheckPcfReadsBack(const Font& font) {
-  WrittenPcf written = WritePcfToBytes(font);
+  WrittenBytes written = WritePcfToBytes(font);
   if (written.status != StatusSuccess) return;  // a font the writer refuses (too many glyphs)
   Font again;
-  PcfReadError error;
+  Failure error;
   const GlyphFormat& layout = font.glyphFormat;
   const StatusCode status =
       ReadPcfFontBytes(again, written.bytes.data(), written.bytes.size(), layout.bitOrder,
@@ -79,9 +99,6 @@ void CheckPcfReadsBack(const Font& font) {
   CheckSameGlyphs(font, again);
 }
 
-namespace {
-
-// The image's pixels in BDF rows, so that images of two layouts compare byte for byte.
 std::vector<uint8_t> PixelRows(const Glyph& glyph, const GlyphFormat& layout) {
   const CharMetrics& m = glyph.glyphMetrics;
   const int32_t width = int32_t{m.rightBearing} - m.leftBearing;
@@ -93,7 +110,22 @@ std::vector<uint8_t> PixelRows(const Glyph& glyph, const GlyphFormat& layout) {
   return pixels;
 }
 
-}  // namespace
+int64_t InkOf(const Glyph& glyph, const GlyphFormat& layout) {
+  const CharMetrics& m = glyph.glyphMetrics;
+  const int32_t width = int32_t{m.rightBearing} - m.leftBearing;
+  const std::vector<uint8_t> pixels = PixelRows(glyph, layout);
+  if (pixels.empty()) return 0;
+  const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
+  // Bits right of the width are not pixels, whatever the image holds there.
+  const uint8_t lastMask = static_cast<uint8_t>(width % 8 != 0 ? 0xFF << (8 - width % 8) : 0xFF);
+  int64_t ink = 0;
+  for (size_t at = 0; at < pixels.size(); at += rowBytes) {
+    for (size_t i = 0; i < rowBytes; ++i)
+      ink += std::popcount(static_cast<uint8_t>(i + 1 == rowBytes ? pixels[at + i] & lastMask
+                                                                    : pixels[at + i]));
+  }
+  return ink;
+}
 
 void CheckSameGlyphs(const Font& expected, const Font& actual) {
   Check(expected.bitmapFont && actual.bitmapFont && expected.bitmapFont->extra &&

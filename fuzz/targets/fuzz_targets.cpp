@@ -17,6 +17,8 @@ constexpr FuzzTarget Targets[] = {
     {"scan_text", FuzzScanText},
     {"to_otb", FuzzToOtb},
     {"to_ttf", FuzzToTtf},
+    {"to_psf", FuzzToPsf},
+    {"scale", FuzzScale},
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ int FuzzPcfFont(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const GlyphFormat layout = fuzzsupport::LayoutFromByte(data[0]);
   Font font;
-  PcfReadError error;
+  Failure error;
   const StatusCode status =
       ReadPcfFontBytes(font, data + 1, size - 1, layout.bitOrder, layout.byteOrder, layout.glyphPad,
                        layout.scanUnit, &error);
@@ -38,10 +38,10 @@ int FuzzPcfRelayout(const uint8_t* data, size_t size) {
   Font current;
   const Font* source = &font;
   for (const GlyphFormat* layout : {&second, &first}) {
-    const fuzzsupport::WrittenPcf written = fuzzsupport::WritePcfToBytes(*source);
+    const fuzzsupport::WrittenBytes written = fuzzsupport::WritePcfToBytes(*source);
     if (written.status != StatusSuccess) break;  // a font the writer refuses (too many glyphs)
     Font next;
-    PcfReadError error;
+    Failure error;
     const StatusCode status =
         ReadPcfFontBytes(next, written.bytes.data(), written.bytes.size(), layout->bitOrder,
                          layout->byteOrder, layout->glyphPad, layout->scanUnit, &error);

@@ -124,7 +124,7 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
                               FontStreamPtr stream, const OutputForm& form, ConvertDetail* detail) {
   Failure failure;
   for (Font& font : fonts) {
-    if (!ScaleFont(font, form.scale, &failure.reason)) {
+    if (!ScaleFont(font, form.scale, &failure)) {
       CloseFontFile(std::move(stream));
       return Fail(detail, ConvertWriteFailed, failure.reason);
     }
@@ -197,6 +197,12 @@ ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs,
   int fd = temporary.Create();
   if (fd < 0) {
     std::string reason = SystemError("cannot create");
+    if (!temporary.RefusedLink().empty()) {
+      return Fail(detail, ConvertOpenOutputFailed,
+                  "will not follow the link " + temporary.RefusedLink() +
+                      ": it lies in a world-writable sticky directory and belongs to neither "
+                      "this user nor the directory's owner");
+    }
     if (temporary.OwnerFailed()) {
       return Fail(detail, ConvertOpenOutputFailed,
                   "cannot give the new file the owner and group of the old: " + reason);

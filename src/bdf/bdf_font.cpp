@@ -85,6 +85,7 @@ StatusCode ReadWholeFont(Font& font, BdfReadState& state, uint8_t bitOrder, uint
   ComputeInkBounds(font);
   FillDerivedProperties(font, state);
 
+  bitmapFont.extra->sourceBytes = BdfBytesRead(state.lines);
   // Padding and ink worked on pixels; only now are the bytes put in scan-unit order.
   ApplyScanUnitOrder(font);
   font.lookupGlyphs = LookupGlyphs;
@@ -96,7 +97,7 @@ StatusCode ReadWholeFont(Font& font, BdfReadState& state, uint8_t bitOrder, uint
 }  // namespace
 
 StatusCode ReadBdfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t byteOrder,
-                       uint8_t glyphPad, uint8_t scanUnit, BdfReadError* error) {
+                       uint8_t glyphPad, uint8_t scanUnit, Failure* failure) {
   BdfReadState state(stream);
   StatusCode status = StatusFailure;
   try {
@@ -112,26 +113,27 @@ StatusCode ReadBdfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t
   // given by mistake, or a terminal, would hold the error back.
   const bool drain = status == StatusSuccess || stream.checkedAtEnd;
   if ((drain && FinishFontStreamInput(stream) != 0) || (!drain && stream.failure != 0)) {
-    FailBdfReadAt(state, 0, FontStreamFailureText(stream));
     status = StatusFailure;
+    try {
+      FailBdfReadAt(state, 0, FontStreamFailureText(stream));
+    } catch (const std::bad_alloc&) {
+      FailBdfReadAt(state, 0, "out of memory");  // short enough to need no memory
+    }
   }
   if (status != StatusSuccess) {
     font = Font{};
-    if (error) {
-      error->line = state.failureLine;
-      try {
-        error->reason = state.failure ? state.failure : "malformed font";
-      } catch (const std::bad_alloc&) {
-        error->reason.clear();
-      }
+    if (failure != nullptr) {
+      *failure = std::move(state.failure);
+      failure->code = status;
+      if (failure->reason.empty()) failure->reason = "malformed font";  // needs no memory either
     }
   }
   return status;
 }
 
-StatusCode ReadBdfFontInfo(FontInfo& info, FontStream& stream, BdfReadError* error) {
+StatusCode ReadBdfFontInfo(FontInfo& info, FontStream& stream, Failure* failure) {
   Font font;
-  const StatusCode status = ReadBdfFont(font, stream, HighBitFirst, LowByteFirst, 1, 1, error);
+  const StatusCode status = ReadBdfFont(font, stream, HighBitFirst, LowByteFirst, 1, 1, failure);
   if (status != StatusSuccess) return status;
   info = std::move(font.fontInfo);  // the property arrays go to the receiver
   return StatusSuccess;

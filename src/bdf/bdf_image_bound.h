@@ -1,18 +1,7 @@
 #pragma once
-// How many bytes of glyph images a BDF font may make from the text read. A row line can
-// stand for a row of any width and a small glyph for a whole terminal cell, so a few
-// hundred bytes could otherwise ask for gigabytes.
-#include <cstdint>
-
-// The images, counted as if every row were padded to 8 bytes (so whatever layout is asked
-// for), may take at most 64 MiB plus 64 bytes for every byte of font text read so far.
-// The largest real bitmap fonts take well under one byte of image per byte of text.
-constexpr int64_t ImageAllowanceBytes = int64_t{64} << 20;
-constexpr int64_t ImageBytesPerTextByte = 64;
-
-inline bool ImageBytesAllowed(int64_t imageBytes, int64_t textBytes) {
-  return imageBytes <= ImageAllowanceBytes + ImageBytesPerTextByte * textBytes;
-}
+// The image budget as the BDF reader applies it: to the images of the glyphs read so far,
+// against the font text read so far.
+#include "font/image_budget.h"
 
 constexpr const char* ImageBoundFailure =
     "glyph images too large for the font's size (at most 64 MiB plus 64 bytes per byte of input)";

@@ -2,12 +2,7 @@
 
 bool FailBdfLineMissing(BdfReadState& state) {
   const BdfLineReader& lines = state.lines;
-  if (lines.tooLong) {
-    state.failure = "line longer than 1048576 characters";
-    state.failureLine = lines.lineNumber;
-  } else {
-    state.failure = "unexpected end of file";
-    state.failureLine = BdfEndLineNumber(lines);
-  }
-  return false;
+  if (lines.tooLong)
+    return FailBdfReadAt(state, lines.lineNumber, "line longer than 1048576 characters");
+  return FailBdfReadAt(state, BdfEndLineNumber(lines), "unexpected end of file");
 }

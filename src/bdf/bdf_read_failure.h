@@ -5,17 +5,18 @@
 #include "bdf/bdf_read_state.h"
 #include "bdf/bdf_scan.h"
 
-// Records a fault found on the current line; always false, for "return Fail(...)".
-inline bool FailBdfRead(BdfReadState& state, const char* reason) {
-  state.failure = reason;
-  state.failureLine = state.lines.lineNumber;
+// Records a fault found on the given line (0: no one line); always false, for
+// "return Fail(...)". The reasons are fixed texts; memory running out while one is copied
+// is caught where the read began, like any other exhaustion.
+inline bool FailBdfReadAt(BdfReadState& state, int64_t line, const char* reason) {
+  state.failure.reason = reason;
+  state.failure.line = line;
   return false;
 }
 
-inline bool FailBdfReadAt(BdfReadState& state, int64_t line, const char* reason) {
-  state.failure = reason;
-  state.failureLine = line;
-  return false;
+// The same on the current line.
+inline bool FailBdfRead(BdfReadState& state, const char* reason) {
+  return FailBdfReadAt(state, state.lines.lineNumber, reason);
 }
 
 // Records why the next line could not be read (end of input or an over-long line).

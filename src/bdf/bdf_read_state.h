@@ -5,6 +5,7 @@
 
 #include "bdf/bdf_lines.h"
 #include "font/font_model.h"
+#include "platform/failure.h"
 
 constexpr int32_t MaxBdfGlyphNameLength = 99;
 constexpr int32_t NoPropertyEntry = -1;
@@ -37,9 +38,8 @@ struct BdfReadState {
   bool defaultGiven = false;
   int64_t sizeLine = 0;  // where the SIZE line stood, for faults found in its values later
 
-  // Why the read failed: a fixed text and the physical line it was found on.
-  const char* failure = nullptr;
-  int64_t failureLine = 0;
+  // Why the read failed and the physical line it was found on (0: no one line).
+  Failure failure;
 };
 
 bool ReadBdfHeader(BdfReadState& state);

@@ -24,8 +24,10 @@ inline void TablePut8(TableWriter& t, uint32_t v) {
 }
 
 inline void TablePut16(TableWriter& t, uint32_t v) {
-  TablePut8(t, v >> 8);
-  TablePut8(t, v);
+  const size_t at = t.bytes.size();
+  const auto hi = static_cast<uint8_t>(v >> 8), lo = static_cast<uint8_t>(v);
+  t.checksum += TableWordShare(at, hi) + TableWordShare(at + 1, lo);
+  t.bytes.insert(t.bytes.end(), {hi, lo});
 }
 
 inline void TablePut32(TableWriter& t, uint32_t v) {
@@ -57,15 +59,22 @@ inline void TableAppend(TableWriter& t, const TableWriter& other) {
 }
 
 // Adds the bytes from offset from on to the sum: for a caller that drew them into bytes in
-// place (glyph images), once it is done.
+// place (a glyph's outline), once it is done; whole words at a time where it can.
 inline void TableSumFrom(TableWriter& t, size_t from) {
   size_t i = from;
   for (; i < t.bytes.size() && i % 4 != 0; ++i) t.checksum += TableWordShare(i, t.bytes[i]);
-  for (; i + 4 <= t.bytes.size(); i += 4) {  // whole words, as most of the bytes are
+  for (; i + 4 <= t.bytes.size(); i += 4) {
     const uint8_t* w = t.bytes.data() + i;
     t.checksum += uint32_t{w[0]} << 24 | uint32_t{w[1]} << 16 | uint32_t{w[2]} << 8 | w[3];
   }
   for (; i < t.bytes.size(); ++i) t.checksum += TableWordShare(i, t.bytes[i]);
+}
+
+// Sums the whole table again: for a table whose bulk a caller drew into bytes in place
+// (glyph images), once it is done.
+inline void TableSumAgain(TableWriter& t) {
+  t.checksum = 0;
+  TableSumFrom(t, 0);
 }
 
 // Zero bytes, for fields set later (zeros add nothing to the sum).

@@ -18,6 +18,7 @@
 #include "cli/parallel_tasks.h"
 #include "cli/progress_line.h"
 #include "cli/written_outputs.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -126,7 +127,8 @@ struct Conversion {
     // shows failures alone.
     if (verbosity != Verbosity::Quiet) {
       for (const std::string& note : detail.notes) {
-        report.messages += std::string(ConvertProgramName) + ": " + t.input + ": " + note + "\n";
+        report.messages +=
+            VisibleText(std::string(ConvertProgramName) + ": " + t.input + ": " + note) + "\n";
       }
     }
     if (!report.ok) {
@@ -135,10 +137,11 @@ struct Conversion {
       report.messages += ConvertFailureLine(
           result, ofInput && !detail.path.empty() ? detail.path : t.input, t.output, detail);
     } else if (verbosity == Verbosity::Verbose) {
-      report.messages += t.input + " -> " + t.output + ": " + WrittenForm(t.form, format) + "\n";
+      report.messages +=
+          VisibleText(t.input + " -> " + t.output + ": " + WrittenForm(t.form, format)) + "\n";
     }
     if (report.ok && !t.note.empty() && verbosity != Verbosity::Quiet) {
-      report.messages += std::string(ConvertProgramName) + ": " + t.note + "\n";
+      report.messages += VisibleText(std::string(ConvertProgramName) + ": " + t.note) + "\n";
     }
     return report;
   }
@@ -183,8 +186,8 @@ bool CheckOutputDirectory(const std::string& dir) {
   errno = 0;
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     const char* why = errno != 0 ? std::strerror(errno) : std::strerror(ENOTDIR);
-    std::fprintf(stderr, "%s: %s: cannot write into it: %s\n", ConvertProgramName, dir.c_str(),
-                 why);
+    std::fprintf(stderr, "%s: %s: cannot write into it: %s\n", ConvertProgramName,
+                 VisibleText(dir).c_str(), why);
     return false;
   }
   return true;
@@ -247,7 +250,8 @@ int RunConvertCommand(int argc, char** argv) {
   };
   ops.reported = [&] { progress.Redraw(); };
   ops.lost = [&](size_t i, const std::string& why) {
-    return std::string(ConvertProgramName) + ": " + run.tasks[i].input + ": not converted: " + why +
+    return VisibleText(std::string(ConvertProgramName) + ": " + run.tasks[i].input +
+                       ": not converted: " + why) +
            "\n";
   };
   return RunParallelTasks(run.Plan(), jobs, ops) ? 0 : 1;

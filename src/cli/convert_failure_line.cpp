@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/convert_options.h"
+#include "platform/visible_text.h"
 
 std::string ConvertFailureLine(ConvertResult result, const std::string& input,
                                const std::string& output, const ConvertDetail& detail) {
@@ -28,5 +29,6 @@ std::string ConvertFailureLine(ConvertResult result, const std::string& input,
       if (reason.starts_with("write failed: ")) reason.remove_prefix(14);
       break;
   }
-  return line + ": " + std::string(reason) + "\n";
+  // The names and the reason may hold what a font or a file name gave.
+  return VisibleText(line + ": " + std::string(reason)) + "\n";
 }

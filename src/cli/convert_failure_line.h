@@ -1,6 +1,6 @@
 #pragma once
 // The converter's one line about a FILE that failed:
-// "fonttool-convert: FILE[:LINE]: what failed: why".
+// "fonttool-convert: FILE[:LINE]: what failed: why", control characters shown escaped.
 #include <string>
 
 #include "actions/convert_action.h"

@@ -72,15 +72,16 @@ void PrintConvertUsage(FILE* to) {
       "(.Z) or gzip data; compressed data may decode to at most 64 MiB plus 64 bytes\n"
       "per compressed byte. A font's glyph images, counted as if every row were\n"
       "padded to 8 bytes, may take at most 64 MiB plus 64 bytes for every byte of\n"
-      "font text read; a font that needs more is refused. A PCF file may hold at\n"
-      "most 1 GiB. A TrueType, OpenType, WOFF, PSF, Type 1 or FON file is named as\n"
+      "font text read, and so may the images --scale makes of them; a font that\n"
+      "needs more is refused. A PCF file may hold at most 1 GiB. A TrueType, OpenType, WOFF, PSF, Type 1 or FON file is named as\n"
       "such and refused.\n",
       to);
   std::fputs(
       "\n"
       "An existing output is replaced only by a complete new file, which keeps the\n"
       "old one's permission bits, and its owner and group when run as root or as its\n"
-      "owner; a symbolic link stays a link to the file replaced.\n"
+      "owner; a symbolic link stays a link to the file replaced, but another user's\n"
+      "link in a world-writable sticky directory (/tmp) is not followed.\n"
       "An existing BDF file is not replaced without --force. An output that is not a\n"
       "regular file, such as a FIFO or a device, is written in place; PCF or gzip\n"
       "data is not written to a terminal. Two FILEs with the same output are\n"

@@ -13,6 +13,7 @@
 #include "actions/font_formats.h"
 #include "cli/program_version.h"
 #include "font/glyph_scale.h"
+#include "platform/visible_text.h"
 #include "psf/glyph_set.h"
 
 namespace {
@@ -33,7 +34,8 @@ enum LongOnly : int {
 };
 
 int UsageError(const std::string& message) {
-  if (!message.empty()) std::fprintf(stderr, "%s: %s\n", ConvertProgramName, message.c_str());
+  if (!message.empty())
+    std::fprintf(stderr, "%s: %s\n", ConvertProgramName, VisibleText(message).c_str());
   std::fprintf(stderr, "Try '%s --help' for more information.\n", ConvertProgramName);
   return 2;
 }
@@ -116,8 +118,9 @@ bool ParseGlyphsOption(const char* text, PsfGlyphOptions& options, std::string& 
     return false;
   }
   options.choice = PsfGlyphOptions::Choice::Set;
-  if (!ParseGlyphSet(content, options.set, why)) {
-    why = std::string(text) + ": " + why;
+  Failure failure;
+  if (!ParseGlyphSet(content, options.set, &failure)) {
+    why = std::string(text) + ": " + failure.reason;
     return false;
   }
   return true;

@@ -29,7 +29,7 @@ bool DescribeFile(const std::string& file, std::string& report, ConvertResult& r
   }
   // Read once into memory: standard input cannot be read again for a PCF file's layout.
   ByteBuffer bytes;
-  if (!ReadWholePcfStream(*stream, bytes, detail.reason)) {
+  if (!ReadWholePcfStream(*stream, bytes, &detail)) {
     result = ConvertReadFailed;
     return false;
   }
@@ -40,7 +40,7 @@ bool DescribeFile(const std::string& file, std::string& report, ConvertResult& r
   if (result != ConvertOk) return false;
   PcfFileLayout pcf;
   if (IsPcfContent(bytes.data(), bytes.size())) {
-    if (!ReadPcfFileLayout(bytes.data(), bytes.size(), pcf, detail.reason)) {
+    if (!ReadPcfFileLayout(bytes.data(), bytes.size(), pcf, &detail)) {
       result = ConvertReadFailed;
       return false;
     }

@@ -1,13 +1,14 @@
 #include "cli/font_info_report.h"
 
 #include "font/font_properties.h"
+#include "platform/visible_text.h"
 
 namespace {
 
 void Line(std::string& out, const char* key, const std::string& value) {
   out += key;
   out += ": ";
-  out += value;
+  out += VisibleText(value);  // a FONT name or a file name may hold terminal escapes
   out += '\n';
 }
 

@@ -8,6 +8,7 @@
 #include "cli/batch_mode.h"
 #include "cli/program_version.h"
 #include "platform/text_stream.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ void PrintUsage(FILE* to) {
 }
 
 int UsageError(const char* argument) {
-  std::fprintf(stderr, "%s: unrecognized option '%s'\n", FontToolProgramName, argument);
+  std::fprintf(stderr, "%s: unrecognized option '%s'\n", FontToolProgramName,
+               VisibleText(argument).c_str());
   std::fprintf(stderr, "Try '%s --help' for more information.\n", FontToolProgramName);
   return 2;
 }

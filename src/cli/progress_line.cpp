@@ -5,10 +5,13 @@
 #include <algorithm>
 
 #include "platform/file_handle.h"
+#include "platform/visible_text.h"
 
 namespace {
 
 constexpr auto ShowAfter = std::chrono::seconds(1);
+
+std::chrono::steady_clock::time_point SteadyNow() { return std::chrono::steady_clock::now(); }
 
 // The terminal's width; a line as long wraps, and a wrapped line cannot be taken away.
 size_t TerminalColumns(int handle) {
@@ -19,11 +22,12 @@ size_t TerminalColumns(int handle) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(int handle, size_t files, bool enabled)
+ProgressLine::ProgressLine(int handle, size_t files, bool enabled, Clock clock)
     : handle_(handle),
       files_(files),
       enabled_(enabled && files > 1),
-      start_(std::chrono::steady_clock::now()) {}
+      clock_(clock != nullptr ? clock : SteadyNow),
+      start_(clock_()) {}
 
 ProgressLine::~ProgressLine() { Clear(); }
 
@@ -54,10 +58,10 @@ void ProgressLine::Clear() {
 }
 
 void ProgressLine::Draw() {
-  if (std::chrono::steady_clock::now() - start_ < ShowAfter) return;
+  if (clock_() - start_ < ShowAfter) return;
   std::string line = "fonttool-convert: " + std::to_string(done_) + " of " +
                      std::to_string(files_) + " files done";
-  if (!running_.empty()) line += "; " + running_.back().second;
+  if (!running_.empty()) line += "; " + VisibleText(running_.back().second);
   const size_t columns = TerminalColumns(handle_) - 1;
   if (line.size() > columns) line.resize(columns);
   std::string text(1, '\r');

@@ -10,9 +10,11 @@
 
 class ProgressLine {
  public:
+  using Clock = std::chrono::steady_clock::time_point (*)();
+
   // Never drawn unless enabled: the handle is a terminal, the run is not quiet and it has
-  // more than one file.
-  ProgressLine(int handle, size_t files, bool enabled);
+  // more than one file. The clock tells how long the run has lasted (tests turn it by hand).
+  ProgressLine(int handle, size_t files, bool enabled, Clock clock = nullptr);
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -33,5 +35,6 @@ class ProgressLine {
   size_t done_ = 0;
   std::vector<std::pair<size_t, std::string>> running_;  // in the order they began
   size_t shownLength_ = 0;  // of the line on the terminal now; 0 when none is shown
+  Clock clock_;
   std::chrono::steady_clock::time_point start_;
 };

@@ -114,13 +114,13 @@ bool BuildFontPreview(const Font& font, FontPreview& preview) {
   }
 }
 
-bool LoadFontPreview(const std::string& path, FontPreview& preview, std::string& reason) {
+bool LoadFontPreview(const std::string& path, FontPreview& preview, Failure* failure) {
   try {
     Font font;  // frees all it holds when it goes
-    if (!ReadPreviewedFont(path, font, reason)) return false;
+    std::string reason;
+    if (!ReadPreviewedFont(path, font, reason)) return FailWith(failure, std::move(reason));
     if (BuildFontPreview(font, preview)) return true;
   } catch (const std::bad_alloc&) {
   }
-  reason = "out of memory";
-  return false;
+  return FailWith(failure, "out of memory");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "font/font_model.h"
+#include "platform/failure.h"
 
 struct PreviewGlyph {
   uint16_t code = 0;  // row in the high byte, column in the low byte
@@ -51,6 +52,6 @@ inline bool PreviewPixel(const FontPreview& preview, const PreviewGlyph& g, int3
 // Takes the glyphs of a font read in any layout. False when memory ran out.
 bool BuildFontPreview(const Font& font, FontPreview& preview);
 
-// Reads a BDF or PCF file, plain or compressed. False with reason set ("not a BDF or
-// PCF font", "line 12: expected ENCODING", ...) when it cannot be shown.
-bool LoadFontPreview(const std::string& path, FontPreview& preview, std::string& reason);
+// Reads a BDF or PCF file, plain or compressed. False, with the reason in failure when given
+// ("not a BDF or PCF font", "line 12: expected ENCODING", ...), when it cannot be shown.
+bool LoadFontPreview(const std::string& path, FontPreview& preview, Failure* failure);

@@ -85,6 +85,9 @@ struct BitmapFontExtra {
   std::vector<int32_t> scalableWidths;
   int32_t bitmapBytesByPad[4] = {0, 0, 0, 0};  // pads 1, 2, 4, 8
   FontInfo allGlyphInfo;
+  // Bytes of font data the font was read from (decompressed): what bounds the images
+  // made from it, enlarged ones too (font/image_budget.h).
+  int64_t sourceBytes = 0;
 };
 
 struct BitmapFont {

@@ -8,6 +8,7 @@
 #include "font/font_metrics.h"
 #include "font/glyph_geometry.h"
 #include "font/glyph_transforms.h"
+#include "font/image_budget.h"
 #include "font/scaled_properties.h"
 
 namespace {
@@ -139,6 +140,12 @@ bool ScaleNumbers(const Font& font, int factor, ScaledParts& parts, std::string&
     }
     AddGlyphImageBytesByPad(parts.totals, parts.metrics[i]);
   }
+  // Checked before any scaled image is made: the images may grow 64 times.
+  if (!ImageBytesAllowed(parts.totals[3], bitmapFont.extra->sourceBytes)) {
+    return Fail(why,
+                "scaled glyph images too large for the font's size (at most 64 MiB plus 64 bytes "
+                "per byte of input)");
+  }
   if (parts.totals[3] > INT32_MAX) return Fail(why, "the scaled glyph images are too large");
   // Ink lies within its glyph's box, so it fits wherever the box does.
   parts.ink.resize(bitmapFont.glyphInk.size());
@@ -147,7 +154,9 @@ bool ScaleNumbers(const Font& font, int factor, ScaledParts& parts, std::string&
       return Fail(why, "the ink of glyph " + std::to_string(i) + " is too large to scale");
     }
   }
-  return ScaledProperties(font.fontInfo, factor, parts.properties, why);
+  Failure unscaled;
+  if (ScaledProperties(font.fontInfo, factor, parts.properties, &unscaled)) return true;
+  return Fail(why, std::move(unscaled.reason));
 }
 
 bool ScaleImages(const Font& font, int factor, ScaledParts& parts, std::string& why) {
@@ -204,7 +213,7 @@ bool ScaleWholeFont(Font& font, int factor, std::string& why) {
 
 }  // namespace
 
-bool ScaleFont(Font& font, int factor, std::string* reason) {
+bool ScaleFont(Font& font, int factor, Failure* failure) {
   std::string why;
   bool ok = false;
   try {
@@ -213,6 +222,6 @@ bool ScaleFont(Font& font, int factor, std::string* reason) {
     why = "out of memory";
     ok = false;
   }
-  if (!ok && reason != nullptr) *reason = std::move(why);
+  if (!ok) FailWith(failure, std::move(why));
   return ok;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "font/font_model.h"
+#include "platform/failure.h"
 
 constexpr int MinFontScale = 2;
 constexpr int MaxFontScale = 8;
@@ -13,7 +14,7 @@ constexpr int MaxFontScale = 8;
 // Enlarges the font factor times (2..8; 1 changes nothing): glyph boxes, advances, images
 // and ink, the cell, the bounds and flags, the pixel-measure properties and the size fields
 // of an XLFD FONT name. Resolutions and scalable widths stay: a scalable width is in
-// thousandths of the size, which grows too. False with the reason when the factor is out
-// of range, a scaled value would not fit its field, or memory ran out; the font is then
-// unchanged.
-bool ScaleFont(Font& font, int factor, std::string* reason = nullptr);
+// thousandths of the size, which grows too. False, with the reason in failure when given,
+// when the factor is out of range, a scaled value would not fit its field, or memory ran
+// out; the font is then unchanged.
+bool ScaleFont(Font& font, int factor, Failure* failure = nullptr);

@@ -85,7 +85,7 @@ bool ScaleXlfdName(std::string_view name, int factor, std::string& scaled) {
 }
 
 bool ScaledProperties(const FontInfo& info, int factor, std::vector<FontProperty>& scaled,
-                      std::string& why) {
+                      Failure* failure) {
   const size_t count = std::min({static_cast<size_t>(std::max(info.propertyCount, 0)),
                                  info.properties.size(), info.propertyIsString.size()});
   scaled.assign(info.properties.begin(), info.properties.end());
@@ -96,15 +96,13 @@ bool ScaledProperties(const FontInfo& info, int factor, std::vector<FontProperty
       if (name != "FONT") continue;
       std::string fontName;
       if (!ScaleXlfdName(TextOf(static_cast<Atom>(p.value)), factor, fontName)) {
-        why = "a size field of the FONT name is too large to scale";
-        return false;
+        return FailWith(failure, "a size field of the FONT name is too large to scale");
       }
       const Atom atom = AtomForName(fontName.data(), static_cast<int32_t>(fontName.size()), true);
       if (atom == 0) throw std::bad_alloc();
       p.value = static_cast<int32_t>(atom);
     } else if (IsPixelMeasureProperty(name) && !Multiply(p.value, factor, p.value)) {
-      why = "property " + std::string(name) + " is too large to scale";
-      return false;
+      return FailWith(failure, "property " + std::string(name) + " is too large to scale");
     }
   }
   return true;

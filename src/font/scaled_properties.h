@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "font/font_model.h"
+#include "platform/failure.h"
 
 // Whether an integer property of this name is a measure in pixels (or in tenths of pixels
 // or of points) and so grows with the font.
@@ -16,6 +17,7 @@ bool IsPixelMeasureProperty(std::string_view name);
 bool ScaleXlfdName(std::string_view name, int factor, std::string& scaled);
 
 // The info's properties with every pixel measure and the FONT name enlarged factor times;
-// false with the reason when a value would pass 32 bits. Throws std::bad_alloc.
+// false, with the reason in failure when given, when a value would pass 32 bits. Throws
+// std::bad_alloc.
 bool ScaledProperties(const FontInfo& info, int factor, std::vector<FontProperty>& scaled,
-                      std::string& why);
+                      Failure* failure);

@@ -83,8 +83,12 @@ uint32_t ConvertOne(iconv_t cd, const char* bytes, size_t length) {
   char* inPointer = in;
   char* outPointer = reinterpret_cast<char*>(out);
   size_t inLeft = length, outLeft = sizeof out;
+  // The flush gives what the converter held back: a letter of CP1258, CP1255 or TCVN-5712
+  // waits there for a combining mark that might follow.
   if (iconv(cd, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1) ||
-      inLeft != 0 || sizeof out - outLeft != 4) {
+      inLeft != 0 ||
+      iconv(cd, nullptr, nullptr, &outPointer, &outLeft) == static_cast<size_t>(-1) ||
+      sizeof out - outLeft != 4) {
     return NoCodePoint;
   }
   const uint32_t codePoint = static_cast<uint32_t>(out[0]) << 24 |

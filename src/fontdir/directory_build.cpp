@@ -22,11 +22,12 @@ bool HasFontsDir(const std::string& directory) {
 }
 
 bool Write(const std::string& directory, const FontNameTable& table, DirectoryBuildNotes* notes) {
-  std::string reason;
-  if (WriteFontsDir(directory, table, notes != nullptr ? &reason : nullptr)) return true;
+  Failure failure;
+  if (WriteFontsDir(directory, table, notes != nullptr ? &failure : nullptr)) return true;
   if (notes != nullptr) {
     try {
-      notes->push_back({DirectoryNoteKind::FontsDirNotCreated, "fonts.dir", std::move(reason)});
+      notes->push_back(
+          {DirectoryNoteKind::FontsDirNotCreated, "fonts.dir", std::move(failure.reason)});
     } catch (const std::bad_alloc&) {
     }
   }

@@ -17,6 +17,7 @@
 #include "platform/directory.h"
 #include "platform/format_text.h"
 #include "platform/platform_services.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -116,26 +117,21 @@ int HashBaseName(std::string_view baseName) {
 }
 
 bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName,
-                 std::string* reason, bool* notRegular) {
-  auto fail = [reason](std::string why) {
-    if (reason != nullptr) *reason = std::move(why);
-    return false;
-  };
+                 Failure* failure, bool* notRegular) {
   FontInfo info;
-  Failure failure;
-  if (ReadFontInformationOfType(info, path.c_str(), type, reason != nullptr ? &failure : nullptr,
-                                notRegular) != StatusSuccess) {
-    return fail(std::move(failure.reason));
+  if (ReadFontInformationOfType(info, path.c_str(), type, failure, notRegular) != StatusSuccess) {
+    return false;
   }
   const auto text = FontStringProperty(info, "FONT");
-  if (!text) return fail("no FONT property");
+  if (!text) return FailWith(failure, "no FONT property");
   std::string name(*text);
-  if (name.empty()) return fail("the FONT property is empty");
+  if (name.empty()) return FailWith(failure, "the FONT property is empty");
   if (name.size() > MaxFontNameLength) {
-    return fail("the FONT property is longer than " + std::to_string(MaxFontNameLength) +
-                " characters");
+    return FailWith(failure, "the FONT property is longer than " +
+                                 std::to_string(MaxFontNameLength) + " characters");
   }
-  if (name.find('\n') != std::string::npos) return fail("the FONT property holds a line feed");
+  if (name.find('\n') != std::string::npos)
+    return FailWith(failure, "the FONT property holds a line feed");
   fontName = std::move(name);
   return true;
 }
@@ -147,11 +143,11 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
     return false;
   };
   std::string fontName;
-  std::string reason;
+  Failure failure;
   bool notRegular = false;
   if (!GetFontName(JoinDirectoryPath(directory, fileName), type, fontName,
-                   note != nullptr ? &reason : nullptr, &notRegular)) {
-    if (!notRegular) return fail(DirectoryNoteKind::FileFailed, std::move(reason));
+                   note != nullptr ? &failure : nullptr, &notRegular)) {
+    if (!notRegular) return fail(DirectoryNoteKind::FileFailed, std::move(failure.reason));
     // A FIFO or a device would block the scan or never end: left out, and the scan goes on.
     if (note != nullptr)
       *note = DirectoryBuildNote{DirectoryNoteKind::FileSkipped, fileName, "not a regular file"};
@@ -161,8 +157,10 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
   // A stored name is never a pattern: matching each new name with '*' in it against every
   // earlier one made the scan quadratic, and a pattern is no duplicate of what it matches.
   if (const FontNameEntry* earlier = FindFontNameExactly(table, fontName)) {
-    PrintToStream(StandardError(), "Duplicate font names %s\n", fontName);
-    PrintToStream(StandardError(), "\t%s %s\n", earlier->fileName, fileName);
+    // Shown escaped: the name and the files' names may hold terminal escapes.
+    PrintToStream(StandardError(), "Duplicate font names %s\n", VisibleText(fontName));
+    PrintToStream(StandardError(), "\t%s %s\n", VisibleText(earlier->fileName),
+                  VisibleText(fileName));
     return fail(DirectoryNoteKind::DuplicateFont,
                 "the font " + fontName + " is in " + std::string(earlier->fileName) + " already");
   }

@@ -35,7 +35,7 @@ bool ProcessFontFile(const std::string& directory, const std::string& fileName,
 
 // The value of the font's first FONT property that is a string; false when the file cannot
 // be read, has none, or its value is empty, longer than MaxFontNameLength or holds a line
-// feed (it could not stand on a line of fonts.dir). reason, when given, then says which. A
+// feed (it could not stand on a line of fonts.dir). failure, when given, then says which. A
 // file that is no regular file is not read: false with notRegular set, when given.
 bool GetFontName(const std::string& path, const FontFileType& type, std::string& fontName,
-                 std::string* reason = nullptr, bool* notRegular = nullptr);
+                 Failure* failure = nullptr, bool* notRegular = nullptr);

@@ -1,7 +1,6 @@
 #include "fontdir/font_name_index.h"
 
 #include "font/atom_table.h"
-#include "fontdir/font_name_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-struct FontNameEntry;
+#include "fontdir/font_name_entry.h"
 
 struct FontNameSlot {
   int32_t place = -1;  // in the entries; -1: free

@@ -7,16 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fontdir/font_name_entry.h"
 #include "fontdir/font_name_index.h"
 #include "fontdir/text_arena.h"
-
-// The texts of a table's entries lie in its arena, each followed by a NUL.
-struct FontNameEntry {
-  std::string_view name;      // the font name, up to its first NUL
-  int16_t length = 0;         // characters of name
-  int16_t dashCount = 0;      // '-' characters in name
-  std::string_view fileName;  // relative to the directory
-};
 
 struct FontNameTable {
   std::vector<FontNameEntry> entries;  // insertion order; its size is the entry count

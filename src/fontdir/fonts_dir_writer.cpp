@@ -42,7 +42,7 @@ bool WriteEntries(TemporaryOutput& temporary, const FontNameTable& table) {
 
 }  // namespace
 
-bool WriteFontsDir(const std::string& directory, const FontNameTable& table, std::string* reason) {
+bool WriteFontsDir(const std::string& directory, const FontNameTable& table, Failure* failure) {
   try {
     const std::string path = JoinDirectoryPath(directory, "fonts.dir");
     // fonts.dir is a name in the directory, not a path the user gave: no link is followed.
@@ -50,17 +50,15 @@ bool WriteFontsDir(const std::string& directory, const FontNameTable& table, std
     errno = 0;
     if (MayWriteExisting(path) && WriteEntries(temporary, table) && temporary.RenameToTarget())
       return true;
-    if (reason != nullptr) {
-      const std::string why = errno != 0 ? std::strerror(errno) : "write failed";
-      if (const char* kind = temporary.TargetKind()) {
-        *reason = std::string("it is ") + kind + ", not a regular file";
-      } else if (temporary.OwnerFailed()) {
-        *reason = "cannot give the new file the owner and group of the old: " + why;
-      } else {
-        *reason = why;
-      }
+    if (failure == nullptr) return false;
+    const std::string why = errno != 0 ? std::strerror(errno) : "write failed";
+    if (const char* kind = temporary.TargetKind()) {
+      return FailWith(failure, std::string("it is ") + kind + ", not a regular file");
     }
-    return false;
+    if (temporary.OwnerFailed()) {
+      return FailWith(failure, "cannot give the new file the owner and group of the old: " + why);
+    }
+    return FailWith(failure, why);
   } catch (const std::bad_alloc&) {
     return false;
   }

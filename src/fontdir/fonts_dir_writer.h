@@ -4,8 +4,9 @@
 #include <string>
 
 #include "fontdir/font_name_table.h"
+#include "platform/failure.h"
 
 // Writes fonts.dir from the table through a temporary file renamed into place; false when
-// that failed, with the system's reason in reason when given ("Permission denied").
+// that failed, with the system's reason in failure when given ("Permission denied").
 bool WriteFontsDir(const std::string& directory, const FontNameTable& table,
-                   std::string* reason = nullptr);
+                   Failure* failure = nullptr);

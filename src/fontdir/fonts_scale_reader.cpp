@@ -8,6 +8,7 @@
 #include "platform/format_text.h"
 #include "platform/regular_file_open.h"
 #include "platform/scan_text.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool ReadFontsScale(const std::string& directory, FontNameTable& table) {
     // A FIFO would block, a device never end, and a directory cannot be read.
     TextStreamPtr stream = handle >= 0 ? OpenTextStreamOnHandle(handle, "r") : nullptr;
     if (stream == nullptr) {
-      if (notRegular) PrintToStream(StandardError(), "bad format for %s file\n", path);
+      if (notRegular) PrintToStream(StandardError(), "bad format for %s file\n", VisibleText(path));
       return false;
     }
     switch (ReadRecords(*stream, table)) {
@@ -54,7 +55,7 @@ bool ReadFontsScale(const std::string& directory, FontNameTable& table) {
         return true;
       case ScaleRead::BadFormat:
         CloseTextStream(std::move(stream));
-        PrintToStream(StandardError(), "bad format for %s file\n", path);
+        PrintToStream(StandardError(), "bad format for %s file\n", VisibleText(path));
         return false;
       case ScaleRead::NoMemory:
         CloseTextStream(std::move(stream));

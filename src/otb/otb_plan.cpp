@@ -90,11 +90,15 @@ bool CheckGlyph(const SfntStrike& strike, const Glyph* glyph, Failure* failure) 
 int32_t PixelSizeOf(const FontInfo& info) {
   if (auto size = FontIntegerProperty(info, "PIXEL_SIZE"); size && *size > 0) return *size;
   if (auto name = FontStringProperty(info, "FONT")) {
-    if (auto field = XlfdField(*name, XlfdPixelSize)) {
+    // At most five digits: a longer field is no size a strike could have.
+    if (auto field = XlfdField(*name, XlfdPixelSize); field && field->size() < 6) {
       int32_t value = 0;
-      bool digits = !field->empty() && field->size() < 6;
+      bool digits = !field->empty();
       for (char c : *field) {
-        if (c < '0' || c > '9') digits = false;
+        if (c < '0' || c > '9') {
+          digits = false;
+          break;
+        }
         value = value * 10 + (c - '0');
       }
       if (digits && value > 0) return value;

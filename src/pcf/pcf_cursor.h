@@ -7,32 +7,15 @@
 #include "font/font_model.h"
 #include "pcf/pcf_format.h"
 
-// The PCF code reads through the general byte reader under names of its own.
-using PcfCursor = ByteReader;
-constexpr uint64_t PcfNoLimit = ByteNoLimit;
-inline constexpr auto& PcfCursorOnStream = ByteReaderOnStream;
-inline constexpr auto& PcfCursorOnBytes = ByteReaderOnBytes;
-inline constexpr auto& PcfReadEnd = ByteReadEnd;
-inline constexpr auto& PcfRoomFor = ByteRoomFor;
-inline constexpr auto& PcfGetByte = ByteGetByte;
-inline constexpr auto& PcfGetBytes = ByteGetBytes;
-inline constexpr auto& PcfGetLsb32 = ByteGetLsb32;
-inline constexpr auto& PcfGet32 = ByteGet32;
-inline constexpr auto& PcfGet16 = ByteGet16;
-inline constexpr auto& PcfSkip = ByteSkip;
-inline constexpr auto& PcfGoTo = ByteGoTo;
-inline constexpr auto& PcfGetBlock = ByteGetBlock;
-inline constexpr auto& PcfPoolText = BytePoolText;
-
 // Fields after a format word are in the byte order of its bit 2.
-inline void PcfUseFormat(PcfCursor& c, PcfFormat format) {
+inline void PcfUseFormat(ByteReader& c, PcfFormat format) {
   c.msbFirst = (format & PcfByteOrderBit) != 0;
 }
 
 // The format word that begins every table: always least significant byte first, and it
 // sets the byte order of the fields after it.
-inline bool PcfGetFormat(PcfCursor& c, PcfFormat& format) {
-  if (!PcfGetLsb32(c, format)) return false;
+inline bool PcfGetFormat(ByteReader& c, PcfFormat& format) {
+  if (!ByteGetLsb32(c, format)) return false;
   PcfUseFormat(c, format);
   return true;
 }
@@ -57,10 +40,10 @@ inline void PcfSetMetrics(CharMetrics& m, const uint16_t (&v)[6]) {
 }
 
 // A 12-byte metrics record.
-inline bool PcfGetMetrics(PcfCursor& c, CharMetrics& m) {
+inline bool PcfGetMetrics(ByteReader& c, CharMetrics& m) {
   uint16_t v[6];
   for (uint16_t& field : v) {
-    if (!PcfGet16(c, field)) return false;
+    if (!ByteGet16(c, field)) return false;
   }
   PcfSetMetrics(m, v);
   return true;
@@ -83,9 +66,9 @@ inline void PcfLoadCompressedMetrics(const uint8_t* b, CharMetrics& m) {
   m.attributes = 0;
 }
 
-inline bool PcfGetCompressedMetrics(PcfCursor& c, CharMetrics& m) {
+inline bool PcfGetCompressedMetrics(ByteReader& c, CharMetrics& m) {
   uint8_t b[5];
-  if (!PcfGetBytes(c, b, 5)) return false;
+  if (!ByteGetBytes(c, b, 5)) return false;
   PcfLoadCompressedMetrics(b, m);
   return true;
 }

@@ -27,18 +27,14 @@ const char* PcfTableName(uint32_t type) {
   }
 }
 
-bool ReadPcfFileLayout(const uint8_t* data, size_t size, PcfFileLayout& layout, std::string& why) {
-  PcfCursor c = PcfCursorOnBytes(data, size);
+bool ReadPcfFileLayout(const uint8_t* data, size_t size, PcfFileLayout& layout, Failure* failure) {
+  ByteReader c = ByteReaderOnBytes(data, size);
   std::vector<PcfTocEntry> toc;
-  if (!ReadPcfTableOfContents(c, toc)) {
-    why = "no PCF table of contents";
-    return false;
-  }
+  if (!ReadPcfTableOfContents(c, toc)) return FailWith(failure, "no PCF table of contents");
   const PcfTocEntry* bitmaps = FindPcfTable(toc, PcfBitmaps);
   PcfFormat format = 0;
   if (bitmaps == nullptr || !OpenPcfTable(c, *bitmaps, format)) {
-    why = "the file has no bitmaps table";
-    return false;
+    return FailWith(failure, "the file has no bitmaps table");
   }
   layout.layout.glyphPad = static_cast<uint8_t>(1u << (format & PcfGlyphPadMask));
   layout.layout.scanUnit = static_cast<uint8_t>(1u << ((format & PcfScanUnitMask) >> 4));

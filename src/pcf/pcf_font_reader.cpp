@@ -22,9 +22,9 @@ constexpr size_t ReadPiece = 64 * 1024;
 // table of contents. A declared size may run past the end of the file: the last table
 // is declared 100 bytes long and the file ends after its contents.
 bool ReadTableOfContents(PcfFontSource& source, uint64_t fileSize) {
-  PcfCursor& c = source.cursor;
+  ByteReader& c = source.cursor;
   uint32_t magic = 0;
-  if (!PcfGetLsb32(c, magic) || magic != PcfMagic) return RefusePcf(source, "not a PCF file");
+  if (!ByteGetLsb32(c, magic) || magic != PcfMagic) return RefusePcf(source, "not a PCF file");
   c.position = 0;
   if (!ReadPcfTableOfContents(c, source.toc)) {
     return RefusePcf(source, "the table of contents runs past the end of the file");
@@ -135,6 +135,7 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
   BitmapFont& bitmapFont = *font.bitmapFont;
   bitmapFont.extra = std::make_unique<BitmapFontExtra>();
   BitmapFontExtra& extra = *bitmapFont.extra;
+  extra.sourceBytes = static_cast<int64_t>(fileSize);
   FontInfo& info = font.fontInfo;
   font.glyphFormat = layout;
 
@@ -181,14 +182,15 @@ bool ReadFont(Font& font, PcfFontSource& source, uint64_t fileSize, const GlyphF
   return true;
 }
 
-StatusCode Finish(Font& font, bool ok, const std::string& why, PcfReadError* error) {
+StatusCode Finish(Font& font, bool ok, const std::string& why, Failure* failure) {
   if (ok) return StatusSuccess;
   font = Font{};
-  if (error != nullptr) {
+  if (failure != nullptr) {
+    failure->code = StatusFailure;
     try {
-      error->reason = why.empty() ? "malformed font" : why;
+      failure->reason = why.empty() ? "malformed font" : why;
     } catch (const std::bad_alloc&) {
-      error->reason.clear();
+      failure->reason.clear();
     }
   }
   return StatusFailure;
@@ -198,29 +200,29 @@ StatusCode Finish(Font& font, bool ok, const std::string& why, PcfReadError* err
 
 StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_t bitOrder,
                             uint8_t byteOrder, uint8_t glyphPad, uint8_t scanUnit,
-                            PcfReadError* error) {
+                            Failure* failure) {
   font = Font{};
   const GlyphFormat layout{bitOrder, byteOrder, glyphPad, scanUnit};
   if (!IsValidGlyphFormat(layout))
-    return Finish(font, false, "the requested glyph layout does not exist", error);
+    return Finish(font, false, "the requested glyph layout does not exist", failure);
   PcfFontSource source;
-  source.cursor = PcfCursorOnBytes(data, size);
+  source.cursor = ByteReaderOnBytes(data, size);
   bool ok = false;
   try {
     ok = ReadFont(font, source, size, layout);
   } catch (const std::bad_alloc&) {
     source.why = "out of memory";
   }
-  return Finish(font, ok, source.why, error);
+  return Finish(font, ok, source.why, failure);
 }
 
-bool ReadWholePcfStream(FontStream& stream, ByteBuffer& bytes, std::string& why) {
+bool ReadWholePcfStream(FontStream& stream, ByteBuffer& bytes, Failure* failure) {
   bytes.clear();
   for (;;) {
     const size_t at = bytes.size();
     if (at >= MaxPcfFileBytes) {
-      why = "the file is larger than " + std::to_string(MaxPcfFileBytes >> 20) + " MiB";
-      return false;
+      return FailWith(failure,
+                      "the file is larger than " + std::to_string(MaxPcfFileBytes >> 20) + " MiB");
     }
     bytes.resize(at + ReadPiece);
     const long n = FontStreamRead(stream, bytes.data() + at, static_cast<long>(ReadPiece));
@@ -228,37 +230,34 @@ bool ReadWholePcfStream(FontStream& stream, ByteBuffer& bytes, std::string& why)
     if (n < static_cast<long>(ReadPiece)) {
       // A read error, damaged gzip data or a decoder without memory ends the data early:
       // what came before it is not the whole file.
-      if (const char* failure = FontStreamFailureText(stream)) {
-        why = failure;
-        return false;
-      }
+      if (const char* broken = FontStreamFailureText(stream)) return FailWith(failure, broken);
       return true;
     }
   }
 }
 
 StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t byteOrder,
-                       uint8_t glyphPad, uint8_t scanUnit, PcfReadError* error) {
+                       uint8_t glyphPad, uint8_t scanUnit, Failure* failure) {
   ByteBuffer bytes;
-  std::string why;
+  Failure read;
   bool ok = false;
   try {
     // A whole decoded file or a regular file is taken in one piece.
     ok = TakeOwnedBytes(stream, bytes) || TakeRestOfRegularFile(stream, bytes, MaxPcfFileBytes) ||
-         ReadWholePcfStream(stream, bytes, why);
+         ReadWholePcfStream(stream, bytes, &read);
     // Data that ended early (damaged gzip data, a read error, the limit on decoded bytes)
     // is no whole font, whatever its first part holds.
     if (ok && stream.failure != 0) {
-      why = FontStreamFailureText(stream);
+      read.reason = FontStreamFailureText(stream);
       ok = false;
     }
   } catch (const std::bad_alloc&) {
-    why = "out of memory";
+    read.reason = "out of memory";
   }
   if (!ok) {
     font = Font{};
-    return Finish(font, false, why, error);
+    return Finish(font, false, read.reason, failure);
   }
   return ReadPcfFontBytes(font, bytes.data(), bytes.size(), bitOrder, byteOrder, glyphPad, scanUnit,
-                          error);
+                          failure);
 }

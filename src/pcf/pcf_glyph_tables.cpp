@@ -30,7 +30,7 @@ bool SameGlyphCount(PcfFontSource& source, const char* name, uint32_t count, int
 // what: the records, as in "its 95 records".
 bool RoomFor(PcfFontSource& source, uint64_t count, uint64_t recordBytes, const char* table,
              const std::string& what) {
-  if (PcfRoomFor(source.cursor, count, recordBytes)) return true;
+  if (ByteRoomFor(source.cursor, count, recordBytes)) return true;
   return RefusePcf(source, std::string("the ") + table + " table ends before " + what);
 }
 
@@ -50,14 +50,14 @@ bool LayoutOf(PcfFormat format, GlyphFormat& layout) {
 template <typename Element, typename MetricsOf>
 bool ReadMetricsRecords(PcfFontSource& source, const PcfTocEntry& entry, const char* name,
                         std::vector<Element>& out, MetricsOf metricsOf) {
-  PcfCursor& c = source.cursor;
+  ByteReader& c = source.cursor;
   PcfFormat format = 0;
   if (!EnterPcfTable(source, entry, name, format, PcfDefaultFormat, PcfCompressedMetrics))
     return false;
   const bool compressed = (format & PcfFormatKindMask) == PcfCompressedMetrics;
   uint32_t count = 0;
   uint16_t shortCount = 0;
-  if (compressed ? !PcfGet16(c, shortCount) : !PcfGet32(c, count)) {
+  if (compressed ? !ByteGet16(c, shortCount) : !ByteGet32(c, count)) {
     return RefusePcf(source, std::string("the ") + name + " table ends before its glyph count");
   }
   if (compressed) count = shortCount;
@@ -116,7 +116,7 @@ bool ReadPcfGlyphMetrics(PcfFontSource& source, const PcfTocEntry& entry,
 
 bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const GlyphFormat& target,
                     BitmapFont& bitmapFont) {
-  PcfCursor& c = source.cursor;
+  ByteReader& c = source.cursor;
   PcfFormat format = 0;
   uint32_t count = 0;
   if (!EnterPcfTable(source, entry, "bitmaps", format, PcfDefaultFormat, PcfDefaultFormat))
@@ -126,7 +126,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
     return RefusePcf(source,
                      "the bitmaps table has the unknown scan unit of format " + Hex(format));
   }
-  if (!PcfGet32(c, count))
+  if (!ByteGet32(c, count))
     return RefusePcf(source, "the bitmaps table ends before its glyph count");
   if (!SameGlyphCount(source, "bitmaps", count, bitmapFont.glyphCount)) return false;
   if (!RoomFor(source, count, 4, "bitmaps", "its image offsets")) return false;
@@ -135,7 +135,7 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
   c.position += uint64_t{count} * 4;
   uint32_t sizes[4];
   for (uint32_t& size : sizes) {
-    if (!PcfGet32(c, size))
+    if (!ByteGet32(c, size))
       return RefusePcf(source, "the bitmaps table ends before its image sizes");
   }
   const uint64_t dataBytes = sizes[format & PcfGlyphPadMask];
@@ -191,12 +191,12 @@ bool ReadPcfBitmaps(PcfFontSource& source, const PcfTocEntry& entry, const Glyph
 
 bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontInfo& info,
                           BitmapFont& bitmapFont) {
-  PcfCursor& c = source.cursor;
+  ByteReader& c = source.cursor;
   PcfFormat format = 0;
   if (!EnterPcfTable(source, entry, "encodings", format, PcfDefaultFormat, PcfDefaultFormat))
     return false;
-  if (!PcfGet16(c, info.minColumn) || !PcfGet16(c, info.maxColumn) || !PcfGet16(c, info.minRow) ||
-      !PcfGet16(c, info.maxRow) || !PcfGet16(c, info.defaultChar)) {
+  if (!ByteGet16(c, info.minColumn) || !ByteGet16(c, info.maxColumn) ||
+      !ByteGet16(c, info.minRow) || !ByteGet16(c, info.maxRow) || !ByteGet16(c, info.defaultChar)) {
     return RefusePcf(source, "the encodings table ends before its rectangle");
   }
   info.allEncoded = true;
@@ -214,7 +214,7 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
     }
     for (uint32_t i = 0; i < count; ++i) {
       uint16_t index = 0;
-      PcfGet16(c, index);
+      ByteGet16(c, index);
       if (index != 0xFFFF)
         return RefusePcf(source, "the encodings table has glyphs in an empty rectangle");
     }
@@ -255,14 +255,14 @@ bool ReadPcfEncodingTable(PcfFontSource& source, const PcfTocEntry& entry, FontI
 
 bool ReadPcfScalableWidths(PcfFontSource& source, const PcfTocEntry& entry, int32_t glyphCount,
                            std::vector<int32_t>& widths) {
-  PcfCursor& c = source.cursor;
+  ByteReader& c = source.cursor;
   PcfFormat format = 0;
   uint32_t count = 0;
   if (!EnterPcfTable(source, entry, "scalable widths", format, PcfDefaultFormat,
                      PcfDefaultFormat)) {
     return false;
   }
-  if (!PcfGet32(c, count))
+  if (!ByteGet32(c, count))
     return RefusePcf(source, "the scalable widths table ends before its glyph count");
   if (!SameGlyphCount(source, "scalable widths", count, glyphCount) ||
       !RoomFor(source, count, 4, "scalable widths", "its " + std::to_string(count) + " widths")) {
@@ -282,7 +282,7 @@ namespace {
 // font's own layout: taken in one piece. Those are exactly the pools in which every name
 // after the first begins just after a zero byte and the zero bytes up to the last name's
 // end are one per name. False, with names unfinished, for any other pool.
-bool TakeNamePoolWhole(const PcfCursor& offsets, const uint8_t* pool, uint32_t poolSize,
+bool TakeNamePoolWhole(const ByteReader& offsets, const uint8_t* pool, uint32_t poolSize,
                        uint32_t count, GlyphNames& names) {
   if (count == 0) return false;
   names.starts.resize(count);
@@ -311,21 +311,21 @@ bool TakeNamePoolWhole(const PcfCursor& offsets, const uint8_t* pool, uint32_t p
 
 bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t glyphCount,
                        GlyphNames& names) {
-  PcfCursor& c = source.cursor;
+  ByteReader& c = source.cursor;
   PcfFormat format = 0;
   uint32_t count = 0, poolSize = 0;
   if (!EnterPcfTable(source, entry, "glyph names", format, PcfDefaultFormat, PcfDefaultFormat))
     return false;
-  if (!PcfGet32(c, count))
+  if (!ByteGet32(c, count))
     return RefusePcf(source, "the glyph names table ends before its glyph count");
   if (!SameGlyphCount(source, "glyph names", count, glyphCount) ||
       !RoomFor(source, count, 4, "glyph names", "its " + std::to_string(count) + " name offsets")) {
     return false;
   }
   // The offsets and the pool are read where they lie in the file's bytes.
-  PcfCursor offsets = c;
+  ByteReader offsets = c;
   c.position += uint64_t{count} * 4;
-  if (!PcfGet32(c, poolSize) || !PcfRoomFor(c, poolSize, 1)) {
+  if (!ByteGet32(c, poolSize) || !ByteRoomFor(c, poolSize, 1)) {
     return RefusePcf(source, "the glyph names table ends before its name pool");
   }
   const uint8_t* pool = c.data + c.position;
@@ -337,10 +337,10 @@ bool ReadPcfGlyphNames(PcfFontSource& source, const PcfTocEntry& entry, int32_t 
   names.pool.reserve(poolSize);  // the names usually fill the pool once, in glyph order
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t offset = 0;
-    PcfGet32(offsets, offset);  // the room was checked above
+    ByteGet32(offsets, offset);  // the room was checked above
     const char* text = nullptr;
     int32_t length = 0;
-    if (!PcfPoolText(pool, poolSize, offset, text, length)) {
+    if (!BytePoolText(pool, poolSize, offset, text, length)) {
       return RefusePcf(source,
                        "the name of glyph " + std::to_string(i) + " lies outside the name pool");
     }

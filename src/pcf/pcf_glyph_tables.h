@@ -13,7 +13,7 @@
 // One read over a whole file in memory: the cursor, the table of contents and, after a
 // refusal, its reason.
 struct PcfFontSource {
-  PcfCursor cursor;
+  ByteReader cursor;
   std::vector<PcfTocEntry> toc;
   std::string why;
 };

@@ -33,28 +33,28 @@ inline bool HoldsNoGlyph(const uint8_t* bytes, size_t n) {
 // without a glyph; the same pattern in either byte order). The indices are looked at a
 // block at a time up to the first 0xFFFF; the rest are skipped unread. False when the data
 // end first.
-bool FindEntryWithoutGlyph(PcfCursor& c, uint64_t count, bool& found) {
+bool FindEntryWithoutGlyph(ByteReader& c, uint64_t count, bool& found) {
   constexpr uint64_t BlockEntries = 2048;
   uint8_t block[2 * BlockEntries];
   found = false;
   while (count > 0 && !found) {
     const uint64_t n = count < BlockEntries ? count : BlockEntries;
-    if (!PcfGetBytes(c, block, 2 * n)) return false;
+    if (!ByteGetBytes(c, block, 2 * n)) return false;
     found = HoldsNoGlyph(block, static_cast<size_t>(n));
     count -= n;
   }
-  return PcfSkip(c, 2 * count);
+  return ByteSkip(c, 2 * count);
 }
 
 // The rectangle, the default character and whether every code of it has a glyph. The
 // glyph indices are passed, not kept.
-bool ReadPcfEncodings(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
+bool ReadPcfEncodings(ByteReader& c, const PcfTocEntry& entry, FontInfo& info) {
   PcfFormat format = 0;
   if (!OpenPcfTable(c, entry, format) || (format & PcfFormatKindMask) != PcfDefaultFormat) {
     return false;
   }
-  if (!PcfGet16(c, info.minColumn) || !PcfGet16(c, info.maxColumn) || !PcfGet16(c, info.minRow) ||
-      !PcfGet16(c, info.maxRow) || !PcfGet16(c, info.defaultChar)) {
+  if (!ByteGet16(c, info.minColumn) || !ByteGet16(c, info.maxColumn) ||
+      !ByteGet16(c, info.minRow) || !ByteGet16(c, info.maxRow) || !ByteGet16(c, info.defaultChar)) {
     return false;
   }
   // 256..0 both ways (a font without encoded glyphs) gives 255 x 255 entries, which the
@@ -63,7 +63,7 @@ bool ReadPcfEncodings(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
   const int64_t rows = int64_t{info.maxRow} - info.minRow + 1;
   const int64_t count = columns * rows;
   // The indices must lie inside the table's declared size.
-  if (count < 0 || !PcfRoomFor(c, static_cast<uint64_t>(count), 2)) return false;
+  if (count < 0 || !ByteRoomFor(c, static_cast<uint64_t>(count), 2)) return false;
   bool found = false;
   if (!FindEntryWithoutGlyph(c, static_cast<uint64_t>(count), found)) return false;
   info.allEncoded = !found;
@@ -71,7 +71,7 @@ bool ReadPcfEncodings(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
 }
 
 bool ReadInformation(FontInfo& info, FontStream& stream) {
-  PcfCursor c = PcfCursorOnStream(stream);
+  ByteReader c = ByteReaderOnStream(stream);
   std::vector<PcfTocEntry> toc;
   if (!ReadPcfTableOfContents(c, toc)) return false;
   const PcfTocEntry* properties = FindPcfTable(toc, PcfProperties);

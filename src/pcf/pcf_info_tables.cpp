@@ -20,38 +20,38 @@ struct RawProperty {
 Atom PoolAtom(const std::vector<uint8_t>& pool, uint32_t offset) {
   const char* text = nullptr;
   int32_t length = 0;
-  return PcfPoolText(pool.data(), pool.size(), offset, text, length)
+  return BytePoolText(pool.data(), pool.size(), offset, text, length)
              ? AtomForName(text, length, true)
              : 0;
 }
 
 }  // namespace
 
-bool ReadPcfProperties(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
+bool ReadPcfProperties(ByteReader& c, const PcfTocEntry& entry, FontInfo& info) {
   PcfFormat format = 0;
   uint32_t count = 0;
   if (!EnterPcfTable(c, entry, format) || (format & PcfFormatKindMask) != PcfDefaultFormat ||
-      !PcfGet32(c, count)) {
+      !ByteGet32(c, count)) {
     return false;
   }
   // The count is signed in the file, and the property array must fit in 32 bits.
   if (uint64_t{count} * sizeof(FontProperty) > UINT32_MAX ||
-      !PcfRoomFor(c, count, PropertyRecordBytes)) {
+      !ByteRoomFor(c, count, PropertyRecordBytes)) {
     return false;
   }
   std::vector<RawProperty> raw;
   raw.reserve(count < 1024 ? count : 1024);  // the rest only as records arrive
   for (uint32_t i = 0; i < count; ++i) {
     RawProperty p;
-    if (!PcfGet32(c, p.nameOffset) || !PcfGetByte(c, p.isString) || !PcfGet32(c, p.value)) {
+    if (!ByteGet32(c, p.nameOffset) || !ByteGetByte(c, p.isString) || !ByteGet32(c, p.value)) {
       return false;
     }
     raw.push_back(p);
   }
   uint32_t poolSize = 0;
   std::vector<uint8_t> pool;
-  if (!PcfSkip(c, (4 - count % 4) % 4) || !PcfGet32(c, poolSize) ||
-      !PcfGetBlock(c, poolSize, pool)) {
+  if (!ByteSkip(c, (4 - count % 4) % 4) || !ByteGet32(c, poolSize) ||
+      !ByteGetBlock(c, poolSize, pool)) {
     return false;
   }
 
@@ -75,15 +75,15 @@ bool ReadPcfProperties(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
   return true;
 }
 
-bool ReadPcfAccelerators(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info) {
+bool ReadPcfAccelerators(ByteReader& c, const PcfTocEntry& entry, FontInfo& info) {
   PcfFormat format = 0;
   if (!EnterPcfTable(c, entry, format)) return false;
   const PcfFormat kind = format & PcfFormatKindMask;
   if (kind != PcfDefaultFormat && kind != PcfAccelWithInkBounds) return false;
   uint8_t flags[8];
   uint32_t ascent = 0, descent = 0, overlap = 0;
-  if (!PcfGetBytes(c, flags, sizeof flags) || !PcfGet32(c, ascent) || !PcfGet32(c, descent) ||
-      !PcfGet32(c, overlap) || !PcfGetMetrics(c, info.minMetrics) ||
+  if (!ByteGetBytes(c, flags, sizeof flags) || !ByteGet32(c, ascent) || !ByteGet32(c, descent) ||
+      !ByteGet32(c, overlap) || !PcfGetMetrics(c, info.minMetrics) ||
       !PcfGetMetrics(c, info.maxMetrics)) {
     return false;
   }

@@ -9,9 +9,9 @@
 // Fills propertyCount, properties and propertyIsString; names and string values become
 // atoms. False when the table is of another kind, runs past the data, or points outside
 // its string pool; info's arrays are then unchanged.
-bool ReadPcfProperties(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info);
+bool ReadPcfProperties(ByteReader& c, const PcfTocEntry& entry, FontInfo& info);
 
 // Fills the flags other than allEncoded, the cell ascent and descent, the greatest
 // overlap and the four bounds (the ink bounds copied from the others when the table has
 // none). False when the kind is neither default nor with ink bounds, or the data end.
-bool ReadPcfAccelerators(PcfCursor& c, const PcfTocEntry& entry, FontInfo& info);
+bool ReadPcfAccelerators(ByteReader& c, const PcfTocEntry& entry, FontInfo& info);

@@ -5,13 +5,6 @@
 #include "bytes/byte_writer.h"
 #include "font/font_model.h"
 
-using PcfOutput = ByteWriter;
-inline constexpr auto& PcfPutByte = BytePutByte;
-inline constexpr auto& PcfPut16 = BytePut16;
-inline constexpr auto& PcfPutLsb32 = BytePutLsb32;
-inline constexpr auto& PcfPut32 = BytePut32;
-inline constexpr auto& PcfPutBytes = BytePutBytes;
-
 // A metrics record stored at p: six 16-bit fields in the table's byte order.
 inline void StorePcfMetrics(uint8_t* p, const CharMetrics& m, bool msbFirst) {
   const uint16_t fields[6] = {static_cast<uint16_t>(m.leftBearing),
@@ -31,13 +24,13 @@ inline void StorePcfCompressedMetrics(uint8_t* p, const CharMetrics& m) {
   p[4] = static_cast<uint8_t>(m.descent + 128);
 }
 
-inline void PutPcfMetrics(PcfOutput& out, const CharMetrics& m) {
+inline void PutPcfMetrics(ByteWriter& out, const CharMetrics& m) {
   uint8_t record[12];
   StorePcfMetrics(record, m, out.msbFirst);
   BytePutField(out, record);
 }
 
-inline void PutPcfCompressedMetrics(PcfOutput& out, const CharMetrics& m) {
+inline void PutPcfCompressedMetrics(ByteWriter& out, const CharMetrics& m) {
   uint8_t record[5];
   StorePcfCompressedMetrics(record, m);
   BytePutField(out, record);

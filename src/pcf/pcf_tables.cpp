@@ -6,17 +6,12 @@ namespace {
 
 bool Fits8(int16_t v) { return v >= -128 && v <= 127; }
 
-bool Fail(std::string* reason, std::string text) {
-  if (reason != nullptr) *reason = std::move(text);
-  return false;
-}
-
 // Sums the texts of the property names and string values into the pool and records
 // each property's two values.
-bool PlanProperties(const FontInfo& info, PcfTableList& list, std::string* reason) {
+bool PlanProperties(const FontInfo& info, PcfTableList& list, Failure* failure) {
   if (info.propertyCount < 0 || info.properties.size() < static_cast<size_t>(info.propertyCount) ||
       info.propertyIsString.size() < static_cast<size_t>(info.propertyCount)) {
-    return Fail(reason, "the property arrays do not match the property count");
+    return FailWith(failure, "the property arrays do not match the property count");
   }
   const size_t n = static_cast<size_t>(info.propertyCount);
   list.propertyOffsets.assign(2 * n, 0);
@@ -24,22 +19,22 @@ bool PlanProperties(const FontInfo& info, PcfTableList& list, std::string* reaso
   for (size_t i = 0; i < n; ++i) {
     const FontProperty& p = info.properties[i];
     if (AtomName(p.nameAtom) == nullptr) {
-      return Fail(reason, "property " + std::to_string(i) + " has no name");
+      return FailWith(failure, "property " + std::to_string(i) + " has no name");
     }
     list.propertyOffsets[2 * i] = static_cast<uint32_t>(pool);
     pool += static_cast<uint64_t>(AtomNameLength(p.nameAtom)) + 1;
     if (info.propertyIsString[i] != 0) {
       Atom value = static_cast<Atom>(p.value);
       if (AtomName(value) == nullptr) {
-        return Fail(reason,
-                    "property " + std::string(AtomName(p.nameAtom)) + " has no string value");
+        return FailWith(failure,
+                        "property " + std::string(AtomName(p.nameAtom)) + " has no string value");
       }
       list.propertyOffsets[2 * i + 1] = static_cast<uint32_t>(pool);
       pool += static_cast<uint64_t>(AtomNameLength(value)) + 1;
     } else {
       list.propertyOffsets[2 * i + 1] = static_cast<uint32_t>(p.value);
     }
-    if (pool > 0x7FFFFFFF) return Fail(reason, "the property texts are too long");
+    if (pool > 0x7FFFFFFF) return FailWith(failure, "the property texts are too long");
   }
   list.propertyPoolSize = static_cast<uint32_t>(pool);
   return true;
@@ -47,11 +42,11 @@ bool PlanProperties(const FontInfo& info, PcfTableList& list, std::string* reaso
 
 // The pool holds the names of the first glyphCount glyphs: up to the start of the next.
 bool PlanGlyphNames(const BitmapFontExtra& extra, int32_t glyphCount, PcfTableList& list,
-                    std::string* reason) {
+                    Failure* failure) {
   const GlyphNames& names = extra.names;
   const size_t count = static_cast<size_t>(glyphCount);
   const uint64_t pool = count < GlyphNameCount(names) ? names.starts[count] : names.pool.size();
-  if (pool > 0x7FFFFFFF) return Fail(reason, "the glyph names are too long");
+  if (pool > 0x7FFFFFFF) return FailWith(failure, "the glyph names are too long");
   list.namePoolSize = static_cast<uint32_t>(pool);
   return true;
 }
@@ -68,43 +63,43 @@ bool PcfMetricsCompressible(const CharMetrics& minimum, const CharMetrics& maxim
   return true;
 }
 
-StatusCode PlanPcfTables(const Font& font, PcfTableList& list, std::string* reason) {
+StatusCode PlanPcfTables(const Font& font, PcfTableList& list, Failure* failure) {
   const BitmapFont* bitmapFont = font.bitmapFont.get();
   if (bitmapFont == nullptr || bitmapFont->extra == nullptr) {
-    Fail(reason, "the font has no glyph data");
+    FailWith(failure, "the font has no glyph data");
     return StatusFailure;
   }
   const BitmapFontExtra& extra = *bitmapFont->extra;
   const FontInfo& info = font.fontInfo;
   const int64_t g = bitmapFont->glyphCount;
   if (g > PcfMaxGlyphs) {
-    Fail(reason,
-         "font has " + std::to_string(g) + " glyphs; PCF glyph indices allow at most 65535");
+    FailWith(failure,
+             "font has " + std::to_string(g) + " glyphs; PCF glyph indices allow at most 65535");
     return StatusFailure;
   }
   const size_t count = static_cast<size_t>(g < 0 ? 0 : g);
   if (g < 0 || bitmapFont->glyphs.size() != count || GlyphNameCount(extra.names) < count ||
       extra.scalableWidths.size() < count ||
       (!bitmapFont->glyphInk.empty() && bitmapFont->glyphInk.size() != count)) {
-    Fail(reason, "the glyph arrays do not match the glyph count");
+    FailWith(failure, "the glyph arrays do not match the glyph count");
     return StatusFailure;
   }
   const bool hasInkTable = !bitmapFont->glyphInk.empty();
 
   try {
-    if (!PlanProperties(info, list, reason)) return StatusFailure;
+    if (!PlanProperties(info, list, failure)) return StatusFailure;
   } catch (const std::bad_alloc&) {
-    Fail(reason, "out of memory");
+    FailWith(failure, "out of memory");
     return StatusFailure;
   }
-  if (!PlanGlyphNames(extra, static_cast<int32_t>(g), list, reason)) return StatusFailure;
+  if (!PlanGlyphNames(extra, static_cast<int32_t>(g), list, failure)) return StatusFailure;
 
   // N wraps in 32 bits as the format defines it: an empty rectangle (256..0) gives 65025.
   uint32_t columns = uint32_t{info.maxColumn} - info.minColumn + 1;
   uint32_t rows = uint32_t{info.maxRow} - info.minRow + 1;
   list.encodingCount = rows * columns;
   if (list.encodingCount > 0x10000) {
-    Fail(reason, "the encoding rectangle is larger than 256 by 256 codes");
+    FailWith(failure, "the encoding rectangle is larger than 256 by 256 codes");
     return StatusFailure;
   }
 
@@ -113,7 +108,7 @@ StatusCode PlanPcfTables(const Font& font, PcfTableList& list, std::string* reas
   const uint32_t padIndex = f & PcfGlyphPadMask;
   const int64_t imageBytes = extra.bitmapBytesByPad[padIndex];
   if (imageBytes < 0) {
-    Fail(reason, "the font's image size is negative");
+    FailWith(failure, "the font's image size is negative");
     return StatusFailure;
   }
   const uint64_t n = list.propertyOffsets.size() / 2;
@@ -157,7 +152,7 @@ StatusCode PlanPcfTables(const Font& font, PcfTableList& list, std::string* reas
     offset += planned[i].size;
   }
   if (offset > 0xFFFFFFFFu) {
-    Fail(reason, "the font is too large for a PCF file");
+    FailWith(failure, "the font is too large for a PCF file");
     return StatusFailure;
   }
   list.count = k;

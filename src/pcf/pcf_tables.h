@@ -7,6 +7,7 @@
 
 #include "font/font_model.h"
 #include "pcf/pcf_format.h"
+#include "platform/failure.h"
 
 constexpr int32_t PcfMaxGlyphs = 65535;  // glyph indices are 16 bits and 0xFFFF means none
 
@@ -24,6 +25,7 @@ struct PcfTableList {
 // True when both bounds fit the 5-byte metrics records.
 bool PcfMetricsCompressible(const CharMetrics& minimum, const CharMetrics& maximum);
 
-// 85 with the list filled; 80 when the font cannot be written as PCF (reason says why)
-// or memory ran out. Fonts from the BDF reader only fail here for their glyph count.
-StatusCode PlanPcfTables(const Font& font, PcfTableList& list, std::string* reason);
+// 85 with the list filled; 80 when the font cannot be written as PCF or memory ran out
+// (failure, when given, says why). Fonts from the BDF reader only fail here for their
+// glyph count.
+StatusCode PlanPcfTables(const Font& font, PcfTableList& list, Failure* failure);

@@ -11,18 +11,18 @@
 
 namespace {
 
-void PutPcfAccelerators(PcfOutput& out, const FontInfo& info, PcfFormat format) {
-  PcfPutByte(out, info.noGlyphOverlap);
-  PcfPutByte(out, info.uniformMetrics);
-  PcfPutByte(out, info.terminalCell);
-  PcfPutByte(out, info.uniformWidth);
-  PcfPutByte(out, info.inkWithinCell);
-  PcfPutByte(out, info.hasInkMetrics);
-  PcfPutByte(out, info.direction);
-  PcfPutByte(out, 0);
-  PcfPut32(out, static_cast<uint32_t>(int32_t{info.cellAscent}));
-  PcfPut32(out, static_cast<uint32_t>(int32_t{info.cellDescent}));
-  PcfPut32(out, static_cast<uint32_t>(int32_t{info.greatestOverlap}));
+void PutPcfAccelerators(ByteWriter& out, const FontInfo& info, PcfFormat format) {
+  BytePutByte(out, info.noGlyphOverlap);
+  BytePutByte(out, info.uniformMetrics);
+  BytePutByte(out, info.terminalCell);
+  BytePutByte(out, info.uniformWidth);
+  BytePutByte(out, info.inkWithinCell);
+  BytePutByte(out, info.hasInkMetrics);
+  BytePutByte(out, info.direction);
+  BytePutByte(out, 0);
+  BytePut32(out, static_cast<uint32_t>(int32_t{info.cellAscent}));
+  BytePut32(out, static_cast<uint32_t>(int32_t{info.cellDescent}));
+  BytePut32(out, static_cast<uint32_t>(int32_t{info.greatestOverlap}));
   PutPcfMetrics(out, info.minMetrics);
   PutPcfMetrics(out, info.maxMetrics);
   if ((format & PcfFormatKindMask) == PcfAccelWithInkBounds) {
@@ -31,56 +31,56 @@ void PutPcfAccelerators(PcfOutput& out, const FontInfo& info, PcfFormat format) 
   }
 }
 
-void PutProperties(PcfOutput& out, const FontInfo& info, const PcfTableList& list) {
+void PutProperties(ByteWriter& out, const FontInfo& info, const PcfTableList& list) {
   const uint32_t n = static_cast<uint32_t>(info.propertyCount);
-  PcfPut32(out, n);
+  BytePut32(out, n);
   for (uint32_t i = 0; i < n; ++i) {
-    PcfPut32(out, list.propertyOffsets[2 * i]);
-    PcfPutByte(out, info.propertyIsString[i] != 0 ? 1 : 0);
-    PcfPut32(out, list.propertyOffsets[2 * i + 1]);
+    BytePut32(out, list.propertyOffsets[2 * i]);
+    BytePutByte(out, info.propertyIsString[i] != 0 ? 1 : 0);
+    BytePut32(out, list.propertyOffsets[2 * i + 1]);
   }
-  for (uint32_t i = (4 - n % 4) % 4; i > 0; --i) PcfPutByte(out, 0);
-  PcfPut32(out, list.propertyPoolSize);
+  for (uint32_t i = (4 - n % 4) % 4; i > 0; --i) BytePutByte(out, 0);
+  BytePut32(out, list.propertyPoolSize);
   for (uint32_t i = 0; i < n; ++i) {
     const FontProperty& p = info.properties[i];
-    PcfPutBytes(out, reinterpret_cast<const uint8_t*>(AtomName(p.nameAtom)),
-                static_cast<uint32_t>(AtomNameLength(p.nameAtom)) + 1);
+    BytePutBytes(out, reinterpret_cast<const uint8_t*>(AtomName(p.nameAtom)),
+                 static_cast<uint32_t>(AtomNameLength(p.nameAtom)) + 1);
     if (info.propertyIsString[i] != 0) {
       Atom value = static_cast<Atom>(p.value);
-      PcfPutBytes(out, reinterpret_cast<const uint8_t*>(AtomName(value)),
-                  static_cast<uint32_t>(AtomNameLength(value)) + 1);
+      BytePutBytes(out, reinterpret_cast<const uint8_t*>(AtomName(value)),
+                   static_cast<uint32_t>(AtomNameLength(value)) + 1);
     }
   }
 }
 
 template <typename GetMetrics>
-void PutMetricsTable(PcfOutput& out, PcfFormat format, int32_t glyphCount, GetMetrics get) {
+void PutMetricsTable(ByteWriter& out, PcfFormat format, int32_t glyphCount, GetMetrics get) {
   const uint32_t count = static_cast<uint32_t>(glyphCount);
   if ((format & PcfFormatKindMask) == PcfCompressedMetrics) {
-    PcfPut16(out, count);
+    BytePut16(out, count);
     BytePutRecords<5>(out, count, [&](uint32_t i, uint8_t* p) {
       StorePcfCompressedMetrics(p, get(static_cast<int32_t>(i)));
     });
   } else {
-    PcfPut32(out, count);
+    BytePut32(out, count);
     BytePutRecords<12>(out, count, [&](uint32_t i, uint8_t* p) {
       StorePcfMetrics(p, get(static_cast<int32_t>(i)), out.msbFirst);
     });
   }
 }
 
-bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
+bool PutBitmaps(ByteWriter& out, const BitmapFont& bitmapFont, PcfFormat format,
                 std::string* reason) {
   const RowPadding pad = RowPaddingOf(GlyphPadChoices[format & PcfGlyphPadMask]);
   const int32_t g = bitmapFont.glyphCount;
-  PcfPut32(out, static_cast<uint32_t>(g));
+  BytePut32(out, static_cast<uint32_t>(g));
   uint32_t offset = 0;
   BytePutRecords<4>(out, static_cast<uint32_t>(g), [&](uint32_t i, uint8_t* p) {
     ByteStore32(p, offset, out.msbFirst);
     offset += static_cast<uint32_t>(GlyphImageBytes(bitmapFont.glyphs[i].glyphMetrics, pad));
   });
   for (int32_t total : bitmapFont.extra->bitmapBytesByPad) {
-    PcfPut32(out, static_cast<uint32_t>(total));
+    BytePut32(out, static_cast<uint32_t>(total));
   }
   // The images are already in the file's layout: copied unchanged. Images that follow
   // each other in memory (a font read in one block) go out as one run.
@@ -98,21 +98,21 @@ bool PutBitmaps(PcfOutput& out, const BitmapFont& bitmapFont, PcfFormat format,
       runBytes += bytes;
       continue;
     }
-    if (run != nullptr) PcfPutBytes(out, run, runBytes);
+    if (run != nullptr) BytePutBytes(out, run, runBytes);
     run = glyph.bitmap;
     runBytes = bytes;
   }
-  if (run != nullptr) PcfPutBytes(out, run, runBytes);
+  if (run != nullptr) BytePutBytes(out, run, runBytes);
   return true;
 }
 
-void PutEncodings(PcfOutput& out, const BitmapFont& bitmapFont, const FontInfo& info,
+void PutEncodings(ByteWriter& out, const BitmapFont& bitmapFont, const FontInfo& info,
                   uint32_t entryCount) {
-  PcfPut16(out, info.minColumn);
-  PcfPut16(out, info.maxColumn);
-  PcfPut16(out, info.minRow);
-  PcfPut16(out, info.maxRow);
-  PcfPut16(out, info.defaultChar);
+  BytePut16(out, info.minColumn);
+  BytePut16(out, info.maxColumn);
+  BytePut16(out, info.minRow);
+  BytePut16(out, info.maxRow);
+  BytePut16(out, info.defaultChar);
   // A font without encoded glyphs has no table entries, yet its rectangle still counts
   // 65025 codes: those are written as missing.
   const size_t tableSize = bitmapFont.encodingTable.size();
@@ -123,10 +123,10 @@ void PutEncodings(PcfOutput& out, const BitmapFont& bitmapFont, const FontInfo& 
   });
 }
 
-void PutScalableWidths(PcfOutput& out, const BitmapFont& bitmapFont) {
+void PutScalableWidths(ByteWriter& out, const BitmapFont& bitmapFont) {
   const int32_t g = bitmapFont.glyphCount;
   const std::vector<int32_t>& widths = bitmapFont.extra->scalableWidths;
-  PcfPut32(out, static_cast<uint32_t>(g));
+  BytePut32(out, static_cast<uint32_t>(g));
   BytePutRecords<4>(out, static_cast<uint32_t>(g), [&](uint32_t i, uint8_t* p) {
     ByteStore32(p, static_cast<uint32_t>(widths[i]), out.msbFirst);
   });
@@ -134,15 +134,15 @@ void PutScalableWidths(PcfOutput& out, const BitmapFont& bitmapFont) {
 
 // The font keeps its names as the table lays them out: the starts are the offsets, and
 // the names with their zero bytes the pool.
-void PutGlyphNames(PcfOutput& out, const BitmapFont& bitmapFont, uint32_t poolSize) {
+void PutGlyphNames(ByteWriter& out, const BitmapFont& bitmapFont, uint32_t poolSize) {
   const int32_t g = bitmapFont.glyphCount;
   const GlyphNames& names = bitmapFont.extra->names;
-  PcfPut32(out, static_cast<uint32_t>(g));
+  BytePut32(out, static_cast<uint32_t>(g));
   BytePutRecords<4>(out, static_cast<uint32_t>(g), [&](uint32_t i, uint8_t* p) {
     ByteStore32(p, names.starts[i], out.msbFirst);
   });
-  PcfPut32(out, poolSize);
-  PcfPutBytes(out, reinterpret_cast<const uint8_t*>(names.pool.data()), poolSize);
+  BytePut32(out, poolSize);
+  BytePutBytes(out, reinterpret_cast<const uint8_t*>(names.pool.data()), poolSize);
 }
 
 StatusCode WriteFailed(std::string* reason) {
@@ -152,21 +152,23 @@ StatusCode WriteFailed(std::string* reason) {
 
 StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason) {
   PcfTableList list;
-  if (StatusCode planned = PlanPcfTables(font, list, reason); planned != StatusSuccess) {
+  Failure unplanned;
+  if (StatusCode planned = PlanPcfTables(font, list, &unplanned); planned != StatusSuccess) {
+    if (reason != nullptr) *reason = std::move(unplanned.reason);
     return planned;
   }
   const BitmapFont& bitmapFont = *font.bitmapFont;
   const BitmapFontExtra& extra = *bitmapFont.extra;
 
-  PcfOutput out(stream);
-  PcfPutLsb32(out, PcfMagic);
-  PcfPutLsb32(out, static_cast<uint32_t>(list.count));
+  ByteWriter out(stream);
+  BytePutLsb32(out, PcfMagic);
+  BytePutLsb32(out, static_cast<uint32_t>(list.count));
   for (int32_t i = 0; i < list.count; ++i) {
     const PcfTocEntry& e = list.entries[i];
-    PcfPutLsb32(out, e.type);
-    PcfPutLsb32(out, e.format);
-    PcfPutLsb32(out, e.size);
-    PcfPutLsb32(out, e.offset);
+    BytePutLsb32(out, e.type);
+    BytePutLsb32(out, e.format);
+    BytePutLsb32(out, e.size);
+    BytePutLsb32(out, e.offset);
   }
 
   for (int32_t i = 0; i < list.count; ++i) {
@@ -181,8 +183,8 @@ StatusCode WriteTables(const Font& font, FontStream& stream, std::string* reason
       }
       return StatusBadFile;
     }
-    while (out.position < e.offset) PcfPutByte(out, 0);
-    PcfPutLsb32(out, e.format);
+    while (out.position < e.offset) BytePutByte(out, 0);
+    BytePutLsb32(out, e.format);
     out.msbFirst = (e.format & PcfByteOrderBit) != 0;
     const int32_t g = bitmapFont.glyphCount;
     switch (e.type) {

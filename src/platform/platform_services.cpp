@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_handle.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -14,10 +15,11 @@ PlatformServices* installed = &consoleServices;
 int ConsolePlatformServices::ShowMessageBox(const char* text, const char* caption, unsigned) {
   std::string line;
   if (caption != nullptr && *caption != '\0') {
-    line += caption;
+    line += VisibleText(caption);
     line += ": ";
   }
-  if (text != nullptr) line += text;
+  // Messages name files and fonts, whose names may hold terminal escapes.
+  if (text != nullptr) line += VisibleText(text);
   line += '\n';
   WriteFileHandle(2, line.data(), static_cast<unsigned>(line.size()));
   return MessageButtonOk;

@@ -1,7 +1,7 @@
 #pragma once
 // The few services of the windowing platform that the actions use: message boxes, the
 // wait cursor and yielding to other tasks. Replaceable: a console form by default, a
-// recording form for tests (platform/recording_services.h), a dialog form in the shell.
+// recording form for tests (tests/support/recording_services.h), a dialog form in the shell.
 
 // Message box styles: a plain box with OK, the same with an exclamation icon, and that
 // box with OK and Cancel.

@@ -154,15 +154,35 @@ std::string ShownDirectory(const std::string& prefix) {
   return prefix.size() == 1 ? prefix : prefix.substr(0, prefix.size() - 1);
 }
 
+// Whether the kernel's rule for links in shared directories (fs.protected_symlinks) lets
+// this process follow the link at path, whose status is link: in a world-writable sticky
+// directory only a link of this user's or of the directory's owner is followed. It is kept
+// whatever the system's setting, as a root conversion would otherwise replace any file
+// through a link another user made in /tmp.
+bool MayFollowLink(const std::string& path, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return true;
+  const std::string prefix = DirectoryPrefix(path);
+  struct stat directory;
+  if (::stat(prefix.empty() ? "." : prefix.c_str(), &directory) != 0) return false;
+  const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == directory.st_uid;
+}
+
 }  // namespace
 
-bool LookAtLinkChainEnd(const std::string& path, std::string& end, struct stat& st, bool& exists) {
+bool LookAtLinkChainEnd(const std::string& path, std::string& end, struct stat& st, bool& exists,
+                        std::string* refused) {
   end = path;
   for (int hops = 0;; ++hops) {
     exists = ::lstat(end.c_str(), &st) == 0;
     if (!exists || !S_ISLNK(st.st_mode)) return true;
     if (hops == MaxLinkHops) {
       errno = ELOOP;
+      return false;
+    }
+    if (!MayFollowLink(end, st)) {
+      if (refused != nullptr) *refused = end;
+      errno = EACCES;
       return false;
     }
     char link[PATH_MAX];
@@ -178,10 +198,10 @@ bool LookAtLinkChainEnd(const std::string& path, std::string& end, struct stat& 
   }
 }
 
-bool FollowLinkChain(const std::string& path, std::string& end) {
+bool FollowLinkChain(const std::string& path, std::string& end, std::string* refused) {
   struct stat st;
   bool exists = false;
-  return LookAtLinkChainEnd(path, end, st, exists);
+  return LookAtLinkChainEnd(path, end, st, exists, refused);
 }
 
 void WatchTemporaryFiles(TemporaryFileWatcher watcher) { temporaryFileWatcher = watcher; }
@@ -203,12 +223,13 @@ int TemporaryOutput::Create(mode_t newFilePermission) {
   directoryFailed_ = false;
   ownerFailed_ = false;
   targetKind_ = nullptr;
+  refusedLink_.clear();
   if (slot_ >= 0 || inPlace_) {
     errno = EBUSY;
     return -1;
   }
   if (links_ == TargetLinks::Follow) {
-    if (!FollowLinkChain(target_, replaced_)) return -1;
+    if (!FollowLinkChain(target_, replaced_, &refusedLink_)) return -1;
   } else {
     replaced_ = target_;
   }

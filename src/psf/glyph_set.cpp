@@ -109,7 +109,7 @@ uint32_t GlyphSetSize(const GlyphSet& set) {
   return n;
 }
 
-bool ParseGlyphSet(std::string_view text, GlyphSet& set, std::string& why) {
+bool ParseGlyphSet(std::string_view text, GlyphSet& set, Failure* failure) {
   GlyphSet ranges;
   size_t lineNumber = 0;
   while (!text.empty()) {
@@ -129,9 +129,9 @@ bool ParseGlyphSet(std::string_view text, GlyphSet& set, std::string& why) {
     }
     ok = ok && rest.empty();
     if (!ok || r.first > 0x10FFFF || r.last > 0x10FFFF || r.last < r.first) {
-      why = "line " + std::to_string(lineNumber) +
-            ": expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"" + std::string(line) + "\"";
-      return false;
+      return FailWith(failure, "line " + std::to_string(lineNumber) +
+                                   ": expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not \"" +
+                                   std::string(line) + "\"");
     }
     ranges.push_back(r);
   }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/failure.h"
+
 struct CodeRange {
   uint32_t first = 0;
   uint32_t last = 0;  // inclusive
@@ -24,7 +26,7 @@ const GlyphSet& ConsoleGlyphSet();
 uint32_t GlyphSetSize(const GlyphSet& set);
 
 // One "U+XXXX" or "U+XXXX-YYYY" (also "U+XXXX-U+YYYY") a line; blank lines and text after
-// '#' are ignored. Ranges may come in any order and overlap. False with the reason (and
-// the line) when a line is not of that form or a code point lies beyond U+10FFFF.
-// Throws std::bad_alloc.
-bool ParseGlyphSet(std::string_view text, GlyphSet& set, std::string& why);
+// '#' are ignored. Ranges may come in any order and overlap. False, with the reason in
+// failure when given ("line 2: expected ..."), when a line is not of that form or a code
+// point lies beyond U+10FFFF. Throws std::bad_alloc.
+bool ParseGlyphSet(std::string_view text, GlyphSet& set, Failure* failure);

@@ -77,7 +77,7 @@ void TakeWholeFont(const Font& font, const std::vector<CodeGlyph>& mapped, PsfPl
 // The glyphs of the set's code points in code point order; the codes the font lacks are
 // reported in one line.
 void TakeSet(const Font& font, const GlyphSet& set, const std::vector<CodeGlyph>& mapped,
-             PsfPlan& plan) {
+             PsfPlan& plan, std::vector<std::string>& notes) {
   std::vector<int32_t> placeOf(static_cast<size_t>(font.bitmapFont->glyphCount), -1);
   std::vector<uint32_t> missing;
   size_t missingCount = 0;
@@ -99,9 +99,9 @@ void TakeSet(const Font& font, const GlyphSet& set, const std::vector<CodeGlyph>
     }
   }
   if (missingCount > 0) {
-    plan.notes.push_back("warning: " + std::to_string(missingCount) +
-                         (missingCount == 1 ? " code" : " codes") +
-                         " of the glyph set not in the font: " + CodeList(missing, missingCount));
+    notes.push_back("warning: " + std::to_string(missingCount) +
+                    (missingCount == 1 ? " code" : " codes") +
+                    " of the glyph set not in the font: " + CodeList(missing, missingCount));
   }
 }
 
@@ -129,7 +129,8 @@ int16_t AdvanceOf(const Font& font, const PsfGlyph& g) {
 }
 
 // The one advance of the glyphs; those of twice the narrow advance are left out.
-bool FindCellWidth(const Font& font, PsfPlan& plan, std::string& why) {
+bool FindCellWidth(const Font& font, PsfPlan& plan, std::vector<std::string>& notes,
+                   Failure* failure) {
   std::vector<int16_t> advances;
   for (const PsfGlyph& g : plan.glyphs) advances.push_back(AdvanceOf(font, g));
   std::sort(advances.begin(), advances.end());
@@ -151,30 +152,29 @@ bool FindCellWidth(const Font& font, PsfPlan& plan, std::string& why) {
     std::string line = "warning: " + std::to_string(wide) + (wide == 1 ? " glyph" : " glyphs") +
                        " of twice the cell width left out";
     if (!listed.empty()) line += ": " + CodeList(listed, wide);
-    plan.notes.push_back(std::move(line));
+    notes.push_back(std::move(line));
     advances.pop_back();
   }
   if (advances.size() > 1) {
-    why = "proportional font (advances from " + std::to_string(advances.front()) + " to " +
-          std::to_string(advances.back()) + " pixels): a console font has one advance";
-    return false;
+    return FailWith(
+        failure, "proportional font (advances from " + std::to_string(advances.front()) + " to " +
+                     std::to_string(advances.back()) + " pixels): a console font has one advance");
   }
   plan.width = advances.front();
   return true;
 }
 
-bool CheckCell(const Font& font, PsfPlan& plan, std::string& why) {
+bool CheckCell(const Font& font, PsfPlan& plan, Failure* failure) {
   const FontInfo& info = font.fontInfo;
   plan.ascent = info.cellAscent;
   plan.height = int32_t{info.cellAscent} + info.cellDescent;
   const std::string cell = std::to_string(plan.width) + "x" + std::to_string(plan.height);
   if (plan.width < 1 || plan.height < 1) {
-    why = "the " + cell + " cell (advance by FONT_ASCENT + FONT_DESCENT) is empty";
-    return false;
+    return FailWith(failure,
+                    "the " + cell + " cell (advance by FONT_ASCENT + FONT_DESCENT) is empty");
   }
   if (plan.width > PsfMaxWidth || plan.height > PsfMaxHeight) {
-    why = "the " + cell + " cell is larger than the 64x128 of a console font";
-    return false;
+    return FailWith(failure, "the " + cell + " cell is larger than the 64x128 of a console font");
   }
   return true;
 }
@@ -188,12 +188,11 @@ std::string CodePointText(uint32_t codePoint) {
 }
 
 bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& plan,
-                   std::string& why) {
+                   std::vector<std::string>& notes, Failure* failure) {
   plan = PsfPlan{};
   if (!font.bitmapFont || font.bitmapFont->glyphCount < 1 ||
       font.bitmapFont->glyphs.size() != static_cast<size_t>(font.bitmapFont->glyphCount)) {
-    why = "the font has no glyphs";
-    return false;
+    return FailWith(failure, "the font has no glyphs");
   }
   const UnicodeMap map = UnicodeMapForFont(font.fontInfo);
   int32_t unmapped = 0;
@@ -204,35 +203,32 @@ bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& pl
   if (whole) {
     TakeWholeFont(font, mapped, plan);
     if (unmapped > 0) {
-      plan.notes.push_back("warning: " + std::to_string(unmapped) +
-                           (unmapped == 1 ? " glyph has" : " glyphs have") +
-                           " no Unicode code point in charset " + CharsetName(font.fontInfo) +
-                           ": the console cannot show them");
+      notes.push_back("warning: " + std::to_string(unmapped) +
+                      (unmapped == 1 ? " glyph has" : " glyphs have") +
+                      " no Unicode code point in charset " + CharsetName(font.fontInfo) +
+                      ": the console cannot show them");
     }
   } else {
     if (options.choice == PsfGlyphOptions::Choice::Automatic) {
-      plan.notes.push_back("note: the font has " + std::to_string(count) +
-                           " glyphs, more than the 512 of a console font: writing the console set"
-                           " (--glyphs chooses another)");
+      notes.push_back("note: the font has " + std::to_string(count) +
+                      " glyphs, more than the 512 of a console font: writing the console set"
+                      " (--glyphs chooses another)");
     }
     if (map.kind == UnicodeMap::Kind::None) {
-      why = "charset " + CharsetName(font.fontInfo) +
-            " has no known Unicode mapping to choose glyphs by";
-      return false;
+      return FailWith(failure, "charset " + CharsetName(font.fontInfo) +
+                                   " has no known Unicode mapping to choose glyphs by");
     }
     TakeSet(font, options.choice == PsfGlyphOptions::Choice::Set ? options.set : ConsoleGlyphSet(),
-            mapped, plan);
+            mapped, plan, notes);
     if (plan.glyphs.empty()) {
-      why = "no glyph of the glyph set is in the font";
-      return false;
+      return FailWith(failure, "no glyph of the glyph set is in the font");
     }
   }
   PutDefaultFirst(font, mapped, plan);
-  if (!FindCellWidth(font, plan, why) || !CheckCell(font, plan, why)) return false;
+  if (!FindCellWidth(font, plan, notes, failure) || !CheckCell(font, plan, failure)) return false;
   if (plan.glyphs.size() > static_cast<size_t>(PsfMaxGlyphs)) {
-    why = "the glyph set chooses " + std::to_string(plan.glyphs.size()) +
-          " glyphs, more than the 512 of a console font";
-    return false;
+    return FailWith(failure, "the glyph set chooses " + std::to_string(plan.glyphs.size()) +
+                                 " glyphs, more than the 512 of a console font");
   }
   return true;
 }

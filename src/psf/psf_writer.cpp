@@ -79,9 +79,11 @@ void PutUtf8(ByteWriter& out, uint32_t c) {
 StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions& options,
                      std::string& why, std::vector<std::string>& notes) {
   PsfPlan plan;
-  const bool planned = PlanPsfGlyphs(font, options, plan, why);
-  notes.insert(notes.end(), plan.notes.begin(), plan.notes.end());
-  if (!planned) return StatusFailure;
+  Failure unplanned;
+  if (!PlanPsfGlyphs(font, options, plan, notes, &unplanned)) {
+    why = std::move(unplanned.reason);
+    return StatusFailure;
+  }
 
   const uint32_t rowBytes = (static_cast<uint32_t>(plan.width) + 7) / 8;
   ByteWriter out(stream);

@@ -36,8 +36,9 @@ void BuildEbdtTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
           SfntPutRecord(out,
                         SmallGlyphMetrics{m.height, m.width, m.bearingX, m.bearingY, m.advance});
         }
-        AppendBitAlignedImage(font, glyph, out, scratch);
+        AppendBitAlignedImage(font, glyph, out.bytes, scratch);
       }
     }
   }
+  TableSumAgain(out);  // the images went in unsummed
 }

@@ -1,10 +1,12 @@
 #include "sfnt/eblc_table.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "sfnt/bitmap_runs.h"
 #include "sfnt/ebdt_table.h"
+#include "sfnt/sfnt_metrics.h"
 
 namespace {
 
@@ -57,8 +59,10 @@ uint32_t PutIndexSubtable(const SfntStrike& strike, const SfntIndexRun& run, uin
   return imageStart + offset;
 }
 
-SbitLineMetrics LineMetricsOf(const SfntStrike& strike) {
+SbitLineMetrics LineMetricsOf(const SfntStrike& strike, const SfntCaretSlope& caret) {
   int32_t widthMax = 0, minOriginSb = 127, minAdvanceSb = 127, maxBeforeBl = -128, minAfterBl = 127;
+  int32_t maxAdvance = 0;
+  int32_t reach = 0;  // farthest any pixel lies from its glyph's origin, across or up and down
   for (const Glyph* glyph : strike.glyphs) {
     if (glyph == nullptr) continue;
     const SfntGlyphMetrics m = SfntMetricsOf(*glyph);
@@ -67,14 +71,27 @@ SbitLineMetrics LineMetricsOf(const SfntStrike& strike) {
     minAdvanceSb = std::min<int32_t>(minAdvanceSb, m.advance - (m.bearingX + m.width));
     maxBeforeBl = std::max<int32_t>(maxBeforeBl, m.bearingY);
     minAfterBl = std::min<int32_t>(minAfterBl, m.bearingY - m.height);
+    maxAdvance = std::max<int32_t>(maxAdvance, m.advance);
+    if (m.width != 0 && m.height != 0) {
+      reach = std::max({reach, m.bearingX + m.width, -m.bearingX, int32_t{m.bearingY},
+                        m.height - m.bearingY});
+    }
   }
   auto byte = [](int32_t v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); };
+  // FreeType takes minOriginSB + widthMax + minAdvanceSB for the size's largest advance, and
+  // cairo draws a line only that far (or the line height, if more) around its first and last
+  // glyph origins. So minAdvanceSB is raised from the least right side bearing until the sum
+  // is the largest advance, and beyond it where a glyph reaches past the line height.
+  minOriginSb = std::clamp(minOriginSb, -128, 127);
+  const int32_t lineHeight = strike.ascent + std::abs(int32_t{strike.descender});
+  const int32_t span = reach > lineHeight ? std::max(maxAdvance, reach) : maxAdvance;
+  minAdvanceSb = std::max(minAdvanceSb, span - widthMax - minOriginSb);
   SbitLineMetrics lm;
   lm.ascender = strike.ascent;
   lm.descender = strike.descender;
   lm.widthMax = static_cast<uint8_t>(widthMax);
-  lm.caretSlopeNumerator = 1;  // upright
-  lm.caretSlopeDenominator = 0;
+  lm.caretSlopeNumerator = static_cast<int8_t>(caret.rise);
+  lm.caretSlopeDenominator = static_cast<int8_t>(caret.run);
   lm.minOriginSB = byte(minOriginSb);
   lm.minAdvanceSB = byte(minAdvanceSb);
   lm.maxBeforeBL = byte(maxBeforeBl);
@@ -88,6 +105,7 @@ void BuildEblcTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
   // Each strike's array of (first id, last id, offset) entries and the subtables it points
   // to, after the header and every strike's size record.
   const size_t strikes = plan.strikes.size();
+  const SfntCaretSlope caret = SfntCaretSlopeOf(plan, 127, 127);
   std::vector<TableWriter> arrays(strikes);
   std::vector<BitmapSizeRecord> sizes(strikes);
   uint32_t imageStart = SfntFirstImageOffset;
@@ -115,7 +133,7 @@ void BuildEblcTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
     size.indexSubTableArrayOffset = arrayStart;
     size.indexTablesSize = static_cast<uint32_t>(array.bytes.size());
     size.numberOfIndexSubTables = static_cast<uint32_t>(runs.size());
-    size.hori = LineMetricsOf(strike);
+    size.hori = LineMetricsOf(strike, caret);
     size.startGlyphIndex = runs.front().glyphs.front();
     size.endGlyphIndex = runs.back().glyphs.back();
     size.ppemX = size.ppemY = strike.ppem;

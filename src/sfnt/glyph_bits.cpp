@@ -5,10 +5,8 @@
 #include "font/glyph_geometry.h"
 #include "font/glyph_transforms.h"
 
-namespace {
-
-void DrawBitAlignedImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>& out,
-                         std::vector<uint8_t>& scratch) {
+void AppendBitAlignedImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>& out,
+                           std::vector<uint8_t>& scratch) {
   const CharMetrics& m = glyph.glyphMetrics;
   const uint32_t width = static_cast<uint32_t>(m.rightBearing - m.leftBearing);
   const uint32_t height = static_cast<uint32_t>(m.ascent + m.descent);
@@ -62,13 +60,4 @@ void DrawBitAlignedImage(const Font& font, const Glyph& glyph, std::vector<uint8
     bits &= (uint64_t{1} << held) - 1;
   }
   if (held > 0) target[at] = static_cast<uint8_t>(bits << (8 - held));
-}
-
-}  // namespace
-
-void AppendBitAlignedImage(const Font& font, const Glyph& glyph, TableWriter& out,
-                           std::vector<uint8_t>& scratch) {
-  const size_t start = out.bytes.size();
-  DrawBitAlignedImage(font, glyph, out.bytes, scratch);
-  TableSumFrom(out, start);
 }

@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "bytes/table_writer.h"
 #include "font/font_model.h"
 
 // Appends the glyph's ceil(width x height / 8) image bytes, the last one zero-padded.
 // scratch is working memory kept between calls. An image the font has no bytes for
 // (a null bitmap) is blank.
-void AppendBitAlignedImage(const Font& font, const Glyph& glyph, TableWriter& out,
+void AppendBitAlignedImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>& out,
                            std::vector<uint8_t>& scratch);

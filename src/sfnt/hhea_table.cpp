@@ -37,7 +37,9 @@ HheaTable HheaOf(const SfntPlan& plan) {
   hhea.minLeftSideBearing = SfntClamp16(minLeft);
   hhea.minRightSideBearing = SfntClamp16(minRight);
   hhea.xMaxExtent = SfntClamp16(maxExtent);
-  hhea.caretSlopeRise = 1;  // upright
+  const SfntCaretSlope caret = SfntCaretSlopeOf(plan, plan.unitsPerEm, 32767);
+  hhea.caretSlopeRise = static_cast<int16_t>(caret.rise);
+  hhea.caretSlopeRun = static_cast<int16_t>(caret.run);
   // Advances repeated at the end are stored once.
   uint32_t longMetrics = plan.glyphCount;
   while (longMetrics > 1 && plan.advances[longMetrics - 1] == plan.advances[longMetrics - 2])

@@ -1,8 +1,11 @@
 #include "sfnt/sfnt_metrics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "font/font_properties.h"
+#include "font/glyph_geometry.h"
 #include "sfnt/glyf_table.h"
 
 namespace {
@@ -17,14 +20,21 @@ const Glyph* GlyphOf(const SfntPlan& plan, uint32_t codePoint) {
   return SfntPrimary(plan).glyphs[found->second];
 }
 
-}  // namespace
-
-int32_t SfntUnits(const SfntPlan& plan, int32_t pixels) {
-  const int64_t units = int64_t{pixels} * (plan.unitsPerEm / SfntPrimary(plan).ppem);
-  return static_cast<int32_t>(std::clamp<int64_t>(units, -32767, 32767));
+// Baseline to the top of the glyph's ink; 0 for a blank glyph. Whole padded rows are
+// tested, so that any layout of the font's images will do.
+int32_t InkTop(const Font& font, const Glyph& glyph) {
+  const CharMetrics& m = glyph.glyphMetrics;
+  const int32_t height = int32_t{m.ascent} + m.descent;
+  if (glyph.bitmap == nullptr || height <= 0 || m.rightBearing <= m.leftBearing) return 0;
+  const auto rowBytes = static_cast<size_t>(GlyphRowBytes(m, font.glyphFormat.glyphPad));
+  for (int32_t row = 0; row < height; ++row) {
+    const uint8_t* line = glyph.bitmap + static_cast<size_t>(row) * rowBytes;
+    if (std::any_of(line, line + rowBytes, [](uint8_t b) { return b != 0; })) return m.ascent - row;
+  }
+  return 0;
 }
 
-int16_t SfntClamp16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+}  // namespace
 
 SfntBox SfntFontBox(const SfntPlan& plan) {
   SfntBox box;
@@ -59,9 +69,15 @@ SfntBox SfntFontBox(const SfntPlan& plan) {
 }
 
 int32_t SfntHeightOf(const SfntPlan& plan, const char* property, uint32_t codePoint) {
-  if (auto value = FontIntegerProperty(PrimaryInfo(plan), property)) return SfntUnits(plan, *value);
-  if (const Glyph* glyph = GlyphOf(plan, codePoint))
-    return SfntUnits(plan, glyph->glyphMetrics.ascent);
+  // The letter's ink is the height: its box may be the whole cell (a font padded to its
+  // cell), and the BDF reader derives an X_HEIGHT the file lacks from boxes, or gives the
+  // lowest top of any glyph's ink, often 0 or less, where no glyph is named "x".
+  if (const Glyph* glyph = GlyphOf(plan, codePoint)) {
+    const int32_t top = InkTop(*SfntPrimary(plan).font, *glyph);
+    if (top > 0) return SfntUnits(plan, top);
+  }
+  if (auto value = FontIntegerProperty(PrimaryInfo(plan), property); value && *value > 0)
+    return SfntUnits(plan, *value);
   return 0;
 }
 
@@ -77,6 +93,26 @@ int32_t SfntUnderlineThickness(const SfntPlan& plan) {
     return SfntUnits(plan, *value);
   }
   return SfntUnits(plan, 1);
+}
+
+int32_t SfntItalicAngle(const SfntPlan& plan) {
+  // ITALIC_ANGLE counts 1/64 degrees from the 3 o'clock direction: 90 x 64 is upright.
+  // Kept to within 89 degrees of upright; a 64th of a degree is 1024 in 16.16.
+  const auto value = FontIntegerProperty(PrimaryInfo(plan), "ITALIC_ANGLE");
+  if (!value) return 0;
+  const int64_t fromUpright = std::clamp<int64_t>(int64_t{*value} - 90 * 64, -89 * 64, 89 * 64);
+  return static_cast<int32_t>(fromUpright * 1024);
+}
+
+SfntCaretSlope SfntCaretSlopeOf(const SfntPlan& plan, int32_t rise, int32_t limit) {
+  const int32_t angle = SfntItalicAngle(plan);
+  if (angle == 0) return {};
+  // post's angle is negative leaning right, where the run is positive.
+  const double lean = std::tan(-angle / 65536.0 * std::numbers::pi / 180);
+  const double run = rise * lean;
+  if (std::abs(run) <= limit) return {rise, static_cast<int32_t>(std::lround(run))};
+  return {std::max<int32_t>(1, static_cast<int32_t>(std::lround(limit / std::abs(lean)))),
+          run < 0 ? -limit : limit};
 }
 
 bool SfntFixedPitch(const SfntPlan& plan) {

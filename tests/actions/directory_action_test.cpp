@@ -7,9 +7,9 @@
 #include <string>
 
 #include "fontdir/fontdir_fixtures.h"
-#include "platform/recording_services.h"
 #include "actions/directory_action.h"
 #include "cli/batch_mode.h"
+#include "support/recording_services.h"
 #include "support/test_support.h"
 
 namespace {

@@ -56,7 +56,7 @@ int NothingToClose(FontStream&, int) { return 0; }
 
 struct Outcome {
   StatusCode status = 0;
-  BdfReadError error;
+  Failure error;
   std::vector<uint8_t> pcf;
   bool operator==(const Outcome& o) const {
     return status == o.status && error.line == o.error.line && error.reason == o.error.reason &&

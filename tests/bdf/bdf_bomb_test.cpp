@@ -21,7 +21,7 @@ const std::string Tail =
 
 struct Read {
   StatusCode status = 0;
-  BdfReadError error;
+  Failure error;
   double seconds = 0;
 };
 

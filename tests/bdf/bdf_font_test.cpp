@@ -64,7 +64,7 @@ TEST(BdfFont, InfoReadLeavesTheInfoAloneOnFailure) {
   const std::string broken = text.substr(0, text.size() - 9);  // no ENDFONT line
   FontStreamPtr stream =
       OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(broken.data()), broken.size());
-  BdfReadError error;
+  Failure error;
   EXPECT_EQ(ReadBdfFontInfo(info, *stream, &error), StatusFailure);
   EXPECT_EQ(error.reason, "unexpected end of file");
   EXPECT_EQ(info.minColumn, 7);
@@ -176,7 +176,7 @@ TEST(BdfFont, FailedReadLeavesNothingInTheFont) {
   const std::string bad = WithGlyphs({Glyph("A", "65", "3 2 0 0", {"E0"})}).Text();
   FontStreamPtr stream =
       OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(bad.data()), bad.size());
-  BdfReadError error;
+  Failure error;
   EXPECT_EQ(ReadBdfFont(r.font, *stream, HighBitFirst, HighByteFirst, 1, 1, &error), StatusFailure);
   EXPECT_EQ(r.font.bitmapFont, nullptr);
   EXPECT_TRUE(r.font.fontInfo.properties.empty());

@@ -16,8 +16,8 @@ using testsupport::ReadWholeFile;
 using testsupport::ScratchDir;
 using testsupport::WriteWholeFile;
 
-BdfReadError ReadFails(const std::string& path) {
-  BdfReadError error;
+Failure ReadFails(const std::string& path) {
+  Failure error;
   FontStreamPtr stream = OpenFontFile(path.c_str());
   EXPECT_NE(stream, nullptr) << path;
   if (!stream) return error;
@@ -30,7 +30,7 @@ BdfReadError ReadFails(const std::string& path) {
 TEST(BdfInputFailureTest, ADirectoryIsAReadError) {
   ScratchDir dir;
   ASSERT_EQ(::mkdir(dir.File("fonts").c_str(), 0755), 0);
-  const BdfReadError error = ReadFails(dir.File("fonts"));
+  const Failure error = ReadFails(dir.File("fonts"));
   EXPECT_EQ(error.reason, "Is a directory");
   EXPECT_EQ(error.line, 0);
 }
@@ -74,7 +74,7 @@ TEST(BdfInputFailureTest, PlainTextThatFailsIsNotReadToItsEnd) {
       OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   ASSERT_NE(stream, nullptr);
   Font font;
-  BdfReadError error;
+  Failure error;
   EXPECT_EQ(ReadBdfFont(font, *stream, 1, 1, 1, 1, &error), StatusFailure);
   EXPECT_EQ(error.line, 1);
   EXPECT_GE(FontStreamGetByte(*stream), 0) << "the input was drained after the failure";

@@ -45,7 +45,7 @@ struct Font {
 struct ReadResult {
   StatusCode status = 0;
   ::Font font;
-  BdfReadError error;
+  Failure error;
 };
 
 inline ReadResult Read(const std::string& text, GlyphFormat format = {}) {

@@ -39,9 +39,9 @@ TEST(TableWriter, ChecksumFollowsEveryKindOfPutAtEveryAlignment) {
     TableAppend(t, other);
     TablePutZeros(t, 3);
     TableSet32(t, lead + 1, 0x11223344);  // a field across a word boundary, set again
-    const size_t drawnFrom = t.bytes.size();
-    t.bytes.insert(t.bytes.end(), {0x99, 0x88, 0x77});
-    TableSumFrom(t, drawnFrom);
+    EXPECT_EQ(t.checksum, SumOfWords(t.bytes));
+    t.bytes.insert(t.bytes.end(), {0x99, 0x88, 0x77, 0x66, 0x55});  // drawn in place
+    TableSumAgain(t);
     EXPECT_EQ(t.checksum, SumOfWords(t.bytes));
     EXPECT_EQ(t.bytes[lead], 0xFE);
     EXPECT_EQ(t.bytes[lead + 1], 0x11);

@@ -243,16 +243,19 @@ TEST(ConvertCliWork, BinaryOutputIsNotWrittenToATerminal) {
   }
 }
 
-// Writes the bytes into the FIFO once a reader has opened it, after the delay; gives up
-// after a few seconds without a reader, so that a run that never opens it cannot hang.
+// Writes the bytes into the FIFO once the run has opened it and a little more than a second
+// has passed since: the run began before it opened the FIFO, so by then it has lasted past
+// the second after which the progress line shows, however slowly the machine starts it.
+// Gives up only when no reader has come within a minute, so a run that never opens it
+// cannot hang the suite.
 void FeedFifoLate(const std::string& fifo, const std::vector<uint8_t>& bytes) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-  for (int tries = 0; tries < 500; ++tries) {
+  for (int tries = 0; tries < 60000; ++tries) {
     const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     ::fcntl(fd, F_SETFL, 0);
     size_t done = 0;
     while (done < bytes.size()) {
@@ -306,4 +309,38 @@ TEST(ConvertCliWork, ProgressLineOnlyOnATerminal) {
   again.join();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err, failure + "\n");
+}
+
+// 250 glyphs of 1000 x 1000 pixels from rows of "0": 32 MB of images from half a megabyte
+// of text, inside the read's budget, but not once enlarged. The refusal comes before any
+// scaled image is made, and the old output stays.
+TEST(ConvertCliWork, ScalingIsRefusedPastTheImageBudget) {
+  ScratchDir dir;
+  std::string text =
+      "STARTFONT 2.1\nFONT blank\nSIZE 16 75 75\nFONTBOUNDINGBOX 1000 1000 0 0\n"
+      "STARTPROPERTIES 2\nFONT_ASCENT 1000\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 250\n";
+  std::string rows;
+  for (int r = 0; r < 1000; ++r) rows += "0\n";
+  for (int g = 0; g < 250; ++g) {
+    text += "STARTCHAR g\nENCODING " + std::to_string(g) +
+            "\nSWIDTH 500 0\nDWIDTH 1000 0\nBBX 1000 1000 0 0\nBITMAP\n" + rows + "ENDCHAR\n";
+  }
+  WriteWholeFile(dir.File("blank.bdf"), text + "ENDFONT\n");
+  WriteWholeFile(dir.File("blank.pcf"), std::string("old"));
+  for (const char* scale : {"2", "8"}) {
+    SCOPED_TRACE(scale);
+    const auto start = std::chrono::steady_clock::now();
+    const CliRun run = RunIn(dir, std::string("--scale=") + scale + " blank.bdf");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "fonttool-convert: blank.bdf: cannot write blank.pcf: scaled glyph images too large "
+              "for the font's size (at most 64 MiB plus 64 bytes per byte of input)\n");
+    EXPECT_LT(seconds, 10);
+    EXPECT_TRUE(testsupport::ReadTextFile(dir.File("blank.pcf")) == "old");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"blank.bdf", "blank.pcf"}));
+  }
+  // Unscaled, the same font converts.
+  EXPECT_EQ(RunIn(dir, "blank.bdf").status, 0);
 }

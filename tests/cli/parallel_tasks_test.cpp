@@ -32,7 +32,18 @@ Outcome RunCapturing(const std::vector<ParallelTask>& tasks, int workers,
   return outcome;
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// A task's go-ahead: a file the test makes when it wants the task to go on, so that the
+// order in which tasks end is the test's, not the clock's. The bound only keeps a pool that
+// never gives the go-ahead from hanging the suite; it decides nothing.
+bool WaitForFile(const std::string& path) {
+  for (int polls = 0; polls < 60000; ++polls) {
+    if (::access(path.c_str(), F_OK) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+void MakeFile(const std::string& path) { testsupport::WriteWholeFile(path, std::string("go")); }
 
 std::string Line(size_t task, const std::string& what) {
   return "task " + std::to_string(task) + " " + what + "\n";
@@ -42,25 +53,34 @@ std::string Line(size_t task, const std::string& what) {
 
 // Later tasks end first, one writes to standard error itself, one fails: every report
 // still comes whole and in task order, the run's result is the failure, and with several
-// workers the tasks run in processes of their own.
+// workers the tasks run in processes of their own. Of the tasks that run at once, each
+// waits for the go-ahead that the end of the next one gives, so they end last first.
 TEST(ParallelTasks, ReportsComeInTaskOrderWhateverOrderTheTasksEnd) {
   const pid_t self = ::getpid();
-  for (int workers : {1, 3, 6}) {
+  for (size_t workers : {size_t{1}, size_t{3}, size_t{6}}) {
     SCOPED_TRACE(workers);
+    ScratchDir dir;
+    auto goAhead = [&](size_t i) { return dir.File("go-" + std::to_string(i)); };
+    // The last task of each group of workers goes at once; the others when their next
+    // one has ended. One worker runs the tasks in this process, one after another.
+    auto waitsForNext = [&](size_t i) { return workers > 1 && (i + 1) % workers != 0; };
     std::vector<ParallelTask> tasks(6);
     std::vector<size_t> ended;
     ParallelTaskOps ops;
     ops.run = [&](size_t i) {
-      Sleep(static_cast<int>(6 - i) * 40);
+      if (waitsForNext(i) && !WaitForFile(goAhead(i))) return TaskReport{false, Line(i, "no go")};
       if (i == 2) {
         const std::string stray = Line(i, "said this itself");
         if (::write(STDERR_FILENO, stray.data(), stray.size()) < 0) return TaskReport{};
       }
       return TaskReport{i != 4, Line(i, ::getpid() == self ? "here" : "in a worker")};
     };
-    ops.ended = [&](size_t i, const TaskReport&) { ended.push_back(i); };
+    ops.ended = [&](size_t i, const TaskReport&) {
+      ended.push_back(i);
+      if (i > 0 && waitsForNext(i - 1)) MakeFile(goAhead(i - 1));
+    };
     ops.lost = [](size_t i, const std::string& why) { return Line(i, why); };
-    const Outcome outcome = RunCapturing(tasks, workers, ops);
+    const Outcome outcome = RunCapturing(tasks, static_cast<int>(workers), ops);
     EXPECT_FALSE(outcome.ok);
     const std::string where = workers == 1 ? "here" : "in a worker";
     std::string expected;
@@ -69,10 +89,10 @@ TEST(ParallelTasks, ReportsComeInTaskOrderWhateverOrderTheTasksEnd) {
       expected += Line(i, where);
     }
     EXPECT_EQ(outcome.err, expected);
-    EXPECT_EQ(ended.size(), 6u);
-    if (workers == 6) {
-      EXPECT_EQ(ended.front(), 5u);  // the shortest task ended first
-    }
+    const std::vector<size_t> endOrder = workers == 1   ? std::vector<size_t>{0, 1, 2, 3, 4, 5}
+                                         : workers == 3 ? std::vector<size_t>{2, 1, 0, 5, 4, 3}
+                                                        : std::vector<size_t>{5, 4, 3, 2, 1, 0};
+    EXPECT_EQ(ended, endOrder);
   }
 }
 
@@ -82,16 +102,21 @@ TEST(ParallelTasks, LargestStartFirstAndWaitingTasksStartAfterTheirTurn) {
   ScratchDir dir;
   const std::string shared = dir.File("shared");
   std::vector<ParallelTask> tasks = {{1, {}}, {5, {}}, {3, {}}, {9, {}}, {100, {1}}};
+  // Task 1 goes on only once a third task has had its turn: a pool that started task 4
+  // before task 1 ended would have it read the file before task 1 writes it.
+  const std::string third = dir.File("third");
   std::vector<std::string> events;
+  size_t starts = 0;
   ParallelTaskOps ops;
   ops.settle = [&](size_t i, TaskReport&) {
     events.push_back("start " + std::to_string(i));
+    if (++starts == 3) MakeFile(third);
     return false;
   };
   ops.run = [&](size_t i) {
     TaskReport report{true, ""};
     if (i == 1) {
-      Sleep(50);
+      if (!WaitForFile(third)) return TaskReport{false, Line(i, "no third start")};
       testsupport::WriteWholeFile(shared, std::string("from 1"));
     }
     if (i == 4) {

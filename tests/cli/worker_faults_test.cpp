@@ -68,17 +68,20 @@ struct FaultCase {
   int workers;
   size_t tasks;
   int spareDescriptors;  // -1: no limit
-  // Task i's work in its worker; returns the report of a task that went well.
-  std::function<TaskReport(size_t i, const std::string& dir)> run;
+  // Task i's work in its worker, in dir (marks: the test's own files); returns the report of
+  // a task that went well.
+  std::function<TaskReport(size_t i, const std::string& dir, const std::string& marks)> run;
   std::vector<ParallelTask> (*plan)(size_t tasks);
+  // In this process once task i has ended; none: nothing.
+  void (*ended)(size_t i, const std::string& marks);
   size_t lostTask;  // the one task reported lost, or tasks for none
   const char* lostWhy;
 };
 
 std::vector<ParallelTask> Independent(size_t tasks) { return std::vector<ParallelTask>(tasks); }
 
-// Task 0 ends first and its worker dies soon after; task 2 waits for the slow task 1, so it
-// is handed to the first idle worker only once that one is dead.
+// Task 0 ends first and its worker is then killed; tasks 2 and 3 wait for task 1, which ends
+// only once that worker is dead, so they are handed out while an idle worker lies dead.
 std::vector<ParallelTask> AfterTheSlowOne(size_t tasks) {
   std::vector<ParallelTask> plan(tasks);
   plan[0].size = 10;
@@ -89,20 +92,35 @@ std::vector<ParallelTask> AfterTheSlowOne(size_t tasks) {
 
 TaskReport Done(size_t i) { return TaskReport{true, Line(i, "done")}; }
 
-TaskReport DieWhenIdle(size_t i, const std::string&) {
-  if (i == 0) {
-    const pid_t worker = ::getpid();
-    if (::fork() == 0) {
-      Sleep(50);
-      ::kill(worker, SIGKILL);
-      ::_exit(0);
-    }
-  }
-  if (i == 1) Sleep(400);
+// Whether the process has died: gone, or a zombie its parent has not yet reaped.
+bool Dead(pid_t pid) {
+  const std::string stat = testsupport::ReadTextFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end = stat.rfind(')');
+  return end == std::string::npos || (end + 2 < stat.size() && stat[end + 2] == 'Z');
+}
+
+// The polls' bound only keeps a fault from hanging the suite; it decides nothing.
+void AwaitFile(const std::string& path) {
+  for (int polls = 0; polls < 60000 && ::access(path.c_str(), F_OK) != 0; ++polls) Sleep(1);
+}
+
+// Task 0's worker is killed once task 0 has been reported, and task 1 ends only after that
+// worker is dead, so task 2 is handed out while an idle worker lies dead.
+TaskReport DieWhenIdle(size_t i, const std::string&, const std::string& marks) {
+  if (i == 0) testsupport::WriteWholeFile(marks + "/worker", std::to_string(::getpid()));
+  if (i == 1) AwaitFile(marks + "/dead");
   return Done(i);
 }
 
-TaskReport KilledWhileWriting(size_t i, const std::string& dir) {
+void KillIdleWorker(size_t i, const std::string& marks) {
+  if (i != 0) return;
+  const pid_t worker = std::stoi(testsupport::ReadTextFile(marks + "/worker"));
+  ::kill(worker, SIGKILL);
+  for (int polls = 0; polls < 60000 && !Dead(worker); ++polls) Sleep(1);
+  testsupport::WriteWholeFile(marks + "/dead", std::string("dead"));
+}
+
+TaskReport KilledWhileWriting(size_t i, const std::string& dir, const std::string&) {
   if (i == 1) {
     TemporaryOutput output(dir + "/out.pcf");
     if (output.Create() >= 0) ::raise(SIGKILL);
@@ -111,24 +129,25 @@ TaskReport KilledWhileWriting(size_t i, const std::string& dir) {
   return Done(i);
 }
 
-TaskReport JustDone(size_t i, const std::string&) { return Done(i); }
+TaskReport JustDone(size_t i, const std::string&, const std::string&) { return Done(i); }
 
 }  // namespace
 
 TEST(WorkerFaults, OnlyTheLostTaskIsReportedAndNothingIsLeftBehind) {
   const FaultCase cases[] = {
-      {"a worker dies while idle", 2, 4, -1, DieWhenIdle, AfterTheSlowOne, 4, ""},
-      {"a worker is killed while writing a file", 3, 4, -1, KilledWhileWriting, Independent, 1,
-       "the worker was ended by signal 9 (Killed)"},
-      {"descriptors for two workers of ten", 10, 12, 6, JustDone, Independent, 12, ""},
-      {"descriptors for no worker", 4, 6, 1, JustDone, Independent, 6, ""},
+      {"a worker dies while idle", 2, 4, -1, DieWhenIdle, AfterTheSlowOne, KillIdleWorker, 4, ""},
+      {"a worker is killed while writing a file", 3, 4, -1, KilledWhileWriting, Independent,
+       nullptr, 1, "the worker was ended by signal 9 (Killed)"},
+      {"descriptors for two workers of ten", 10, 12, 6, JustDone, Independent, nullptr, 12, ""},
+      {"descriptors for no worker", 4, 6, 1, JustDone, Independent, nullptr, 6, ""},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
+    ScratchDir dir, marks;
     const std::string path = dir.path();
     ParallelTaskOps ops;
-    ops.run = [&](size_t i) { return c.run(i, path); };
+    ops.run = [&](size_t i) { return c.run(i, path, marks.path()); };
+    if (c.ended != nullptr) ops.ended = [&](size_t i, const TaskReport&) { c.ended(i, marks.path()); };
     ops.lost = [](size_t i, const std::string& why) { return Line(i, why); };
     bool ok = false;
     std::string err;

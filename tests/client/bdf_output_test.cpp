@@ -101,8 +101,8 @@ class BdfOutputTest : public ::testing::TestWithParam<std::string> {
 bool ReadFont(const std::string& path, const GlyphFormat& f, Font& font, std::string& error,
               bool pcf = false) {
   FontStreamPtr stream = OpenFontFile(path.c_str());
-  BdfReadError bdfError;
-  PcfReadError pcfError;
+  Failure bdfError;
+  Failure pcfError;
   const StatusCode status =
       !stream ? StatusBadFile
       : pcf

@@ -76,8 +76,8 @@ TEST(FontPreview, TakesNameSizeCodesAndPixels) {
       "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 5 0\nBBX 2 2 1 0\nBITMAP\n40\nC0\nENDCHAR\n"
       "ENDFONT\n");
   FontPreview preview;
-  std::string reason;
-  ASSERT_TRUE(LoadFontPreview(dir.File("t.bdf"), preview, reason)) << reason;
+  Failure failure;
+  ASSERT_TRUE(LoadFontPreview(dir.File("t.bdf"), preview, &failure)) << failure.reason;
   EXPECT_EQ(preview.fontName, "-x-tiny");
   EXPECT_EQ(preview.pointSize, 120);
   EXPECT_EQ(preview.pixelSize, 17);
@@ -105,8 +105,8 @@ TEST(FontPreview, ReadsPcfAndCompressedFilesAlike) {
   ScratchDir dir;
   const std::string bdf = ExampleFont("norvane-sans-18.bdf");
   FontPreview plain;
-  std::string reason;
-  ASSERT_TRUE(LoadFontPreview(bdf, plain, reason)) << reason;
+  Failure failure;
+  ASSERT_TRUE(LoadFontPreview(bdf, plain, &failure)) << failure.reason;
   ASSERT_EQ(ConvertFontFile(bdf, dir.File("f.pcf"), GlyphFormat{LowBitFirst, LowByteFirst, 4, 2}),
             ConvertOk);
   std::vector<std::string> files = {dir.File("f.pcf")};
@@ -120,7 +120,7 @@ TEST(FontPreview, ReadsPcfAndCompressedFilesAlike) {
   }
   for (const std::string& file : files) {
     FontPreview read;
-    ASSERT_TRUE(LoadFontPreview(file, read, reason)) << file << ": " << reason;
+    ASSERT_TRUE(LoadFontPreview(file, read, &failure)) << file << ": " << failure.reason;
     ExpectSameGlyphs(read, plain, file);
   }
 }
@@ -141,12 +141,12 @@ TEST(FontPreview, SaysWhyAFileCannotBeShown) {
         Case{"cut.bdf", "line 2: "}, Case{"bad.pcf", ""}}) {
     FontPreview preview;
     preview.fontName = "untouched";
-    std::string reason;
-    EXPECT_FALSE(LoadFontPreview(dir.File(c.file), preview, reason)) << c.file;
-    EXPECT_EQ(reason.rfind(c.reasonStart, 0), 0u) << c.file << ": " << reason;
-    EXPECT_FALSE(reason.empty()) << c.file;
+    Failure failure;
+    EXPECT_FALSE(LoadFontPreview(dir.File(c.file), preview, &failure)) << c.file;
+    EXPECT_EQ(failure.reason.rfind(c.reasonStart, 0), 0u) << c.file << ": " << failure.reason;
+    EXPECT_FALSE(failure.reason.empty()) << c.file;
     if (*c.reasonStart == '\0') {
-      EXPECT_NE(reason, "not a BDF or PCF font") << c.file;
+      EXPECT_NE(failure.reason, "not a BDF or PCF font") << c.file;
     }
     EXPECT_EQ(preview.fontName, "untouched") << c.file;
   }

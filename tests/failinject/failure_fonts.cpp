@@ -97,7 +97,7 @@ bool MakeSmallFontDirectory(const std::string& directory) {
 
 std::string DescribeDrawnFont(const std::vector<uint8_t>& pcf) {
   Font font;
-  PcfReadError error;
+  Failure error;
   if (ReadPcfFontBytes(font, pcf.data(), pcf.size(), HighBitFirst, HighByteFirst, 1, 1, &error) !=
       StatusSuccess) {
     return "unreadable: " + error.reason;

@@ -29,7 +29,7 @@ TEST(PcfReadAllocationFailure, EveryAllocationFailsTheReadAndLeavesNoFont) {
   char reason[128] = "";
   auto read = [&] {
     Font font;
-    PcfReadError error;
+    Failure error;
     FontStreamPtr stream = OpenFontFile(input.c_str());
     status = stream ? ReadPcfFont(font, *stream, HighBitFirst, HighByteFirst, 1, 1, &error)
                     : StatusFailure;

@@ -43,7 +43,7 @@ inline std::string TextOf(const std::vector<uint8_t>& bytes) {
 // Reads a BDF font from bytes in memory; fails the test when the read fails.
 inline bool ReadBdfBytes(const std::vector<uint8_t>& bytes, const GlyphFormat& format, Font& font) {
   FontStreamPtr stream = OpenFontStreamOnMemory(bytes.data(), bytes.size());
-  BdfReadError error;
+  Failure error;
   StatusCode status = ReadBdfFont(font, *stream, format.bitOrder, format.byteOrder, format.glyphPad,
                                   format.scanUnit, &error);
   EXPECT_EQ(status, StatusSuccess) << "line " << error.line << ": " << error.reason;

@@ -89,8 +89,8 @@ TEST(GlyphScale, EveryPixelBecomesABlockInEveryLayout) {
         bdftext::ReadResult original = bdftext::Read(text, layout);
         bdftext::ReadResult scaled = bdftext::Read(text, layout);
         ASSERT_EQ(scaled.status, StatusSuccess) << scaled.error.reason;
-        std::string reason;
-        ASSERT_TRUE(ScaleFont(scaled.font, n, &reason)) << reason;
+        Failure failure;
+        ASSERT_TRUE(ScaleFont(scaled.font, n, &failure)) << failure.reason;
         const BitmapFont& before = *original.font.bitmapFont;
         const BitmapFont& after = *scaled.font.bitmapFont;
         for (size_t i = 0; i < before.glyphs.size(); ++i) {
@@ -231,19 +231,53 @@ TEST(GlyphScale, RefusesWhatWouldNotFitAndLeavesTheFontAsItWas) {
     ASSERT_EQ(font.status, StatusSuccess);
     const std::vector<uint8_t> image = bdftext::Image(font.font, 0);
     const CharMetrics metrics = font.font.bitmapFont->glyphs[0].glyphMetrics;
-    std::string reason;
-    EXPECT_FALSE(ScaleFont(font.font, c.factor, &reason));
-    EXPECT_EQ(reason, c.why);
+    Failure failure;
+    EXPECT_FALSE(ScaleFont(font.font, c.factor, &failure));
+    EXPECT_EQ(failure.reason, c.why);
     EXPECT_EQ(font.font.bitmapFont->glyphs[0].glyphMetrics, metrics);
     EXPECT_EQ(bdftext::Image(font.font, 0), image);
   }
   bdftext::Font big;
   big.properties = {"FONT_ASCENT 6", "FONT_DESCENT 2", "PIXEL_SIZE 2000000000"};
   bdftext::ReadResult font = bdftext::Read(big.Text());
-  std::string reason;
-  EXPECT_FALSE(ScaleFont(font.font, 2, &reason));
-  EXPECT_EQ(reason, "property PIXEL_SIZE is too large to scale");
+  Failure failure;
+  EXPECT_FALSE(ScaleFont(font.font, 2, &failure));
+  EXPECT_EQ(failure.reason, "property PIXEL_SIZE is too large to scale");
   EXPECT_EQ(bdftext::Property(font.font, "PIXEL_SIZE"), 2000000000);
+}
+
+// A row line stands for a row of any width, so a few kilobytes of text make megabytes of
+// images; enlarging them is held to the budget the read was, before any image is made.
+TEST(GlyphScale, ScaledImagesStayWithinTheReadsBudget) {
+  bdftext::Font blank;
+  blank.properties = {"FONT_ASCENT 1024", "FONT_DESCENT 0"};
+  // Four glyphs of 4000 x 1024 blank pixels: 2 MB of images from 8 KB of text.
+  const std::vector<std::string> rows(1024, "0");
+  blank.glyphs.clear();
+  for (const char* name : {"a", "b", "c", "d"})
+    blank.glyphs.push_back(bdftext::Glyph(name, "-1", "4000 1024 0 0", rows, "4000 0"));
+  const struct {
+    int factor;
+    bool fits;
+  } cases[] = {{2, true}, {4, true}, {8, false}};  // 8 MB, 33 MB, 131 MB at pad 8
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factor);
+    bdftext::ReadResult font = bdftext::Read(blank.Text());
+    ASSERT_EQ(font.status, StatusSuccess) << font.error.reason;
+    Failure failure;
+    EXPECT_EQ(ScaleFont(font.font, c.factor, &failure), c.fits) << failure.reason;
+    ASSERT_EQ(font.font.bitmapFont->glyphs.size(), 4u);
+    const CharMetrics& m = font.font.bitmapFont->glyphs[3].glyphMetrics;
+    if (c.fits) {
+      EXPECT_EQ(m.rightBearing, 4000 * c.factor);
+      continue;
+    }
+    EXPECT_EQ(failure.reason,
+              "scaled glyph images too large for the font's size (at most 64 MiB plus 64 bytes "
+              "per byte of input)");
+    EXPECT_EQ(m.rightBearing, 4000);
+    EXPECT_EQ(m.ascent, 1024);
+  }
 }
 
 }  // namespace

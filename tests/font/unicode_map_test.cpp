@@ -28,6 +28,13 @@ TEST(UnicodeMap, MapsCodesOfEachCharset) {
       {"KOI8", "R", 0xC1, 0x0430},
       {"KOI8", "U", 0xA4, 0x0454},
       {"MICROSOFT", "CP1251", 0xC0, 0x0410},
+      // iconv holds back a letter a combining mark might follow in these charsets.
+      {"MICROSOFT", "CP1258", 0x41, 0x0041},
+      {"MICROSOFT", "CP1258", 0xC3, 0x0102},
+      {"MICROSOFT", "CP1258", 0xDE, 0x0303},  // the combining tilde on its own
+      {"MICROSOFT", "CP1255", 0xE0, 0x05D0},
+      {"TCVN", "5712", 0x61, 0x0061},
+      {"TCVN", "5712", 0xA8, 0x0103},
       {"JISX0201.1976", "0", 0xB1, 0xFF71},
       {"JISX0201.1976", "0", 0x5C, 0x00A5},
       {"JISX0201.1976", "0", 0x81, NoCodePoint},  // a lead byte alone is no character

@@ -6,7 +6,7 @@
 #include "fontdir/directory_build.h"
 #include "fontdir/directory_scan.h"
 #include "fontdir/fontdir_fixtures.h"
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 #include "support/test_support.h"
 
 namespace {
@@ -130,8 +130,9 @@ TEST_F(DirectoryScan, DuplicateNamesFailTheScan) {
   };
   // fixed (bucket 102) is read before cour (572).
   const Case cases[] = {
+      // Latin-1 is lowered as such; the report shows the byte escaped, as it is no UTF-8.
       {"-misc-fixed-\xE9", "-MISC-Fixed-\xC9",
-       "Duplicate font names -misc-fixed-\xE9\n\tfixed.pcf cour.pcf\n"},
+       "Duplicate font names -misc-fixed-\\xe9\n\tfixed.pcf cour.pcf\n"},
       // A stored name is never a pattern: only the same name is a duplicate.
       {"-misc-*", "-MISC-*", "Duplicate font names -misc-*\n\tfixed.pcf cour.pcf\n"},
   };

@@ -95,17 +95,8 @@ TEST_P(OtbClientTest, PangoViewDrawsTheBdfGlyphs) {
   const OtbFont& font = PreparedOtbFont(GetParam());
   ASSERT_TRUE(font.error.empty()) << font.error;
   const std::string dir = OtbScratchDir() + "/pango-" + font.name;
-  ASSERT_EQ(testsupport::RunCommand("mkdir -p " + Quote(dir + "/fonts") + " && cp " +
-                                    Quote(font.otbPath) + " " + Quote(dir + "/fonts/")),
-            0);
-  testsupport::WriteWholeFile(
-      dir + "/fonts.conf",
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-      "<fontconfig>\n  <dir>" +
-          dir + "/fonts</dir>\n  <cachedir>" + dir +
-          "/cache</cachedir>\n"
-          "  <selectfont><acceptfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt>"
-          "</pattern></acceptfont></selectfont>\n</fontconfig>\n");
+  const std::string config = PrivateFontConfig(dir, font.otbPath);
+  ASSERT_FALSE(config.empty());
   constexpr int Margin = 5;
   for (const OtbSize& size : font.sizes) {
     SCOPED_TRACE(font.name + " at " + std::to_string(size.pixelSize) + " pixels");
@@ -113,7 +104,7 @@ TEST_P(OtbClientTest, PangoViewDrawsTheBdfGlyphs) {
     const std::string png = dir + "/line-" + std::to_string(size.pixelSize) + ".png";
     std::string out;
     ASSERT_EQ(testsupport::RunCommand(
-                  "FONTCONFIG_FILE=" + Quote(dir + "/fonts.conf") +
+                  "FONTCONFIG_FILE=" + Quote(config) +
                       " pango-view -q --antialias=none"
                       " --hinting=full --margin=" +
                       std::to_string(Margin) +

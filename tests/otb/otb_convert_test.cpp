@@ -206,6 +206,36 @@ TEST_F(OtbConvertTest, RefusesWhatOneFileCannotHold) {
   }
 }
 
+// Without PIXEL_SIZE the strike's size is the FONT name's pixel field, else the cell's
+// height; a field of more digits than any size is no size at all.
+TEST_F(OtbConvertTest, PixelSizeFromTheFontNameWithoutPixelSize) {
+  const struct {
+    const char* field;
+    int ppem;
+  } cases[] = {{"12", 12}, {"", 8}, {"1x", 8}, {"00000000000000000000000000000000000012", 8},
+               {"99999999999999999999999999999999999999", 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string text = TinyBdf("ISO10646", "1", {{"A", 0x41, 6, Bar}});
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+      const size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    };
+    replace("STARTPROPERTIES 10\n", "STARTPROPERTIES 9\n");
+    replace("PIXEL_SIZE 8\n", "");
+    replace("Normal--8-", std::string("Normal--") + c.field + "-");
+    const std::string bdf = Write("named.bdf", text), otb = dir_.File("named.otb");
+    std::string messages;
+    ASSERT_EQ(RunConverter("--to=otb -o " + Quote(otb) + " " + Quote(bdf), &messages), 0)
+        << messages;
+    FaceHandle face = Open(otb);
+    ASSERT_TRUE(face);
+    ASSERT_EQ(face->num_fixed_sizes, 1);
+    EXPECT_EQ(face->available_sizes[0].y_ppem, c.ppem * 64);
+  }
+}
+
 // The layout options shape PCF only: an OTB is the same whatever they say.
 TEST_F(OtbConvertTest, LayoutOptionsDoNotChangeTheFile) {
   const std::string bdf = client::SampleFonts()[1].bdfPath;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <utility>
+#include <set>
 
 #include "client/client_fonts.h"
 #include "font/unicode_map.h"
@@ -77,12 +77,34 @@ bool MakeBdf(const std::string& source, std::string& path, std::string* error) {
 }
 
 OtbFont Prepare(const FontRecipe& recipe, const std::string& format) {
-  OtbFont font;
-  font.name = recipe.name;
-  std::string inputs;
+  std::vector<std::string> bdfPaths;
   for (const std::string& source : recipe.sources) {
+    std::string path, error;
+    if (!MakeBdf(source, path, &error)) {
+      OtbFont font;
+      font.name = recipe.name;
+      font.error = error;
+      return font;
+    }
+    bdfPaths.push_back(path);
+  }
+  return ConvertBdfs(recipe.name, bdfPaths, format);
+}
+
+}  // namespace
+
+OtbFont ConvertBdfsToOtb(const std::string& name, const std::vector<std::string>& bdfPaths) {
+  return ConvertBdfs(name, bdfPaths, "otb");
+}
+
+OtbFont ConvertBdfs(const std::string& name, const std::vector<std::string>& bdfPaths,
+                    const std::string& format) {
+  OtbFont font;
+  font.name = name;
+  std::string inputs;
+  for (const std::string& path : bdfPaths) {
     OtbSize size;
-    if (!MakeBdf(source, size.bdfPath, &font.error)) return font;
+    size.bdfPath = path;
     if (font.firstGiven.empty()) font.firstGiven = size.bdfPath;
     const std::string text = testsupport::ReadTextFile(size.bdfPath);
     size.pixelSize = std::atoi(Property(text, "PIXEL_SIZE").c_str());
@@ -96,15 +118,13 @@ OtbFont Prepare(const FontRecipe& recipe, const std::string& format) {
   }
   std::stable_sort(font.sizes.begin(), font.sizes.end(),
                    [](const OtbSize& a, const OtbSize& b) { return a.pixelSize < b.pixelSize; });
-  font.otbPath = OtbScratchDir() + "/" + recipe.name + "." + format;
+  font.otbPath = OtbScratchDir() + "/" + name + "." + format;
   const int status =
       RunConverter("--to=" + format + " -o " + Quote(font.otbPath) + inputs, &font.convertMessages);
   if (status != 0)
     font.error = "conversion failed (" + std::to_string(status) + "): " + font.convertMessages;
   return font;
 }
-
-}  // namespace
 
 const std::string& OtbScratchDir() {
   static const std::unique_ptr<testsupport::ScratchDir> dir =
@@ -116,6 +136,42 @@ std::string Quote(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+std::string PrivateFontConfig(const std::string& dir, const std::string& fontPath) {
+  if (testsupport::RunCommand("mkdir -p " + Quote(dir + "/fonts") + " && cp " + Quote(fontPath) +
+                              " " + Quote(dir + "/fonts/")) != 0) {
+    return {};
+  }
+  testsupport::WriteWholeFile(
+      dir + "/fonts.conf",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+      "<fontconfig>\n  <dir>" +
+          dir + "/fonts</dir>\n  <cachedir>" + dir +
+          "/cache</cachedir>\n"
+          "  <selectfont><acceptfont><pattern><patelt name=\"scalable\"><bool>false</bool></patelt>"
+          "</pattern></acceptfont></selectfont>\n</fontconfig>\n");
+  return dir + "/fonts.conf";
+}
+
+std::string Utf8(uint32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
 }
 
 int RunConverter(const std::string& args, std::string* messages) {
@@ -181,18 +237,7 @@ std::string ViewDifferences(const client::FontView& expected, const client::Font
 
 std::string Utf8(const std::vector<uint32_t>& codes) {
   std::string out;
-  for (uint32_t c : codes) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (uint32_t c : codes) out += Utf8(c);
   return out;
 }
 

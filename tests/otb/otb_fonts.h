@@ -32,8 +32,13 @@ std::vector<std::string> OtbFontNames();
 // The size hmtx is exact for: the one with most glyphs, the first given of equal ones.
 const OtbSize& PrimarySize(const OtbFont& font);
 const OtbFont& PreparedOtbFont(const std::string& name);
+// Converts BDF files, one size each, into one OTB file named after the font in the scratch
+// directory.
+OtbFont ConvertBdfsToOtb(const std::string& name, const std::vector<std::string>& bdfPaths);
 // The same sizes written with --to=format ("ttf", "woff2") into one file.
 const OtbFont& PreparedFontAs(const std::string& name, const std::string& format);
+OtbFont ConvertBdfs(const std::string& name, const std::vector<std::string>& bdfPaths,
+                    const std::string& format);
 
 // A scratch directory that lasts as long as the test process.
 const std::string& OtbScratchDir();
@@ -43,6 +48,13 @@ const std::string& OtbScratchDir();
 int RunConverter(const std::string& args, std::string* messages);
 
 std::string Quote(const std::string& text);
+// The character in UTF-8.
+std::string Utf8(uint32_t codePoint);
+
+// Makes dir hold only this font and a fontconfig file that lists it and accepts bitmap
+// fonts (Debian's configuration hides them); returns the file's path for FONTCONFIG_FILE,
+// empty when the font could not be copied.
+std::string PrivateFontConfig(const std::string& dir, const std::string& fontPath);
 
 // The BDF's encoded glyphs under the code points of its charset; codes without one are
 // left out.
@@ -51,6 +63,7 @@ bool BdfUnicodeView(const std::string& bdfText, client::FontView& view, std::str
 // The differences, a few of them, as lines; empty when the views agree.
 std::string ViewDifferences(const client::FontView& expected, const client::FontView& actual);
 
+// The characters in UTF-8.
 std::string Utf8(const std::vector<uint32_t>& codes);
 
 // A line to draw: "Hello, World!" where the font has it, else its first dozen characters

@@ -112,6 +112,38 @@ TEST_P(OtbFreeTypeTest, StrikeWidthAndNotdef) {
   EXPECT_EQ(ink, static_cast<int>(expected->ink.size()));
 }
 
+// FreeType's largest advance of a size is the line metrics' minOriginSB + widthMax +
+// minAdvanceSB. Terminals take it for the cell width, and cairo draws a run of glyphs only
+// that far (or the line height, the larger) around its first and last glyph origins.
+TEST_P(OtbFreeTypeTest, MaxAdvanceIsTheLargestAndCoversEveryPixel) {
+  const OtbFont& font = PreparedOtbFont(GetParam());
+  ASSERT_TRUE(font.error.empty()) << font.error;
+  FreeTypeFace ft;
+  ASSERT_TRUE(OpenFace(font.otbPath, ft));
+  FT_Face face = ft.face.get();
+  ASSERT_EQ(face->num_fixed_sizes, static_cast<int>(font.sizes.size()));
+  for (size_t s = 0; s < font.sizes.size(); ++s) {
+    const OtbSize& size = font.sizes[s];
+    SCOPED_TRACE(size.bdfPath);
+    int largest = 0, reach = 0;
+    for (const client::GlyphView& g : size.view) {
+      largest = std::max(largest, g.advance);
+      for (uint32_t p : g.ink) {
+        const int x = client::PixelX(p), y = client::PixelY(p);
+        reach = std::max({reach, x + 1, -x, y, 1 - y});
+      }
+    }
+    ASSERT_EQ(FT_Select_Size(face, static_cast<FT_Int>(s)), 0);
+    const long maxAdvance = face->size->metrics.max_advance / 64;
+    const long height = face->size->metrics.height / 64;
+    EXPECT_EQ(height, size.ascent + size.descent);
+    EXPECT_GE(std::max(maxAdvance, height), reach);
+    if (reach <= height) {
+      EXPECT_EQ(maxAdvance, largest);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, OtbFreeTypeTest, ::testing::ValuesIn(OtbFontNames()),
                          [](const ::testing::TestParamInfo<std::string>& test) {
                            return test.param;

@@ -209,7 +209,7 @@ TEST(PcfFontReader, ReadsPlainGzipAndCompressedFiles) {
     FontStreamPtr stream = OpenFontFile(dir.File(name).c_str());
     ASSERT_NE(stream, nullptr) << name;
     Font font;
-    PcfReadError error;
+    Failure error;
     ASSERT_EQ(ReadPcfFont(font, *stream, layout.bitOrder, layout.byteOrder, layout.glyphPad,
                           layout.scanUnit, &error),
               StatusSuccess)
@@ -237,7 +237,7 @@ TEST(PcfFontReader, RefusesAGzipFileWhoseCheckFails) {
   FontStreamPtr stream = OpenFontFile(path.c_str());
   ASSERT_NE(stream, nullptr);
   Font font;
-  PcfReadError error;
+  Failure error;
   EXPECT_EQ(ReadPcfFont(font, *stream, HighBitFirst, HighByteFirst, 1, 1, &error), StatusFailure);
   EXPECT_EQ(error.reason, "damaged gzip data");
   EXPECT_EQ(font.bitmapFont, nullptr);

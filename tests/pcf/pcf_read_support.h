@@ -30,7 +30,7 @@ struct PcfRead {
 
 inline PcfRead ReadPcf(const std::vector<uint8_t>& bytes, const GlyphFormat& layout) {
   PcfRead read;
-  PcfReadError error;
+  Failure error;
   read.status = ReadPcfFontBytes(read.font, bytes.data(), bytes.size(), layout.bitOrder,
                                  layout.byteOrder, layout.glyphPad, layout.scanUnit, &error);
   read.reason = error.reason;

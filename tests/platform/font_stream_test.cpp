@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,7 +74,14 @@ TEST(FontStreamTest, CompressedDataThroughAPipeIsRecognisedWhateverTheReadSizes)
     ASSERT_EQ(::pipe(fds), 0);
     std::thread writer([&] {
       EXPECT_EQ(::write(fds[1], compressed.data(), 1), 1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // The rest goes only once the reader has taken the first byte, so that it has read it
+      // alone; the bound only keeps a reader that never reads from hanging the suite.
+      int waiting = 1;
+      for (int polls = 0; polls < 60000 && waiting > 0; ++polls) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (::ioctl(fds[1], FIONREAD, &waiting) != 0) waiting = 0;
+      }
+      EXPECT_EQ(waiting, 0);
       EXPECT_EQ(::write(fds[1], compressed.data() + 1, compressed.size() - 1),
                 static_cast<ssize_t>(compressed.size() - 1));
       ::close(fds[1]);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 #include "support/test_support.h"
 
 namespace {

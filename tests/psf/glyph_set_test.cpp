@@ -19,8 +19,8 @@ TEST(GlyphSet, LinesOfCodePointsAndRangesJoinIntoOrderedRanges) {
   };
   for (const auto& c : cases) {
     GlyphSet set;
-    std::string why;
-    EXPECT_TRUE(ParseGlyphSet(c.text, set, why)) << c.text << ": " << why;
+    Failure failure;
+    EXPECT_TRUE(ParseGlyphSet(c.text, set, &failure)) << c.text << ": " << failure.reason;
     EXPECT_EQ(set, c.set) << c.text;
   }
 }
@@ -41,9 +41,9 @@ TEST(GlyphSet, MalformedLinesAreRefusedWithTheirNumber) {
   };
   for (const auto& c : cases) {
     GlyphSet set = {{1, 1}};
-    std::string why;
-    EXPECT_FALSE(ParseGlyphSet(c.text, set, why)) << c.text;
-    EXPECT_EQ(why, c.why);
+    Failure failure;
+    EXPECT_FALSE(ParseGlyphSet(c.text, set, &failure)) << c.text;
+    EXPECT_EQ(failure.reason, c.why);
     EXPECT_EQ(set, (GlyphSet{{1, 1}})) << "a failed parse leaves the set";
   }
 }

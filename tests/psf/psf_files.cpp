@@ -145,7 +145,7 @@ PsfResult WritePsf(const Font& font, const PsfGlyphOptions& options) {
 bool ReadBdfText(const std::string& text, Font& font) {
   FontStreamPtr stream =
       OpenFontStreamOnMemory(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  BdfReadError error;
+  Failure error;
   const StatusCode status = ReadBdfFont(font, *stream, HighBitFirst, HighByteFirst, 1, 1, &error);
   EXPECT_EQ(status, StatusSuccess) << "line " << error.line << ": " << error.reason;
   return status == StatusSuccess;

@@ -28,8 +28,8 @@ PsfFile Parsed(const psffiles::PsfResult& psf) {
 PsfGlyphOptions SetOf(const std::string& text) {
   PsfGlyphOptions options;
   options.choice = PsfGlyphOptions::Choice::Set;
-  std::string why;
-  EXPECT_TRUE(ParseGlyphSet(text, options.set, why)) << why;
+  Failure failure;
+  EXPECT_TRUE(ParseGlyphSet(text, options.set, &failure)) << failure.reason;
   return options;
 }
 

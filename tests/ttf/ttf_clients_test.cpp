@@ -135,26 +135,14 @@ TEST_P(TtfClientTest, HbShapeAdvancesAreTheBdfs) {
   }
 }
 
-// A fontconfig file of the test's own that holds only this font.
-std::string FontconfigFor(const std::string& dir, const std::string& fontPath) {
-  EXPECT_EQ(testsupport::RunCommand("mkdir -p " + Quote(dir + "/fonts") + " && cp " +
-                                    Quote(fontPath) + " " + Quote(dir + "/fonts/")),
-            0);
-  testsupport::WriteWholeFile(
-      dir + "/fonts.conf",
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-      "<fontconfig>\n  <dir>" +
-          dir + "/fonts</dir>\n  <cachedir>" + dir + "/cache</cachedir>\n</fontconfig>\n");
-  return dir + "/fonts.conf";
-}
-
 TEST_P(TtfClientTest, PangoViewDrawsTheBdfsPixelsAtTheNativeSize) {
   if (!testsupport::HaveProgram("pango-view")) GTEST_SKIP() << "pango-view is not installed";
   const OtbFont& font = Ttf();
   ASSERT_TRUE(font.error.empty()) << font.error;
   const OtbSize& size = OutlineSize(font);
   const std::string dir = OtbScratchDir() + "/pango-ttf-" + font.name;
-  const std::string conf = FontconfigFor(dir, font.otbPath);
+  const std::string conf = PrivateFontConfig(dir, font.otbPath);
+  ASSERT_FALSE(conf.empty());
   constexpr int Margin = 5;
   const std::vector<uint32_t> text = SampleText(size);
   // Antialiased, as desktops draw: the outlines leave no pixel partly covered.

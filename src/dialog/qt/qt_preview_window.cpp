@@ -75,12 +75,12 @@ QString PreviewWindow::Summary() const { return header_->text(); }
 
 PreviewWindow* OpenPreviewWindow(const std::string& fileName, QWidget* parent) {
   auto preview = std::make_shared<FontPreview>();
-  std::string reason;
+  Failure failure;
   SetPlatformWaitCursor(true);
-  const bool loaded = LoadFontPreview(fileName, *preview, reason);
+  const bool loaded = LoadFontPreview(fileName, *preview, &failure);
   SetPlatformWaitCursor(false);
   if (!loaded) {
-    const std::string message = "Cannot preview '" + fileName + "': " + reason;
+    const std::string message = "Cannot preview '" + fileName + "': " + failure.reason;
     ShowPlatformMessage(message.c_str(), "Font Preview", MessageStyleExclamation);
     return nullptr;
   }

@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/recording_services.h"
 #include "dialog/qt/main_dialog.h"
+#include "support/recording_services.h"
 #include "support/test_support.h"
 
 namespace dialogtest {

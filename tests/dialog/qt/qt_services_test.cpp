@@ -1,6 +1,6 @@
 // The Qt form of the platform services: real message boxes, the override cursor, yield.
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -18,45 +18,58 @@ struct SeenBox {
   Qt::CursorShape cursor = Qt::BitmapCursor;
 };
 
-// Shows a box through the services and answers it with key (or a click on button). The box
-// is looked for until it appears; when none appears within 5 seconds the test fails (and a
-// box that comes later is closed) instead of waiting for ever.
+// Answers the first message box shown while it lives, from the box's own event loop: the box
+// is caught as it is shown, not looked for against a clock.
+class BoxAnswerer : public QObject {
+ public:
+  BoxAnswerer(SeenBox& seen, QMessageBox::StandardButton button, int key)
+      : seen_(seen), button_(button), key_(key) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~BoxAnswerer() override { QApplication::instance()->removeEventFilter(this); }
+  bool answered() const { return answered_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box == nullptr || event->type() != QEvent::Show || shown_) return false;
+    shown_ = true;
+    // Answered once the box's loop runs, when it is the active modal widget.
+    QTimer::singleShot(0, this, [this, box] { Answer(box); });
+    return false;
+  }
+
+ private:
+  void Answer(QMessageBox* box) {
+    seen_ = {box->text(),
+             box->windowTitle(),
+             box->icon(),
+             box->standardButtons(),
+             box->textFormat(),
+             QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape()
+                                                       : Qt::BitmapCursor};
+    EXPECT_EQ(QApplication::activeModalWidget(), box);
+    answered_ = true;
+    if (key_ != 0) {
+      QTest::keyClick(box, static_cast<Qt::Key>(key_));
+    } else {
+      box->button(button_)->click();
+    }
+  }
+
+  SeenBox& seen_;
+  QMessageBox::StandardButton button_;
+  int key_;
+  bool shown_ = false;
+  bool answered_ = false;
+};
+
+// Shows a box through the services and answers it with key (or a click on button).
 int Answer(QtPlatformServices& services, const char* text, const char* caption, unsigned style,
            SeenBox& seen, QMessageBox::StandardButton button, int key = 0) {
-  QTimer poll;
-  poll.setInterval(10);
-  QElapsedTimer waited;
-  waited.start();
-  bool late = false;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) {
-      if (waited.elapsed() > 5000 && !late) {
-        late = true;
-        ADD_FAILURE() << "no message box appeared for '" << text << "'";
-      }
-      return;
-    }
-    poll.stop();
-    if (late) {
-      box->reject();
-      return;
-    }
-    seen = {box->text(),
-            box->windowTitle(),
-            box->icon(),
-            box->standardButtons(),
-            box->textFormat(),
-            QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape()
-                                                      : Qt::BitmapCursor};
-    if (key != 0) {
-      QTest::keyClick(box, static_cast<Qt::Key>(key));
-    } else {
-      box->button(button)->click();
-    }
-  });
-  poll.start();
-  return services.ShowMessageBox(text, caption, style);
+  BoxAnswerer answerer(seen, button, key);
+  const int answer = services.ShowMessageBox(text, caption, style);
+  EXPECT_TRUE(answerer.answered()) << "no message box was shown for '" << text << "'";
+  return answer;
 }
 
 TEST(QtPlatformServices, MessageBoxesHaveTheirButtonsIconsAndAnswers) {

@@ -1,4 +1,4 @@
-#include "platform/recording_services.h"
+#include "support/recording_services.h"
 
 int RecordingPlatformServices::ShowMessageBox(const char* text, const char* caption,
                                               unsigned style) {
