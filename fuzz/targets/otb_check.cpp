@@ -18,6 +18,16 @@ uint32_t Be32(const uint8_t* p) {
 }
 
 #ifdef NORVANE_FUZZ_FREETYPE
+// FreeType over the file in memory; the face is done with the library.
+FT_Face OpenFace(const std::vector<uint8_t>& file, FT_Library& library) {
+  library = nullptr;
+  Check(FT_Init_FreeType(&library) == 0, "FreeType starts");
+  FT_Face face = nullptr;
+  Check(FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) == 0,
+        "FreeType opens the file");
+  return face;
+}
+
 int64_t BitmapInk(const FT_Bitmap& b) {
   int64_t ink = 0;
   for (unsigned r = 0; r < b.rows; ++r) {
@@ -38,10 +48,7 @@ std::vector<std::vector<int64_t>> CheckOtbFile(const std::vector<uint8_t>& file,
   std::vector<std::vector<int64_t>> inks;
 #ifdef NORVANE_FUZZ_FREETYPE
   FT_Library library = nullptr;
-  Check(FT_Init_FreeType(&library) == 0, "FreeType starts");
-  FT_Face face = nullptr;
-  Check(FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) == 0,
-        "FreeType opens the OTB file");
+  FT_Face face = OpenFace(file, library);
   Check(face->num_fixed_sizes == strikes, "FreeType finds every strike");
   for (int s = 0; s < strikes; ++s) {
     Check(s == 0 || face->available_sizes[s - 1].y_ppem < face->available_sizes[s].y_ppem,
@@ -68,10 +75,7 @@ void CheckTtfFile(const std::vector<uint8_t>& file) {
   const std::vector<std::vector<int64_t>> strikeInk = CheckOtbFile(file, 1);
 #ifdef NORVANE_FUZZ_FREETYPE
   FT_Library library = nullptr;
-  Check(FT_Init_FreeType(&library) == 0, "FreeType starts");
-  FT_Face face = nullptr;
-  Check(FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) == 0,
-        "FreeType opens the TrueType file");
+  FT_Face face = OpenFace(file, library);
   Check(FT_IS_SCALABLE(face), "a TrueType file is scalable");
   const auto ppem = static_cast<FT_UInt>((face->available_sizes[0].y_ppem + 32) >> 6);
   Check(FT_Set_Pixel_Sizes(face, 0, ppem) == 0, "FreeType takes the strike's size");
