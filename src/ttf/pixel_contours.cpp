@@ -127,7 +127,9 @@ void TraceNarrow(const PixelRows& image, ContourTracer& tracer) {
   }
 
   std::vector<Corner>& corners = tracer.corners;
-  corners.resize((static_cast<size_t>(w) + 1) * (static_cast<size_t>(h) + 1));  // the most
+  // Room for the most there can be, kept from glyph to glyph (never cleared, only grown).
+  const size_t most = (static_cast<size_t>(w) + 1) * (static_cast<size_t>(h) + 1);
+  if (corners.size() < most) corners.resize(most);
   uint32_t count = 0;
   constexpr uint16_t None = UINT16_MAX;
   tracer.lastInColumn.assign(static_cast<size_t>(w) + 1, None);
@@ -162,12 +164,11 @@ void TraceNarrow(const PixelRows& image, ContourTracer& tracer) {
 
   // Each corner is one point, a corner where two pixels meet diagonally two.
   std::vector<ContourPoint>& points = tracer.contours.points;
-  points.resize(2 * size_t{count});
-  ContourPoint* point = points.data();
+  points.reserve(2 * size_t{count});
   for (uint32_t start = 0; start < count; ++start) {
     while (corners[start].untraced != 0) {
       const int first = std::countr_zero(static_cast<unsigned>(corners[start].untraced));
-      *point++ = {corners[start].x, corners[start].y};
+      points.push_back({corners[start].x, corners[start].y});
       uint32_t at = start;
       int direction = first;
       for (;;) {
@@ -177,13 +178,12 @@ void TraceNarrow(const PixelRows& image, ContourTracer& tracer) {
         const Corner& to = corners[at];
         const int next = to.diagonal ? (direction + 1) & 3 : to.leave;
         if (at == start && next == first) break;
-        *point++ = {to.x, to.y};
+        points.push_back({to.x, to.y});
         direction = next;
       }
-      tracer.contours.endPoints.push_back(static_cast<uint32_t>(point - points.data() - 1));
+      tracer.contours.endPoints.push_back(static_cast<uint32_t>(points.size() - 1));
     }
   }
-  points.resize(static_cast<size_t>(point - points.data()));
 }
 
 }  // namespace
