@@ -30,7 +30,7 @@
 #include "bdf/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
-#include "tools/hex_to_bdf.h"
+#include "tools/unifont_bdf.h"
 
 namespace {
 
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
   }
   std::string bdf = dir + "/unifont.bdf", pcf = dir + "/unifont.pcf";
   std::string error;
-  if (!hexbdf::ConvertHexFileToBdf(hexPath, bdf.c_str(), &error)) {
+  if (!unifontbdf::ConvertHexFileToBdf(hexPath, bdf, &error)) {
     std::fprintf(stderr, "convert_bench: %s\n", error.c_str());
     std::filesystem::remove_all(dir);
     return 1;

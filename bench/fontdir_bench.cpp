@@ -27,7 +27,7 @@
 #include "bdf/bdf_reader.h"
 #include "pcf/pcf_writer.h"
 #include "platform/font_stream.h"
-#include "tools/hex_to_bdf.h"
+#include "tools/unifont_bdf.h"
 
 namespace fs = std::filesystem;
 
@@ -52,10 +52,7 @@ std::vector<fs::path> MakeRealBdfs(const std::string& dir) {
   std::vector<fs::path> bdfs;
   std::string error;
   const std::string narrow = dir + "/unifontnarrow.bdf";
-  hexbdf::HexBdfOptions options;
-  options.narrowCropped = true;
-  if (!hexbdf::ConvertHexFileToBdf("/usr/share/unifont/unifont.hex", narrow.c_str(), &error,
-                                   options)) {
+  if (!unifontbdf::ConvertHexFileToBdf("/usr/share/unifont/unifont.hex", narrow, &error, true)) {
     std::fprintf(stderr, "fontdir_bench: %s\n", error.c_str());
     return bdfs;
   }

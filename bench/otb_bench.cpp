@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/timed_run.h"
-#include "tools/hex_to_bdf.h"
+#include "tools/unifont_bdf.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   const std::string bdf = dir + "/unifont.bdf", pcf = dir + "/unifont.pcf",
                     otb = dir + "/unifont.otb";
   std::string error;
-  if (!hexbdf::ConvertHexFileToBdf(hexPath, bdf.c_str(), &error)) {
+  if (!unifontbdf::ConvertHexFileToBdf(hexPath, bdf, &error)) {
     std::fprintf(stderr, "otb_bench: %s\n", error.c_str());
     std::filesystem::remove_all(dir);
     return 1;

@@ -14,7 +14,7 @@
 #include "bdf/bdf_reader.h"
 #include "font/glyph_scale.h"
 #include "platform/font_stream.h"
-#include "tools/hex_to_bdf.h"
+#include "tools/unifont_bdf.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   }
   const std::string bdf = dir + "/unifont.bdf";
   std::string error;
-  if (!hexbdf::ConvertHexFileToBdf(hexPath, bdf.c_str(), &error)) {
+  if (!unifontbdf::ConvertHexFileToBdf(hexPath, bdf, &error)) {
     std::fprintf(stderr, "scale_bench: %s\n", error.c_str());
     std::filesystem::remove_all(dir);
     return 1;

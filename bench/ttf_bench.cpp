@@ -16,7 +16,7 @@
 #include "bdf/bdf_reader.h"
 #include "bench/timed_run.h"
 #include "platform/font_file_open.h"
-#include "tools/hex_to_bdf.h"
+#include "tools/unifont_bdf.h"
 #include "ttf/pixel_contours.h"
 #include "ttf/woff2_compress.h"
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   const std::string bdf = dir + "/unifont.bdf", otb = dir + "/unifont.otb",
                     ttf = dir + "/unifont.ttf";
   std::string error;
-  if (!hexbdf::ConvertHexFileToBdf(hexPath, bdf.c_str(), &error)) {
+  if (!unifontbdf::ConvertHexFileToBdf(hexPath, bdf, &error)) {
     std::fprintf(stderr, "ttf_bench: %s\n", error.c_str());
     std::filesystem::remove_all(dir);
     return 1;

@@ -11,7 +11,7 @@ convert="$build/fonttool-convert"
 [ -x "$convert" ] || { echo "no $convert: build the project first" >&2; exit 1; }
 
 targets=(bdf_font bdf_to_pcf pcf_font pcf_relayout pcf_info snf_info open_font_file fonts_scale font_directory scan_text to_otb
-         to_ttf to_psf scale)
+         to_ttf to_psf scale psf_font hex_font otb_font)
 for t in "${targets[@]}"; do mkdir -p "$out/$t"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -117,4 +117,26 @@ for name, data in (("count", b"%d\n\0 12\n"), ("scale-line", b"%s %[^\n]\n\0a.pc
                    ("literal", b"x%%y %*d %d\0x%y 1 2")):
     put("scan_text", name, data)
 PY
+# The readers of what the converter writes: its own PSF and OTB files of the examples, and
+# a few .hex lines of each width; each behind a layout byte.
+seed() {  # target name layout-byte file
+  { printf "\\x$3"; cat "$4"; } > "$out/$1/$2"
+}
+for bdf in examples/*.bdf; do
+  base=$(basename "$bdf" .bdf)
+  if "$convert" --to=psf -o "$work/$base.psf" "$bdf" 2>/dev/null; then
+    seed psf_font "$base.psf" 00 "$work/$base.psf"
+  fi
+  if "$convert" --to=otb -o "$work/$base.otb" "$bdf" 2>/dev/null; then
+    seed otb_font "$base.otb" 13 "$work/$base.otb"
+  fi
+done
+{
+  printf '0041:0000000018242442427E424242420000\n'
+  printf '4E00:00000000000000000000FFFE00000000000000000000000000000000000000000\n' | cut -c1-69
+  printf '20:%096d\n' 0
+  printf '1F600:%0128d\n' 0
+} > "$work/few.hex"
+seed hex_font few.hex 00 "$work/few.hex"
+
 for t in "${targets[@]}"; do echo "$t: $(ls "$out/$t" | wc -l) seeds"; done

@@ -1,17 +1,17 @@
-// hex2bdf [--narrow-cropped] IN.hex OUT.bdf: makes a BDF 2.1 font of a GNU Unifont
-// .hex file. --narrow-cropped keeps only the 8-pixel-wide glyphs, each box cropped to
-// its ink, which makes a terminal font whose glyphs need padding to the cell.
+// hex2bdf [--narrow-cropped] IN.hex OUT.bdf: makes a BDF 2.1 font of a Unifont .hex file
+// with the project's .hex reader. --narrow-cropped keeps only the 8-pixel-wide glyphs, each
+// box cropped to its ink, which makes a terminal font whose glyphs need padding to the cell.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "hex_to_bdf.h"
+#include "unifont_bdf.h"
 
 int main(int argc, char** argv) {
-  hexbdf::HexBdfOptions options;
+  bool narrow = false;
   int first = 1;
   if (argc > 1 && std::strcmp(argv[1], "--narrow-cropped") == 0) {
-    options.narrowCropped = true;
+    narrow = true;
     first = 2;
   }
   if (argc - first != 2) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  if (!hexbdf::ConvertHexFileToBdf(argv[first], argv[first + 1], &error, options)) {
+  if (!unifontbdf::ConvertHexFileToBdf(argv[first], argv[first + 1], &error, narrow)) {
     std::fprintf(stderr, "hex2bdf: %s\n", error.c_str());
     return 1;
   }

@@ -17,3 +17,6 @@ int FuzzToOtb(const uint8_t* data, size_t size);
 int FuzzToTtf(const uint8_t* data, size_t size);
 int FuzzToPsf(const uint8_t* data, size_t size);
 int FuzzScale(const uint8_t* data, size_t size);
+int FuzzPsfFont(const uint8_t* data, size_t size);
+int FuzzHexFont(const uint8_t* data, size_t size);
+int FuzzOtbFont(const uint8_t* data, size_t size);

@@ -19,6 +19,9 @@ constexpr FuzzTarget Targets[] = {
     {"to_ttf", FuzzToTtf},
     {"to_psf", FuzzToPsf},
     {"scale", FuzzScale},
+    {"psf_font", FuzzPsfFont},
+    {"hex_font", FuzzHexFont},
+    {"otb_font", FuzzOtbFont},
 };
 
 }  // namespace

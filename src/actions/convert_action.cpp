@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "platform/failure.h"
 #include "platform/gzip_whole_output.h"
 #include "platform/large_buffer.h"
+#include "platform/lzw_output.h"
+#include "platform/stream_peek.h"
 #include "platform/temporary_output.h"
 #include "actions/convert_action.h"
 
@@ -82,10 +85,33 @@ ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
   return RecogniseInput(*stream, format, detail);
 }
 
+// "not a BDF, ... or PSF font": what a file is that no format recognises and that fails as the
+// fallback's text on its first line.
+std::string NotAFontText() {
+  std::vector<std::string> names;
+  for (const FontFormat& format : FontFormats()) {
+    if (format.read != nullptr) names.push_back(FontFormatTitle(format));
+  }
+  std::sort(names.begin(), names.end());
+  std::string text = "not a ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return text + " font";
+}
+
 ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
-                                  const GlyphFormat& layout, Font& font, ConvertDetail* detail) {
+                                  const GlyphFormat& layout, Font& font, ConvertDetail* detail,
+                                  int strike) {
+  // Read as the fallback's text only because no format took the first bytes (left in the
+  // stream, so looking again reads nothing).
+  size_t n = 0;
+  const uint8_t* head = &input == &FallbackInputFormat() ? PeekFontStream(*stream, n) : nullptr;
+  bool guessed = head != nullptr && !input.recognise(head, n);
   Failure failure;
-  StatusCode status = input.read(font, *stream, layout, &failure);
+  StatusCode status = strike != 0 && input.readSize != nullptr
+                          ? input.readSize(font, *stream, layout, strike, &failure)
+                          : input.read(font, *stream, layout, &failure);
   // A read error or damaged gzip data ends the bytes early: that, not what the bytes
   // lacked, is the cause. (A text reader names the line where its input broke off.)
   if (!input.text) {
@@ -96,10 +122,13 @@ ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
       failure.reason = broken;
     }
   }
+  // Bytes that broke off (memory for decoding ran out) are no sign of what the file is.
+  if (FontStreamFailureText(*stream) != nullptr) guessed = false;
   CloseFontFile(std::move(stream));
   // The reader's scratch, before the writer takes its buffers.
   ReturnFreedMemory(FontFileOutputBlockBytes);
   if (status != StatusSuccess) {
+    if (guessed && failure.line <= 1) return Fail(detail, ConvertReadFailed, NotAFontText());
     return Fail(detail, ConvertReadFailed,
                 failure.reason.empty() ? std::string(input.invalidText) : failure.reason,
                 failure.line);
@@ -108,9 +137,10 @@ ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
 }
 
 ConvertResult ReadOpenedFont(FontStreamPtr stream, const FontFormat& input,
-                             const GlyphFormat& layout, Font& font, ConvertDetail* detail) {
+                             const GlyphFormat& layout, Font& font, ConvertDetail* detail,
+                             int strike = 0) {
   try {
-    return ReadOpenedFontSteps(std::move(stream), input, layout, font, detail);
+    return ReadOpenedFontSteps(std::move(stream), input, layout, font, detail, strike);
   } catch (const std::bad_alloc&) {
     font = Font{};
     return OutOfMemory(detail, ConvertReadFailed);
@@ -133,6 +163,7 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
   options.psfGlyphs = form.psfGlyphs;
   options.family = form.family;
   options.notes = detail != nullptr ? &detail->notes : nullptr;
+  options.written = detail != nullptr ? &detail->written : nullptr;
   const FontFormat& format = OutputFormat(form);
   StatusCode status;
   if (fonts.size() == 1) {
@@ -158,10 +189,12 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
 }
 
 // The read catches its own exhaustion: what reaches the caller comes from the write, and
-// the font and the temporary file go with the unwinding.
+// the font and the temporary file go with the unwinding. With strikes, an input of several
+// sizes (an OTB of several strikes, no --strike given, a regular file: a pipe's bytes come
+// once) is not read: strikes gets its sizes.
 ConvertResult ReadInput(const std::string& input, const std::string& output,
                         const GlyphFormat& layout, const OutputForm& form, Font& font,
-                        ConvertDetail* detail) {
+                        ConvertDetail* detail, std::vector<int>* strikes = nullptr) {
   FontStreamPtr in;
   const FontFormat* inputFormat = nullptr;
   struct stat opened {};
@@ -176,15 +209,31 @@ ConvertResult ReadInput(const std::string& input, const std::string& output,
       !(inputFormat == &outputFormat && outputFormat.relaysInPlace && regular)) {
     return Fail(detail, ConvertOpenOutputFailed, "is the input file itself");
   }
-  return ReadOpenedFont(std::move(in), *inputFormat, layout, font, detail);
+  if (strikes != nullptr && form.strike == 0 && inputFormat->listSizes != nullptr &&
+      opened.st_ino != 0 && S_ISREG(opened.st_mode)) {
+    Failure failure;
+    const bool listed = inputFormat->listSizes(*in, *strikes, &failure);
+    CloseFontFile(std::move(in));
+    if (!listed && failure.reason == "out of memory") return OutOfMemory(detail, ConvertReadFailed);
+    if (listed && strikes->size() > 1) return ConvertOk;
+    // One strike, or sizes that cannot be read (the read then says why): read from the start.
+    strikes->clear();
+    result = OpenInputFont(input, in, inputFormat, detail);
+    if (result != ConvertOk) return result;
+  }
+  return ReadOpenedFont(std::move(in), *inputFormat, layout, font, detail, form.strike);
 }
 
+// With strikes, the sizes of a single input of several fill it and nothing is written.
 ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs,
                                    const std::string& output, const GlyphFormat& layout,
-                                   ConvertDetail* detail, const OutputForm& form) {
+                                   ConvertDetail* detail, const OutputForm& form,
+                                   std::vector<int>* strikes = nullptr) {
   std::vector<Font> fonts(inputs.size());
   for (size_t i = 0; i < inputs.size(); ++i) {
-    const ConvertResult result = ReadInput(inputs[i], output, layout, form, fonts[i], detail);
+    const ConvertResult result = ReadInput(inputs[i], output, layout, form, fonts[i], detail,
+                                           inputs.size() == 1 ? strikes : nullptr);
+    if (result == ConvertOk && strikes != nullptr && !strikes->empty()) return ConvertOk;
     if (result == ConvertOk) continue;
     // Of several inputs, the message names the one that failed.
     if (inputs.size() > 1 && detail != nullptr && result != ConvertOpenOutputFailed)
@@ -196,6 +245,7 @@ ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs,
   errno = 0;
   int fd = temporary.Create();
   if (fd < 0) {
+    const int error = errno;
     std::string reason = SystemError("cannot create");
     if (!temporary.RefusedLink().empty()) {
       return Fail(detail, ConvertOpenOutputFailed,
@@ -208,7 +258,10 @@ ConvertResult ConvertFontFileSteps(const std::vector<std::string>& inputs,
                   "cannot give the new file the owner and group of the old: " + reason);
     }
     if (!temporary.DirectoryFailed()) return Fail(detail, ConvertOpenOutputFailed, reason);
-    if (detail != nullptr) detail->path = temporary.Directory();
+    if (detail != nullptr) {
+      detail->path = temporary.Directory();
+      detail->folderNotWritable = error == EACCES || error == EPERM || error == EROFS;
+    }
     return Fail(detail, ConvertOpenOutputFailed, "cannot create a temporary file: " + reason);
   }
   FontStreamPtr stream = CreateOutputStreamOnHandle(fd, form);
@@ -243,16 +296,67 @@ ConvertResult ReadFontStream(FontStreamPtr stream, const GlyphFormat& layout, Fo
 }
 
 FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form) {
+  if (form.lzw) return CreateLzwStreamOnHandle(handle);
   return form.gzip ? CreateWholeGzipStreamOnHandle(handle) : CreateFontStreamOnHandle(handle);
 }
+
+namespace {
+
+// The output of one strike: the pixel size before the suffix, "Terminus-16.pcf".
+std::string StrikeOutputName(const std::string& output, int ppem) {
+  const std::string_view compression = CompressionEnding(output);
+  std::string base = output.substr(0, output.size() - compression.size());
+  const size_t slash = base.rfind('/');
+  const size_t dot = base.rfind('.');
+  std::string suffix;
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
+    suffix = base.substr(dot);
+    base.resize(dot);
+  }
+  return base + "-" + std::to_string(ppem) + suffix + std::string(compression);
+}
+
+ConvertResult ConvertEachStrike(const std::string& input, const std::string& output,
+                                const GlyphFormat& format, ConvertDetail* detail,
+                                const OutputForm& form, const std::vector<int>& strikes) {
+  std::string written;
+  for (const int ppem : strikes) {
+    OutputForm one = form;
+    one.strike = ppem;
+    const std::string name = StrikeOutputName(output, ppem);
+    const ConvertResult result = ConvertFontFamily({input}, name, format, detail, one);
+    if (result != ConvertOk) {
+      if (detail != nullptr && detail->path.empty() && result != ConvertReadFailed)
+        detail->path = name;
+      return result;
+    }
+    written += (written.empty() ? "" : ", ") + name;
+  }
+  if (detail != nullptr) {
+    detail->notes.push_back("note: " + std::to_string(strikes.size()) +
+                            " strikes, one output each: " + written);
+  }
+  return ConvertOk;
+}
+
+}  // namespace
 
 ConvertResult ConvertFontFile(const std::string& input, const std::string& output,
                               const GlyphFormat& format, ConvertDetail* detail,
                               const OutputForm& form) {
+  std::vector<std::string> inputs;
   try {
-    return ConvertFontFamily({input}, output, format, detail, form);
+    inputs.push_back(input);
   } catch (const std::bad_alloc&) {  // the list of one input
     return OutOfMemory(detail, ConvertOpenInputFailed);
+  }
+  try {
+    std::vector<int> strikes;
+    const ConvertResult result = ConvertFontFileSteps(inputs, output, format, detail, form, &strikes);
+    if (result != ConvertOk || strikes.empty()) return result;
+    return ConvertEachStrike(input, output, format, detail, form, strikes);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(detail, ConvertWriteFailed);
   }
 }
 

@@ -26,8 +26,13 @@ struct ConvertDetail : Failure {
   // What the reason is about when that is neither the input nor the output, such as the
   // directory that could not take the temporary file; empty otherwise.
   std::string path;
+  // The folder of the output could not take the temporary file for want of permission
+  // (or a read-only file system): the output may be written elsewhere.
+  bool folderNotWritable = false;
   // Warnings and notes of a conversion, also of one that succeeded ("warning: ...").
   std::vector<std::string> notes;
+  // What was written beyond the format's name ("sizes 14, 16"); empty when nothing more.
+  std::string written;
 };
 
 // The fixed message of a failed conversion, with the input or output name in it;
@@ -43,19 +48,23 @@ struct OutputForm {
   int scale = 1;
   const PsfGlyphOptions* psfGlyphs = nullptr;  // the caller's; none: the console font's own choice
   const std::string* family = nullptr;          // the caller's; none: the font's own family
+  // The strike of an input of several sizes (OTB) that is read, by its pixel size; 0 for
+  // every strike, each to an output of its own named with its size (x-16.pcf).
+  int strike = 0;
+  bool lzw = false;  // compress (".Z") data instead, as a re-laid ".Z" file keeps (gzip unset)
 };
 
 inline const FontFormat& OutputFormat(const OutputForm& form) {
   return form.format != nullptr ? *form.format : DefaultOutputFormat();
 }
 
-// The output stream over an open handle, which it then owns: compressed when form.gzip says
-// so. None when memory ran out (the handle is then closed).
+// The output stream over an open handle, which it then owns: compressed when form.gzip or
+// form.lzw says so. None when memory ran out (the handle is then closed).
 FontStreamPtr CreateOutputStreamOnHandle(FileHandle handle, const OutputForm& form);
 
 // The output name of a file: the whole name without a trailing ".gz" or ".Z" and then
 // without a font suffix of the format table (".bdf", ".pcf", in any case), then the
-// suffix of the form's format (".pcf" when none is named) and ".gz" when compressed. A
+// suffix of the form's format (".pcf" when none is named) and ".gz" or ".Z" when compressed. A
 // name that ends in the output's own suffix keeps it as it is spelt. So
 // "7x14-JISX0201.1976-0.bdf" gives "7x14-JISX0201.1976-0.pcf".
 std::string MakeOutputName(const std::string& inputName);
@@ -64,6 +73,11 @@ std::string MakeOutputName(const std::string& inputName, const OutputForm& form)
 // The compression suffix the name ends in (".gz" or ".Z", with something before it);
 // empty when none.
 std::string_view CompressionEnding(std::string_view name);
+
+// The form a file is written in under its output name: one re-laid under its own name
+// ("x.pcf.gz", "x.pcf.Z" to PCF) keeps the compression its name ends in, so that the name,
+// and what fonts.dir lists, is the re-laid font; any other keeps the form asked for.
+OutputForm OutputFormForName(std::string_view inputName, const OutputForm& form);
 
 // Reads a font file, in the format its content shows (after any decompression; text that no
 // format recognises is read as BDF, whose reader says what is wrong), with its images in the

@@ -69,5 +69,17 @@ std::string MakeOutputName(const std::string& inputName, const OutputForm& form)
     result = std::string(name) + output.suffix;
   }
   if (form.gzip) result += ".gz";
+  if (form.lzw) result += ".Z";
   return result;
+}
+
+OutputForm OutputFormForName(std::string_view inputName, const OutputForm& form) {
+  const std::string_view compression = CompressionEnding(inputName);
+  if (compression.empty() || !OutputFormat(form).relaysInPlace) return form;
+  const std::string_view stem = inputName.substr(0, inputName.size() - compression.size());
+  if (MakeOutputName(std::string(stem), OutputForm{form.format}) != stem) return form;
+  OutputForm kept = form;
+  kept.gzip = compression == ".gz";
+  kept.lzw = compression == ".Z";
+  return kept;
 }

@@ -27,8 +27,9 @@ int ConvertFontFiles(const std::vector<std::string>& names, const GlyphFormat& f
   {
     WaitCursorScope waitCursor;
     for (const std::string& name : names) {
-      const std::string output = MakeOutputName(name, form);
-      const ConvertResult result = ConvertFontFile(name, output, format, nullptr, form);
+      const OutputForm written = OutputFormForName(name, form);
+      const std::string output = MakeOutputName(name, written);
+      const ConvertResult result = ConvertFontFile(name, output, format, nullptr, written);
       ++tried;
       if (result == ConvertOk) {
         ++converted;

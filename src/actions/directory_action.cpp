@@ -15,7 +15,7 @@ const char* DirectoryBuildMessage(DirectoryBuildResult result) {
     case DirBuildNoTable:
       return "Could not initialize font table";
     case DirBuildScanFailed:
-      return "Could not load directory";
+      return "Could not load directory; the old fonts.dir, if any, was kept";
     case DirBuildScaleFailed:
       return "Could not load scalable";
     case DirBuildWriteFailed:
@@ -37,7 +37,7 @@ DirectoryActionOutcome BuildWorkingDirectoryFonts() {
   } catch (const std::bad_alloc&) {
     // It stays "." (the string is left as it was), which names the same place.
   }
-  outcome.result = BuildFontDirectory(where, &outcome.notes);
+  outcome.result = BuildFontDirectory(where, &outcome.notes, &outcome.written);
   SetPlatformWaitCursor(false);
   return outcome;
 }
@@ -54,11 +54,20 @@ std::string DirectoryNoteText(const DirectoryBuildNote& note, const std::string&
       return "cannot list " + directory + ": " + note.reason;
     case DirectoryNoteKind::FontsDirNotCreated:
       return "cannot create " + JoinDirectoryPath(directory, note.file) + ": " + note.reason;
+    case DirectoryNoteKind::FormListed:
+      return JoinDirectoryPath(directory, note.file) + ": listed; the same font in " + note.reason +
+             " left out";
     case DirectoryNoteKind::FileFailed:
     case DirectoryNoteKind::DuplicateFont:
       break;
   }
   return JoinDirectoryPath(directory, note.file) + ": " + note.reason;
+}
+
+std::string DirectoryWrittenText(const DirectoryActionOutcome& outcome) {
+  if (outcome.written < 0) return "no fonts, no fonts.dir written";
+  return "fonts.dir written with " + std::to_string(outcome.written) +
+         (outcome.written == 1 ? " font" : " fonts");
 }
 
 std::string DirectoryOutcomeText(const DirectoryActionOutcome& outcome) {

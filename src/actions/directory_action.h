@@ -1,5 +1,6 @@
 #pragma once
 // The user action that builds fonts.dir in the working directory.
+#include <cstdint>
 #include <string>
 
 #include "fontdir/directory_build.h"
@@ -14,7 +15,11 @@ struct DirectoryActionOutcome {
   DirectoryBuildResult result = DirBuildOk;
   DirectoryBuildNotes notes;
   std::string directory = ".";  // the path built: the working directory
+  int64_t written = -1;         // the entries fonts.dir was written with; -1: not written
 };
+
+// What a verbose run says of a build that went well: "fonts.dir written with 12 fonts".
+std::string DirectoryWrittenText(const DirectoryActionOutcome& outcome);
 
 // Builds fonts.dir for the working directory under the wait cursor and shows nothing.
 DirectoryActionOutcome BuildWorkingDirectoryFonts();

@@ -15,12 +15,24 @@
 #include "psf/psf_glyph_choice.h"
 
 // What a writer may be told besides the font: the glyphs a console font takes (none: its
-// own choice), the family name of a font that has one (none: the font's own), and where
-// the warnings of a write that succeeds go (none: dropped).
+// own choice), the family name of a font that has one (none: the font's own), where the
+// warnings of a write that succeeds go (none: dropped), and where it says what it wrote
+// beyond the format's name, such as an OTB's sizes (none: dropped).
 struct FontWriteOptions {
   const PsfGlyphOptions* psfGlyphs = nullptr;
   const std::string* family = nullptr;
   std::vector<std::string>* notes = nullptr;
+  std::string* written = nullptr;
+};
+
+// The options of the converter that act on a format's output, for the options column of
+// its row: an option a format does not take is refused as doing nothing.
+enum FormatTakes : unsigned {
+  TakesLayout = 1,  // --glyph-pad, --scan-unit, --bit-order, --byte-order
+  TakesGzip = 2,    // --gzip: the format's readers take gzip data
+  TakesGlyphs = 4,  // --glyphs
+  TakesForce = 8,   // -f: an existing output is kept unless forced
+  TakesFamily = 16, // --family: the font written carries a family name
 };
 
 struct FontFormat {
@@ -49,8 +61,14 @@ struct FontFormat {
   StatusCode (*writeSizes)(const Font* const* fonts, const std::string* names, size_t count,
                            FontStream& stream, const FontWriteOptions& options,
                            Failure* failure) = nullptr;
-  // Whether the font written carries a family name that --family may replace.
-  bool takesFamily = false;
+  // The FormatTakes options that act on this format's output.
+  unsigned takes = 0;
+  // For a format of several sizes in one file: reads the size of ppem pixels (0: the
+  // file's first), and lists the sizes the file holds (false with failure filled when it
+  // is not a file of this format).
+  StatusCode (*readSize)(Font& font, FontStream& stream, const GlyphFormat& layout, int ppem,
+                         Failure* failure) = nullptr;
+  bool (*listSizes)(FontStream& stream, std::vector<int>& ppems, Failure* failure) = nullptr;
 };
 
 std::span<const FontFormat> FontFormats();
@@ -58,8 +76,8 @@ std::span<const FontFormat> FontFormats();
 // The format --to names; none for a name no row has.
 const FontFormat* FindFontFormat(std::string_view name);
 
-// The format read when no row recognises the content: BDF text, whose reader then says
-// what it found instead ("expected STARTFONT 2.1").
+// The format read when no row recognises the content: BDF text, which may begin with a
+// comment; a failure on its first line is then "not a BDF or PCF font".
 const FontFormat& FallbackInputFormat();
 
 // The format whose recogniser takes the stream's first bytes (after decompression, left in

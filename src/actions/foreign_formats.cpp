@@ -53,9 +53,6 @@ const char* RecogniseForeignFont(const uint8_t* head, size_t n) {
   if (StartsWith(head, n, "ttcf")) return "a TrueType collection";
   if (StartsWith(head, n, "wOFF")) return "a WOFF font";
   if (StartsWith(head, n, "wOF2")) return "a WOFF2 font";
-  if (StartsWith(head, n, "\x36\x04", 2) || StartsWith(head, n, "\x72\xb5\x4a\x86", 4)) {
-    return "a PSF console font";
-  }
   if (IsType1(head, n)) return "a Type 1 font";
   if (IsFon(head, n)) return "a Windows FON font";
   return nullptr;

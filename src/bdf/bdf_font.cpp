@@ -77,12 +77,7 @@ StatusCode ReadWholeFont(Font& font, BdfReadState& state, uint8_t bitOrder, uint
     PadGlyphsToTerminalCell(font);  // a font left unpadded for want of memory is still valid
     ComputeFontBounds(font);
   }
-  FontInfo& all = bitmapFont.extra->allGlyphInfo;
-  ComputeInfoFlags(info);
-  ComputeInfoFlags(all);
-  if (info.uniformMetrics) AddInkMetrics(font);  // without memory the font has no ink metrics
-  all.hasInkMetrics = info.hasInkMetrics;
-  ComputeInkBounds(font);
+  ComputeFlagsAndInk(font);
   FillDerivedProperties(font, state);
 
   bitmapFont.extra->sourceBytes = BdfBytesRead(state.lines);

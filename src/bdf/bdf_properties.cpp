@@ -179,6 +179,7 @@ bool ReadBdfProperties(Font& font, BdfReadState& state) {
   }
   if (!state.ascentGiven) return FailBdfRead(state, "FONT_ASCENT missing");
   if (!state.descentGiven) return FailBdfRead(state, "FONT_DESCENT missing");
+  font.bitmapFont->extra->sourceProperties = static_cast<int32_t>(info.properties.size());
   FontInfo& all = font.bitmapFont->extra->allGlyphInfo;
   all.cellAscent = info.cellAscent;
   all.cellDescent = info.cellDescent;

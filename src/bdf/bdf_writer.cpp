@@ -134,13 +134,18 @@ bool PlanCodes(const Font& font, Plan& plan, std::string& why) {
   return true;
 }
 
-bool PlanProperties(const FontInfo& info, Plan& plan, std::string& why) {
+// The properties the source held, no more: those a reader added for a PCF (FONT,
+// RESOLUTION, ...) the BDF text did not have.
+bool PlanProperties(const FontInfo& info, int32_t sourceProperties, Plan& plan, std::string& why) {
   if (info.propertyCount < 0 || info.properties.size() < static_cast<size_t>(info.propertyCount) ||
       info.propertyIsString.size() < static_cast<size_t>(info.propertyCount)) {
     why = "the property arrays do not match the property count";
     return false;
   }
-  for (int32_t i = 0; i < info.propertyCount; ++i) {
+  const int32_t count = sourceProperties >= 0 && sourceProperties < info.propertyCount
+                            ? sourceProperties
+                            : info.propertyCount;
+  for (int32_t i = 0; i < count; ++i) {
     const FontProperty& p = info.properties[static_cast<size_t>(i)];
     if (IsCellProperty(TextOf(p.nameAtom))) continue;
     std::string line;
@@ -315,6 +320,10 @@ void PutGlyph(BdfText& out, const Font& font, int32_t index, int32_t code,
       hexScratch += '\n';
     }
     out.Put(hexScratch);
+  } else if (dataBytes == 0 && rows > 0) {
+    // A glyph of no width still has its height: one empty row per pixel of it.
+    hexScratch.assign(static_cast<size_t>(rows), '\n');
+    out.Put(hexScratch);
   }
   out.Put("ENDCHAR\n");
 }
@@ -334,7 +343,8 @@ StatusCode WriteFont(const Font& font, FontStream& stream, std::string& why) {
     }
   }
   Plan plan;
-  if (!PlanCodes(font, plan, why) || !PlanProperties(font.fontInfo, plan, why))
+  if (!PlanCodes(font, plan, why) ||
+      !PlanProperties(font.fontInfo, bitmapFont.extra->sourceProperties, plan, why))
     return StatusFailure;
 
   BdfText out(stream);

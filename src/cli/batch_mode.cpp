@@ -66,21 +66,25 @@ bool Enter(const std::string& directory, std::string& reason) {
 // Builds the working directory, entered by the name the user gave: what the build has to
 // tell comes first, one line each under that name, then the result's line when it failed.
 bool BuildNamedDirectory(NamingServices& naming, const std::string& program,
-                         const std::string& directory) {
+                         const std::string& directory, bool verbose) {
   const DirectoryActionOutcome outcome = BuildWorkingDirectoryFonts();
   naming.Name(program + ": ");
   for (const DirectoryBuildNote& note : outcome.notes) {
     if (ShownInBatchMode(note)) Report(DirectoryNoteText(note, directory));
   }
-  if (outcome.result == DirBuildOk) return true;
   naming.Name(program + ": " + directory + ": ");
+  if (outcome.result == DirBuildOk) {
+    if (verbose) Report(DirectoryWrittenText(outcome));
+    return true;
+  }
   if (const char* message = DirectoryBuildMessage(outcome.result)) Report(message);
   return false;
 }
 
 }  // namespace
 
-bool RunBatchMode(const std::vector<std::string>& directories, const std::string& program) {
+bool RunBatchMode(const std::vector<std::string>& directories, const std::string& program,
+                  bool verbose) {
   NamingServices naming(GetPlatformServices());
   ScopedPlatformServices scope(naming);
   SavedDirectory start;
@@ -98,7 +102,7 @@ bool RunBatchMode(const std::vector<std::string>& directories, const std::string
       allBuilt = false;
       continue;
     }
-    if (!BuildNamedDirectory(naming, program, directory)) allBuilt = false;
+    if (!BuildNamedDirectory(naming, program, directory, verbose)) allBuilt = false;
     if (!start.Restore()) {
       // Relative names would now be taken from the wrong place.
       Report(std::string("cannot return to the starting directory: ") + std::strerror(errno));

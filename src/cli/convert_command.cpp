@@ -38,8 +38,8 @@ std::string WrittenForm(const OutputForm& form, const GlyphFormat& layout) {
   const FontFormat& format = OutputFormat(form);
   std::string text = FontFormatTitle(format);
   if (form.gzip) text += " (gzip)";
-  // The layout options are those of the default format, PCF.
-  if (&format == &DefaultOutputFormat()) {
+  if (form.lzw) text += " (compress)";
+  if ((format.takes & TakesLayout) != 0) {
     text += ", glyph pad " + std::to_string(layout.glyphPad) + ", scan unit " +
             std::to_string(layout.scanUnit) + ", bit order " +
             (layout.bitOrder == HighBitFirst ? "msb" : "lsb") + ", byte order " +
@@ -55,7 +55,6 @@ struct FileTask {
   std::string output;  // the path written, or "standard output"
   bool toStandardOutput = false;
   OutputForm form;
-  std::string note;                // said once the file is written
   FileIdentity outputFile;         // what output is, looked at before the run
   std::vector<std::string> sizes;  // further FILEs, sizes of the same one output
 };
@@ -90,7 +89,8 @@ struct Conversion {
       return {};
     }
     // A BDF is the file people edit: it is replaced only when asked.
-    if (OutputFormat(t.form).text && !force && IsOtherRegularFile(t.output, InputPath(t.file))) {
+    if ((OutputFormat(t.form).takes & TakesForce) != 0 && !force &&
+        IsOtherRegularFile(t.output, InputPath(t.file))) {
       return "exists; --force replaces it";
     }
     return {};
@@ -124,8 +124,8 @@ struct Conversion {
     TaskReport report;
     report.ok = result == ConvertOk;
     // Warnings of the conversion (clipped or missing glyphs) come first; a quiet run
-    // shows failures alone.
-    if (verbosity != Verbosity::Quiet) {
+    // shows failures alone, and a failure is its one line.
+    if (report.ok && verbosity != Verbosity::Quiet) {
       for (const std::string& note : detail.notes) {
         report.messages +=
             VisibleText(std::string(ConvertProgramName) + ": " + t.input + ": " + note) + "\n";
@@ -134,14 +134,22 @@ struct Conversion {
     if (!report.ok) {
       // Of several FILEs, the line names the one that failed.
       const bool ofInput = result == ConvertOpenInputFailed || result == ConvertReadFailed;
-      report.messages += ConvertFailureLine(
+      // The folder that could not take the temporary file: -d writes elsewhere.
+      if (result == ConvertOpenOutputFailed && detail.folderNotWritable)
+        detail.reason += "; -d DIR writes the output into another folder";
+      std::string line = ConvertFailureLine(
           result, ofInput && !detail.path.empty() ? detail.path : t.input, t.output, detail);
+      // Of several sizes into one file, nothing is written when one fails.
+      if (ofInput && !t.sizes.empty() && !t.toStandardOutput) {
+        line.insert(line.size() - 1, "; " + VisibleText(t.output) + " was not written");
+      }
+      report.messages += line;
     } else if (verbosity == Verbosity::Verbose) {
-      report.messages +=
-          VisibleText(t.input + " -> " + t.output + ": " + WrittenForm(t.form, format)) + "\n";
-    }
-    if (report.ok && !t.note.empty() && verbosity != Verbosity::Quiet) {
-      report.messages += VisibleText(std::string(ConvertProgramName) + ": " + t.note) + "\n";
+      std::string inputs = t.input;
+      for (const std::string& size : t.sizes) inputs += ", " + size;
+      report.messages += VisibleText(inputs + " -> " + t.output + ": " + WrittenForm(t.form, format) +
+                                     (detail.written.empty() ? "" : ", " + detail.written)) +
+                         "\n";
     }
     return report;
   }
@@ -223,7 +231,6 @@ int RunConvertCommand(int argc, char** argv) {
       PlannedOutput planned = PlanOutput(file, form, o.hasOutputDir ? &o.outputDir : nullptr);
       t.output = std::move(planned.path);
       t.form = planned.form;
-      t.note = std::move(planned.note);
     }
     // With -o, every FILE is a size of the one output (the options allow that only for a
     // format that holds several).

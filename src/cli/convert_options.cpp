@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "actions/font_formats.h"
 #include "cli/program_version.h"
@@ -28,6 +29,7 @@ enum LongOnly : int {
   ScaleOpt,
   GlyphsOpt,
   FamilyOpt,
+  StrikeOpt,
   HelpOpt,
   VersionOpt,
   InfoOpt,
@@ -90,10 +92,6 @@ std::string WritableFormatNames() {
   return FormatNames([](const FontFormat& f) { return f.write != nullptr; });
 }
 
-std::string FamilyFormatNames() {
-  return FormatNames([](const FontFormat& f) { return f.takesFamily; });
-}
-
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -131,13 +129,66 @@ ConvertCommand& Exit(ConvertCommand& command, int status) {
   return command;
 }
 
+// An option that acts on the output, as the command line gave it; takes is the FormatTakes
+// bit a format must have for it to do anything (0: it acts on every format).
+struct OutputOption {
+  const char* name;
+  unsigned takes;
+};
+
+// "PCF", "PCF and BDF": the formats whose row has the bit.
+std::string FormatsTaking(unsigned bit) {
+  std::vector<std::string> titles;
+  for (const FontFormat& format : FontFormats()) {
+    if ((format.takes & bit) != 0) titles.push_back(FontFormatTitle(format));
+  }
+  std::string names;
+  for (size_t i = 0; i < titles.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == titles.size() ? " and " : ", ") + titles[i];
+  }
+  return names;
+}
+
+// Why the option does nothing for the output format, or cannot be used with it.
+std::string NotTaken(const OutputOption& option, const FontFormat& format) {
+  const std::string with = " with " + FontFormatTitle(format) + " output: ";
+  switch (option.takes) {
+    case TakesLayout:
+      return option.name + std::string(" does nothing") + with + "only " +
+             FormatsTaking(TakesLayout) + " output has a glyph layout";
+    case TakesGzip:
+      return option.name + std::string(" cannot be used") + with + FontFormatTitle(format) +
+             " files are read only uncompressed";
+    case TakesGlyphs:
+      return option.name + std::string(" does nothing") + with + "it chooses the glyphs of " +
+             FormatsTaking(TakesGlyphs) + " output only";
+    case TakesFamily:
+      return option.name + std::string(" does nothing") + with + "it names the family of " +
+             FormatsTaking(TakesFamily) + " fonts only";
+    default:
+      return option.name + std::string(" does nothing") + with + "it lets an existing " +
+             FormatsTaking(TakesForce) + " output be replaced";
+  }
+}
+
+// The first option given that does nothing: every output option with --info, which writes
+// nothing, else one the output format does not take. Empty when there is none.
+std::string OptionDoingNothing(const std::vector<OutputOption>& given, const ConvertOptions& o) {
+  const FontFormat& format = OutputFormat(o.form);
+  for (const OutputOption& option : given) {
+    if (o.info) return option.name + std::string(" does nothing with --info, which writes no file");
+    if (option.takes != 0 && (format.takes & option.takes) == 0) return NotTaken(option, format);
+  }
+  return {};
+}
+
 }  // namespace
 
 ConvertCommand ParseConvertCommand(int argc, char** argv) {
   ConvertCommand command;
   ConvertOptions& o = command.options;
   GlyphFormat& format = o.layout;
-  bool glyphsGiven = false;
+  std::vector<OutputOption> given;
 
   static const option options[] = {
       {"glyph-pad", required_argument, nullptr, GlyphPadOpt},
@@ -149,6 +200,7 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       {"scale", required_argument, nullptr, ScaleOpt},
       {"glyphs", required_argument, nullptr, GlyphsOpt},
       {"family", required_argument, nullptr, FamilyOpt},
+      {"strike", required_argument, nullptr, StrikeOpt},
       {"jobs", required_argument, nullptr, 'j'},
       {"output", required_argument, nullptr, 'o'},
       {"output-dir", required_argument, nullptr, 'd'},
@@ -165,33 +217,38 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
   if (argc > 0) argv[0] = program;
   optind = 0;  // a fresh scan of this command line, whatever was parsed before
   int opt;
-  while ((opt = getopt_long(argc, argv, "j:o:d:fvq", options, nullptr)) != -1) {
+  while ((opt = getopt_long(argc, argv, "j:o:d:fvqh", options, nullptr)) != -1) {
     switch (opt) {
       case GlyphPadOpt:
+        given.push_back({"--glyph-pad", TakesLayout});
         if (!ParseChoice(optarg, {1, 2, 4, 8}, format.glyphPad)) {
           return Exit(command, UsageError("invalid glyph pad '" + std::string(optarg) +
                                           "' (use 1, 2, 4 or 8)"));
         }
         break;
       case ScanUnitOpt:
+        given.push_back({"--scan-unit", TakesLayout});
         if (!ParseChoice(optarg, {1, 2, 4}, format.scanUnit)) {
           return Exit(command, UsageError("invalid scan unit '" + std::string(optarg) +
                                           "' (use 1, 2 or 4)"));
         }
         break;
       case BitOrderOpt:
+        given.push_back({"--bit-order", TakesLayout});
         if (!ParseOrder(optarg, HighBitFirst, LowBitFirst, format.bitOrder)) {
           return Exit(command, UsageError("invalid bit order '" + std::string(optarg) +
                                           "' (use msb or lsb)"));
         }
         break;
       case ByteOrderOpt:
+        given.push_back({"--byte-order", TakesLayout});
         if (!ParseOrder(optarg, HighByteFirst, LowByteFirst, format.byteOrder)) {
           return Exit(command, UsageError("invalid byte order '" + std::string(optarg) +
                                           "' (use msb or lsb)"));
         }
         break;
       case ToOpt:
+        given.push_back({"--to", 0});
         o.form.format = FindFontFormat(optarg);
         if (o.form.format == nullptr || o.form.format->write == nullptr) {
           return Exit(command, UsageError("invalid output format '" + std::string(optarg) +
@@ -199,45 +256,64 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
         }
         break;
       case GzipOpt:
+        given.push_back({"--gzip", TakesGzip});
         o.form.gzip = true;
         break;
       case ScaleOpt: {
+        given.push_back({"--scale", 0});
         uint8_t scale = 1;
-        if (!ParseChoice(optarg, {1, 2, 3, 4, 5, 6, 7, 8}, scale)) {
+        // 1 would leave the font as it is: an option that does nothing is refused.
+        if (!ParseChoice(optarg, {2, 3, 4, 5, 6, 7, 8}, scale)) {
           return Exit(command, UsageError("invalid scale '" + std::string(optarg) +
-                                          "' (use a whole number from 1 to " +
+                                          "' (use a whole number from 2 to " +
                                           std::to_string(MaxFontScale) + ")"));
         }
         o.form.scale = scale;
         break;
       }
+      case StrikeOpt: {
+        char* end = nullptr;
+        errno = 0;
+        const long ppem = std::strtol(optarg, &end, 10);
+        if (end == optarg || *end != '\0' || errno != 0 || ppem < 1 || ppem > 255) {
+          return Exit(command, UsageError("invalid strike '" + std::string(optarg) +
+                                          "' (use a pixel size from 1 to 255)"));
+        }
+        o.form.strike = static_cast<int>(ppem);
+        break;
+      }
       case GlyphsOpt: {
+        given.push_back({"--glyphs", TakesGlyphs});
         std::string why;
         if (!ParseGlyphsOption(optarg, o.glyphs, why))
           return Exit(command, UsageError("invalid glyph set " + why));
-        glyphsGiven = true;
         break;
       }
       case FamilyOpt:
+        given.push_back({"--family", TakesFamily});
         if (*optarg == '\0') return Exit(command, UsageError("--family needs a name"));
         o.family = optarg;
         o.hasFamily = true;
         break;
       case 'j':
+        given.push_back({"-j", 0});
         if (!ParseJobs(optarg, o.jobs)) {
           return Exit(command, UsageError("invalid job count '" + std::string(optarg) +
                                           "' (use a whole number from 1)"));
         }
         break;
       case 'o':
+        given.push_back({"-o", 0});
         o.output = optarg;
         o.hasOutput = true;
         break;
       case 'd':
+        given.push_back({"-d", 0});
         o.outputDir = optarg;
         o.hasOutputDir = true;
         break;
       case 'f':
+        given.push_back({"-f", TakesForce});
         o.force = true;
         break;
       case InfoOpt:
@@ -249,6 +325,7 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       case 'q':
         o.verbosity = Verbosity::Quiet;
         break;
+      case 'h':
       case HelpOpt:
         PrintConvertUsage(stdout);
         return Exit(command, std::fflush(stdout) == 0 ? 0 : 1);
@@ -259,13 +336,8 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
         return Exit(command, UsageError(""));
     }
   }
-  if (glyphsGiven && o.form.format != FindFontFormat("psf")) {
-    return Exit(command, UsageError("--glyphs chooses the glyphs of --to=psf only"));
-  }
-  if (o.hasFamily && !OutputFormat(o.form).takesFamily) {
-    return Exit(command,
-                UsageError("--family names the family of " + FamilyFormatNames() + " fonts only"));
-  }
+  if (std::string why = OptionDoingNothing(given, o); !why.empty())
+    return Exit(command, UsageError(why));
   o.files.assign(argv + optind, argv + argc);
   if (o.files.empty()) return Exit(command, UsageError("missing file operand"));
   if (o.hasOutput && o.hasOutputDir)

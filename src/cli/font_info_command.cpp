@@ -46,6 +46,12 @@ bool DescribeFile(const std::string& file, std::string& report, ConvertResult& r
     }
     facts.pcf = &pcf;
   }
+  PsfHeaderFacts psf;
+  if (ReadPsfHeaderFacts(bytes.data(), bytes.size(), psf)) facts.psf = &psf;
+  OtbFileFacts otb;
+  std::string why;
+  if (IsOtbContent(bytes.data(), bytes.size()) && ReadOtbFileFacts(bytes.data(), bytes.size(), otb, why))
+    facts.otb = &otb;
   report = FontInfoReport(facts, font);
   return true;
 }

@@ -13,31 +13,36 @@
 namespace {
 
 void PrintUsage(FILE* to) {
-  std::fprintf(
-      to,
-      "Usage: %s [DIRECTORY]...\n"
-      "Build the fonts.dir index of each DIRECTORY; without one, open the\n"
-      "Norvane Font Tool dialog (it needs a display).\n"
-      "\n"
-      "The PCF, SNF and BDF fonts of a DIRECTORY (also compressed with compress\n"
-      "or gzip: .pcf.Z, .pcf.gz, ...) are listed under their FONT names, one form\n"
-      "of each font, followed by the entries of its fonts.scale. An unreadable font\n"
-      "or two fonts of the same name leave the old fonts.dir as it was; standard\n"
-      "error names the file and why.\n"
-      "\n"
-      "      --help     display this help and exit\n"
-      "      --version  output version information and exit\n"
-      "\n"
-      "Exit status is 0 when every DIRECTORY was built, 1 when any failed or was\n"
-      "skipped, and 2 on a usage error.\n"
-      "\n"
-      "BDF fonts are converted to PCF by fonttool-convert; see 'fonttool-convert --help'.\n",
-      FontToolProgramName);
+  std::fprintf(to,
+               "Usage: %s [-v] [DIRECTORY]...\n"
+               "Build the fonts.dir index of each DIRECTORY, for an X server's font path;\n"
+               "without one, open the Norvane Font Tool dialog (it needs a display).\n"
+               "\n"
+               "The PCF, SNF and BDF fonts of a DIRECTORY (also compressed with compress\n"
+               "or gzip: .pcf.Z, .pcf.gz, ...) are listed under their FONT names, one form\n"
+               "of each font, followed by the entries of its fonts.scale. An unreadable font\n"
+               "or two fonts of the same name leave the old fonts.dir as it was; standard\n"
+               "error names every such file and why.\n"
+               "\n"
+               "  -v, --verbose  say how many fonts each fonts.dir lists\n"
+               "  -h, --help     display this help and exit\n"
+               "      --version  output version information and exit\n"
+               "\n"
+               "Examples:\n"
+               "  %s ~/fonts/misc   index ~/fonts/misc (then 'xset fp rehash')\n"
+               "  %s                open the dialog\n"
+               "\n"
+               "Exit status is 0 when every DIRECTORY was built, 1 when any failed or was\n"
+               "skipped, and 2 on a usage error.\n"
+               "\n"
+               "Fonts are converted (to PCF, BDF, PSF or OTB) by fonttool-convert; see\n"
+               "'fonttool-convert --help'. The manual page, 'man fonttool', has the whole\n"
+               "reference.\n",
+               FontToolProgramName, FontToolProgramName, FontToolProgramName);
 }
 
-int UsageError(const char* argument) {
-  std::fprintf(stderr, "%s: unrecognized option '%s'\n", FontToolProgramName,
-               VisibleText(argument).c_str());
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", FontToolProgramName, VisibleText(message).c_str());
   std::fprintf(stderr, "Try '%s --help' for more information.\n", FontToolProgramName);
   return 2;
 }
@@ -54,25 +59,30 @@ FontToolCommand ParseFontToolCommand(int argc, char** argv) {
       directories.emplace_back(argument);
     } else if (std::strcmp(argument, "--") == 0) {
       optionsEnd = true;
-    } else if (std::strcmp(argument, "--help") == 0) {
+    } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
       PrintUsage(stdout);
       command.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
       return command;
+    } else if (std::strcmp(argument, "-v") == 0 || std::strcmp(argument, "--verbose") == 0) {
+      command.verbose = true;
     } else if (std::strcmp(argument, "--version") == 0) {
       PrintVersion(FontToolProgramName);
       command.exitStatus = std::fflush(stdout) == 0 ? 0 : 1;
       return command;
     } else {
-      command.exitStatus = UsageError(argument);
+      command.exitStatus = UsageError("unrecognized option '" + std::string(argument) + "'");
       return command;
     }
   }
+  // The dialog says what it built in its own box.
+  if (command.verbose && directories.empty())
+    command.exitStatus = UsageError("-v does nothing without a DIRECTORY to build");
   return command;
 }
 
-int RunFontToolBatch(const std::vector<std::string>& directories) {
+int RunFontToolBatch(const std::vector<std::string>& directories, bool verbose) {
   // The build's own lines (a duplicate font name, a malformed fonts.scale) are the details
   // behind the messages; on a console they belong on standard error too.
   SetDiagnosticSink(ForwardDiagnosticsToStandardError);
-  return RunBatchMode(directories, FontToolProgramName) ? 0 : 1;
+  return RunBatchMode(directories, FontToolProgramName, verbose) ? 0 : 1;
 }

@@ -7,6 +7,7 @@ constexpr const char* FontToolProgramName = "fonttool";
 
 struct FontToolCommand {
   std::vector<std::string> directories;
+  bool verbose = false;  // -v: say how many fonts each fonts.dir lists
   // Not negative: exit with this status now (--help, --version, a usage error).
   int exitStatus = -1;
 };
@@ -14,4 +15,4 @@ struct FontToolCommand {
 FontToolCommand ParseFontToolCommand(int argc, char** argv);
 
 // Builds the fonts.dir of each directory in turn (batch mode): the exit status.
-int RunFontToolBatch(const std::vector<std::string>& directories);
+int RunFontToolBatch(const std::vector<std::string>& directories, bool verbose = false);

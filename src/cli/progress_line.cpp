@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/file_handle.h"
 #include "platform/visible_text.h"
@@ -18,6 +19,18 @@ size_t TerminalColumns(int handle) {
   winsize size{};
   if (::ioctl(handle, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
   return 80;
+}
+
+// The file as it fits in room columns: a long folder part gives way first ("...s/x.bdf"),
+// the name itself only when it alone is too long.
+std::string FittedFile(const std::string& file, size_t room) {
+  if (file.size() <= room) return file;
+  const size_t slash = file.rfind('/');
+  const size_t nameLength = slash == std::string::npos ? file.size() : file.size() - slash - 1;
+  constexpr std::string_view Ellipsis = "...";
+  if (slash == std::string::npos || nameLength + Ellipsis.size() > room)
+    return file.substr(0, room);
+  return std::string(Ellipsis) + file.substr(file.size() - (room - Ellipsis.size()));
 }
 
 }  // namespace
@@ -61,8 +74,10 @@ void ProgressLine::Draw() {
   if (clock_() - start_ < ShowAfter) return;
   std::string line = "fonttool-convert: " + std::to_string(done_) + " of " +
                      std::to_string(files_) + " files done";
-  if (!running_.empty()) line += "; " + VisibleText(running_.back().second);
   const size_t columns = TerminalColumns(handle_) - 1;
+  if (!running_.empty() && line.size() + 2 < columns) {
+    line += "; " + FittedFile(VisibleText(running_.back().second), columns - line.size() - 2);
+  }
   if (line.size() > columns) line.resize(columns);
   std::string text(1, '\r');
   text += line;

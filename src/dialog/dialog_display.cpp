@@ -22,6 +22,13 @@ const char* Value(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// One line on standard error: why there is no dialog, and the batch mode that needs none.
+void ReportNoDialog(const char* program, const char* why) {
+  program = ProgramName(program);
+  std::fprintf(stderr, "%s: %s; to build fonts.dir without it: %s DIRECTORY...\n", program, why,
+               program);
+}
+
 }  // namespace
 
 // Qt aborts when it finds no display, so this is asked first.
@@ -40,17 +47,14 @@ std::string NamedDialogDisplay() {
 }
 
 void ReportUnreachableDialogDisplay(const char* program) {
-  program = ProgramName(program);
-  const std::string display = NamedDialogDisplay();
-  std::fprintf(stderr,
-               "%s: cannot open the display '%s'; to build fonts.dir without it: %s DIRECTORY...\n",
-               program, display.c_str(), program);
+  const std::string what = "cannot open the display '" + NamedDialogDisplay() + "'";
+  ReportNoDialog(program, what.c_str());
 }
 
 void ReportNoDialogDisplay(const char* program) {
-  program = ProgramName(program);
-  std::fprintf(stderr,
-               "%s: no display for the dialog (DISPLAY and WAYLAND_DISPLAY are not set); "
-               "to build fonts.dir without it: %s DIRECTORY...\n",
-               program, program);
+  ReportNoDialog(program, "no display for the dialog (DISPLAY and WAYLAND_DISPLAY are not set)");
+}
+
+void ReportNoDialogBuilt(const char* program) {
+  ReportNoDialog(program, "this build has no dialog (it was built without Qt 6)");
 }

@@ -16,3 +16,7 @@ std::string NamedDialogDisplay();
 // Says on standard error, in one line, that the display named is set but cannot be
 // opened, with the batch-mode usage; program is argv[0].
 void ReportUnreachableDialogDisplay(const char* program);
+
+// Says on standard error, in one line, that the program was built without the dialog
+// (Qt was absent), with the batch-mode usage; program is argv[0].
+void ReportNoDialogBuilt(const char* program);

@@ -15,9 +15,11 @@ std::vector<FileListItem> ListSubdirectories();
 
 // The patterns the dialog's pattern box offers, the first the one it starts with; the
 // last lists every font form the converter and the preview read.
-inline constexpr const char* AllFontsPattern = "*.bdf;*.bdf.gz;*.bdf.Z;*.pcf;*.pcf.gz;*.pcf.Z";
-inline constexpr const char* DialogFilePatterns[] = {"*.bdf", "*.bdf.gz", "*.pcf", "*.pcf.gz",
-                                                     AllFontsPattern};
+inline constexpr const char* AllFontsPattern =
+    "*.bdf;*.bdf.gz;*.bdf.Z;*.pcf;*.pcf.gz;*.pcf.Z;*.psf;*.psf.gz;*.psfu;*.psfu.gz;*.hex;*.hex.gz";
+inline constexpr const char* DialogFilePatterns[] = {
+    "*.bdf", "*.bdf.gz", "*.pcf", "*.pcf.gz", "*.psf;*.psf.gz;*.psfu;*.psfu.gz", "*.hex;*.hex.gz",
+    AllFontsPattern};
 
 struct PatternListing {
   bool listed = false;      // false: the directory part could not be entered

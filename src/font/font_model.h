@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "font/atom_table.h"
+#include "font/glyph_code_lists.h"
 #include "font/glyph_format.h"
 #include "font/glyph_image_store.h"
 #include "font/glyph_names.h"
@@ -85,9 +86,14 @@ struct BitmapFontExtra {
   std::vector<int32_t> scalableWidths;
   int32_t bitmapBytesByPad[4] = {0, 0, 0, 0};  // pads 1, 2, 4, 8
   FontInfo allGlyphInfo;
+  // Empty unless the font was read from a console font with a Unicode table.
+  GlyphCodeLists codeLists;
   // Bytes of font data the font was read from (decompressed): what bounds the images
   // made from it, enlarged ones too (font/image_budget.h).
   int64_t sourceBytes = 0;
+  // How many of the properties, the first ones, the source file held; the reader added the
+  // rest (FONT, RESOLUTION, ... as a PCF holds them). -1: all came from the file.
+  int32_t sourceProperties = -1;
 };
 
 struct BitmapFont {

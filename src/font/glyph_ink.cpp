@@ -4,6 +4,7 @@
 #include <new>
 
 #include "font/font_bounds.h"
+#include "font/info_flags.h"
 
 namespace {
 
@@ -137,4 +138,15 @@ void ComputeInkBounds(Font& font) {
     FoldMetrics(encoded.inkMinMetrics, encoded.inkMaxMetrics,
                 bitmapFont.glyphInk[static_cast<size_t>(GlyphIndex(bitmapFont, &glyph))]);
   });
+}
+
+void ComputeFlagsAndInk(Font& font) {
+  if (!font.bitmapFont || !font.bitmapFont->extra) return;
+  FontInfo& info = font.fontInfo;
+  FontInfo& all = font.bitmapFont->extra->allGlyphInfo;
+  ComputeInfoFlags(info);
+  ComputeInfoFlags(all);
+  if (info.uniformMetrics) AddInkMetrics(font);
+  all.hasInkMetrics = info.hasInkMetrics;
+  ComputeInkBounds(font);
 }

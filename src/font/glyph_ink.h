@@ -6,3 +6,8 @@
 bool AddInkMetrics(Font& font);
 void ComputeGlyphInk(const Font& font, const Glyph& glyph, CharMetrics& ink);
 void ComputeInkBounds(Font& font);
+
+// After the bounds: the flags of both infos, then ink metrics for a font of uniform metrics
+// (none when memory ran out) and the ink bounds. The images must not yet be in scan-unit
+// order.
+void ComputeFlagsAndInk(Font& font);

@@ -16,3 +16,12 @@ GlyphNames WithGlyphName(const GlyphNames& names, size_t i, std::string_view nam
     AddGlyphName(changed, k == i ? name : GlyphName(names, k));
   return changed;
 }
+
+std::string_view CodePointGlyphName(uint32_t codePoint, char (&text)[16]) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  size_t n = 0;
+  const int digits = codePoint > 0xFFFFF ? 6 : codePoint > 0xFFFF ? 5 : 4;
+  for (const char c : std::string_view(codePoint > 0xFFFF ? "u" : "uni")) text[n++] = c;
+  for (int d = digits - 1; d >= 0; --d) text[n++] = Digits[(codePoint >> (4 * d)) & 0xF];
+  return {text, n};
+}

@@ -34,3 +34,7 @@ void AddGlyphName(GlyphNames& names, std::string_view name);
 
 // The same names with name i replaced.
 GlyphNames WithGlyphName(const GlyphNames& names, size_t i, std::string_view name);
+
+// The name of a glyph of a Unicode code point: "uni00C1" within 16 bits, "u1F600" beyond;
+// written into text, which the result points into.
+std::string_view CodePointGlyphName(uint32_t codePoint, char (&text)[16]);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "font/font_properties.h"
@@ -17,7 +18,7 @@ namespace {
 enum class CodeBytes : uint8_t {
   Single,      // one byte, codes 0..255
   Gl94,        // two bytes of rows and columns 0x21..0x7E, as EUC bytes (each | 0x80)
-  Gl94Prefix,  // the same after a 0x8F byte (the third set of EUC-JP)
+  Gl94Prefix,  // the same after the charset's prefix bytes (a plane of EUC-JP or EUC-TW)
   Raw,         // the code's two bytes as they are, rows 0x81..0xFE
 };
 
@@ -26,6 +27,7 @@ struct Charset {
   const char* encoding;  // null: any encoding of the registry
   const char* iconvName;
   CodeBytes bytes;
+  const char* prefix = "\x8F";  // Gl94Prefix: the bytes before each code
 };
 
 // Charsets whose iconv name or byte form cannot be guessed from the XLFD fields.
@@ -35,7 +37,21 @@ const Charset KnownCharsets[] = {
     {"JISX0208.1978", nullptr, "EUC-JP", CodeBytes::Gl94},
     {"JISX0208.1983", nullptr, "EUC-JP", CodeBytes::Gl94},
     {"JISX0208.1990", nullptr, "EUC-JP", CodeBytes::Gl94},
+    {"JISX0208.1997", nullptr, "EUC-JP", CodeBytes::Gl94},
     {"JISX0212.1990", nullptr, "EUC-JP", CodeBytes::Gl94Prefix},
+    // JIS X 0213: plane 1 as EUC bytes, plane 2 after 0x8F.
+    {"JISX0213.2000", "1", "EUC-JISX0213", CodeBytes::Gl94},
+    {"JISX0213.2000", "2", "EUC-JISX0213", CodeBytes::Gl94Prefix},
+    {"JISX0213.2004", "1", "EUC-JISX0213", CodeBytes::Gl94},
+    {"JISX0213.2004", "2", "EUC-JISX0213", CodeBytes::Gl94Prefix},
+    // CNS 11643: plane 1 as EUC-TW's two bytes, the others after 0x8E and 0xA0 + plane.
+    {"CNS11643.1992", "1", "EUC-TW", CodeBytes::Gl94},
+    {"CNS11643.1992", "2", "EUC-TW", CodeBytes::Gl94Prefix, "\x8E\xA2"},
+    {"CNS11643.1992", "3", "EUC-TW", CodeBytes::Gl94Prefix, "\x8E\xA3"},
+    {"CNS11643.1992", "4", "EUC-TW", CodeBytes::Gl94Prefix, "\x8E\xA4"},
+    {"CNS11643.1992", "5", "EUC-TW", CodeBytes::Gl94Prefix, "\x8E\xA5"},
+    {"CNS11643.1992", "6", "EUC-TW", CodeBytes::Gl94Prefix, "\x8E\xA6"},
+    {"CNS11643.1992", "7", "EUC-TW", CodeBytes::Gl94Prefix, "\x8E\xA7"},
     {"GB2312.1980", nullptr, "EUC-CN", CodeBytes::Gl94},
     {"KSC5601.1987", nullptr, "EUC-KR", CodeBytes::Gl94},
     {"KSC5601.1992", nullptr, "EUC-KR", CodeBytes::Gl94},
@@ -45,13 +61,23 @@ const Charset KnownCharsets[] = {
     {"BIG5-HKSCS", nullptr, "BIG5-HKSCS", CodeBytes::Raw},
     {"GBK", nullptr, "GBK", CodeBytes::Raw},
     {"GB18030", nullptr, "GB18030", CodeBytes::Raw},
+    {"GB18030.2000", "0", "GB18030", CodeBytes::Raw},
     {"TIS620", nullptr, "TIS-620", CodeBytes::Single},
     {"TIS620.2529", nullptr, "TIS-620", CodeBytes::Single},
     {"TIS620.2533", nullptr, "TIS-620", CodeBytes::Single},
     {"VISCII1.1", nullptr, "VISCII", CodeBytes::Single},
     {"ISO646.1991", "IRV", "ASCII", CodeBytes::Single},
     {"ASCII", nullptr, "ASCII", CodeBytes::Single},
+    {"MICROSOFT", "WIN1250", "CP1250", CodeBytes::Single},
     {"MICROSOFT", "WIN1251", "CP1251", CodeBytes::Single},
+    {"MICROSOFT", "WIN1252", "CP1252", CodeBytes::Single},
+    {"MICROSOFT", "WIN1253", "CP1253", CodeBytes::Single},
+    {"MICROSOFT", "WIN1254", "CP1254", CodeBytes::Single},
+    {"MICROSOFT", "WIN1255", "CP1255", CodeBytes::Single},
+    {"MICROSOFT", "WIN1256", "CP1256", CodeBytes::Single},
+    {"MICROSOFT", "WIN1257", "CP1257", CodeBytes::Single},
+    {"MICROSOFT", "WIN1258", "CP1258", CodeBytes::Single},
+    {"APPLE", "ROMAN", "MACINTOSH", CodeBytes::Single},
 };
 
 std::string Upper(std::string_view text) {
@@ -98,7 +124,7 @@ uint32_t ConvertOne(iconv_t cd, const char* bytes, size_t length) {
   return codePoint;
 }
 
-std::vector<uint32_t> BuildTable(iconv_t cd, CodeBytes form) {
+std::vector<uint32_t> BuildTable(iconv_t cd, CodeBytes form, const std::string& prefix) {
   if (form == CodeBytes::Single) {
     std::vector<uint32_t> table(256, NoCodePoint);
     for (uint32_t code = 0; code < 256; ++code) {
@@ -113,9 +139,11 @@ std::vector<uint32_t> BuildTable(iconv_t cd, CodeBytes form) {
   const uint32_t lowColumn = form == CodeBytes::Raw ? 0x40 : 0x21;
   for (uint32_t row = low; row <= high; ++row) {
     for (uint32_t column = lowColumn; column <= high; ++column) {
-      char bytes[3];
+      char bytes[4];
       size_t length = 0;
-      if (form == CodeBytes::Gl94Prefix) bytes[length++] = static_cast<char>(0x8F);
+      if (form == CodeBytes::Gl94Prefix) {
+        for (char c : prefix) bytes[length++] = c;
+      }
       const uint32_t set = form == CodeBytes::Raw ? 0 : 0x80;
       bytes[length++] = static_cast<char>(row | set);
       bytes[length++] = static_cast<char>(column | set);
@@ -125,11 +153,12 @@ std::vector<uint32_t> BuildTable(iconv_t cd, CodeBytes form) {
   return table;
 }
 
-// Tables made so far, by iconv name and byte form; they live as long as the process.
+// Tables made so far, by iconv name, byte form and prefix; they live as long as the process.
+using TableKey = std::tuple<std::string, CodeBytes, std::string>;
 struct TableCache {
   std::mutex lock;
-  std::map<std::pair<std::string, CodeBytes>, std::vector<uint32_t>> tables;
-  std::map<std::pair<std::string, CodeBytes>, bool> unknown;
+  std::map<TableKey, std::vector<uint32_t>> tables;
+  std::map<TableKey, bool> unknown;
 };
 
 TableCache& Cache() {
@@ -138,10 +167,11 @@ TableCache& Cache() {
 }
 
 // The table for the iconv charset, made once; false when iconv does not know it.
-bool CachedTable(const std::string& name, CodeBytes form, UnicodeMap& map) {
+bool CachedTable(const std::string& name, CodeBytes form, UnicodeMap& map,
+                 const std::string& prefix = "") {
   TableCache& cache = Cache();
   std::lock_guard<std::mutex> hold(cache.lock);
-  const auto key = std::make_pair(name, form);
+  const TableKey key{name, form, form == CodeBytes::Gl94Prefix ? prefix : ""};
   auto found = cache.tables.find(key);
   if (found == cache.tables.end()) {
     if (cache.unknown.count(key) != 0) return false;
@@ -150,7 +180,7 @@ bool CachedTable(const std::string& name, CodeBytes form, UnicodeMap& map) {
       cache.unknown[key] = true;
       return false;
     }
-    found = cache.tables.emplace(key, BuildTable(*cd, form)).first;
+    found = cache.tables.emplace(key, BuildTable(*cd, form, std::get<2>(key))).first;
   }
   map.kind = UnicodeMap::Kind::Table;
   map.table = found->second.data();
@@ -173,7 +203,7 @@ UnicodeMap UnicodeMapFor(std::string_view registryText, std::string_view encodin
   }
   for (const Charset& known : KnownCharsets) {
     if (registry == known.registry && (known.encoding == nullptr || encoding == known.encoding)) {
-      CachedTable(known.iconvName, known.bytes, map);
+      CachedTable(known.iconvName, known.bytes, map, known.prefix);
       return map;
     }
   }
@@ -190,6 +220,31 @@ UnicodeMap UnicodeMapFor(std::string_view registryText, std::string_view encodin
     if (CachedTable(name, CodeBytes::Single, map)) return map;
   }
   return map;
+}
+
+std::string FontCharsetName(const FontInfo& info) {
+  const auto registry = FontNameField(info, "CHARSET_REGISTRY", XlfdCharsetRegistry);
+  const auto encoding = FontNameField(info, "CHARSET_ENCODING", XlfdCharsetEncoding);
+  if (!registry && !encoding) return "(none given)";
+  return std::string(registry.value_or("")) + "-" + std::string(encoding.value_or(""));
+}
+
+std::string FontCharsetDisagreement(const FontInfo& info) {
+  const auto registry = FontStringProperty(info, "CHARSET_REGISTRY");
+  const auto encoding = FontStringProperty(info, "CHARSET_ENCODING");
+  const auto fontName = FontStringProperty(info, "FONT");
+  if (!registry || !fontName) return {};
+  const auto nameRegistry = XlfdField(*fontName, XlfdCharsetRegistry);
+  const auto nameEncoding = XlfdField(*fontName, XlfdCharsetEncoding);
+  if (!nameRegistry) return {};
+  const std::string properties = Upper(*registry) + "-" + Upper(encoding.value_or(""));
+  const std::string named = Upper(*nameRegistry) + "-" + Upper(nameEncoding.value_or(""));
+  if (properties == named) return {};
+  return "the CHARSET_REGISTRY and CHARSET_ENCODING properties say " + std::string(*registry) +
+         "-" + std::string(encoding.value_or("")) + ", the FONT name says " +
+         std::string(*nameRegistry) + "-" + std::string(nameEncoding.value_or("")) +
+         ": the codes are mapped as " + std::string(*registry) + "-" +
+         std::string(encoding.value_or(""));
 }
 
 UnicodeMap UnicodeMapForFont(const FontInfo& info) {

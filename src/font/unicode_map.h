@@ -5,6 +5,7 @@
 // A charset neither knows maps nothing.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "font/font_model.h"
@@ -25,6 +26,14 @@ UnicodeMap UnicodeMapFor(std::string_view registry, std::string_view encoding);
 // The map of a font's charset: its CHARSET_REGISTRY and CHARSET_ENCODING properties, else
 // the last two fields of its FONT name.
 UnicodeMap UnicodeMapForFont(const FontInfo& info);
+
+// "KOI8-R": the font's charset as the map takes it, for messages; "(none given)" when the
+// font names none.
+std::string FontCharsetName(const FontInfo& info);
+
+// One line (no line end) when the charset properties and the FONT name's charset fields
+// disagree (the properties decide); empty when they agree or either is missing.
+std::string FontCharsetDisagreement(const FontInfo& info);
 
 // The code point of a font code (row in the high byte, column in the low byte); false when
 // the charset has no character there.

@@ -36,7 +36,9 @@ bool Write(const std::string& directory, const FontNameTable& table, DirectoryBu
 
 }  // namespace
 
-DirectoryBuildResult BuildFontDirectory(const std::string& directory, DirectoryBuildNotes* notes) {
+DirectoryBuildResult BuildFontDirectory(const std::string& directory, DirectoryBuildNotes* notes,
+                                        int64_t* written) {
+  if (written != nullptr) *written = -1;
   FontNameTable table;
   if (!InitFontNameTable(table, InitialTableCapacity)) return DirBuildNoTable;
   DirectoryBuildResult result = DirBuildOk;
@@ -44,9 +46,12 @@ DirectoryBuildResult BuildFontDirectory(const std::string& directory, DirectoryB
     result = DirBuildScanFailed;
   } else if (!ReadFontsScale(directory, table)) {
     result = DirBuildScaleFailed;
-  } else if ((!table.entries.empty() || HasFontsDir(directory)) &&
-             !Write(directory, table, notes)) {
+  } else if (table.entries.empty() && !HasFontsDir(directory)) {
+    // Nothing to list and no old index to empty.
+  } else if (!Write(directory, table, notes)) {
     result = DirBuildWriteFailed;
+  } else if (written != nullptr) {
+    *written = static_cast<int64_t>(table.entries.size());
   }
   FreeFontNameTable(table);
   return result;

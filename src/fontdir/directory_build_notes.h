@@ -1,6 +1,7 @@
 #pragma once
-// What a directory build has to tell beyond its result: the file it failed on and why,
-// the font files it left out, the fonts.dir it could not create.
+// What a directory build has to tell beyond its result: the files it failed on and why,
+// the font files it left out, the form listed of a font there in several, the fonts.dir
+// it could not create.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ enum class DirectoryNoteKind {
   FileSkipped,         // a font file left out of fonts.dir; the build goes on
   DirectoryUnlisted,   // the directory could not be listed
   FontsDirNotCreated,  // fonts.dir could not be written
+  FormListed,          // the font is there in several forms: file is listed, reason the others
 };
 
 struct DirectoryBuildNote {

@@ -25,6 +25,7 @@ struct BaseNameNode {
   std::string baseName;      // lower-cased, without the suffix
   const FontFileType* type;  // the most preferred type seen so far
   std::string fileName;      // the real name of the file of that type
+  std::vector<std::string> others;  // the other forms of the font, left out
 };
 
 // The files are processed bucket by bucket, each bucket in listing order; the index finds a
@@ -90,18 +91,38 @@ void CollectFile(BaseNameBuckets& collected, const std::string& name, DirectoryB
   if (!added) {
     BaseNameNode& node = collected.buckets[found->second.first][found->second.second];
     // On equal preference the form listed first stays.
+    std::string leftOut = name;
     if (node.type->preference > type->preference) {
       node.type = type;
-      node.fileName = name;
+      leftOut = std::exchange(node.fileName, name);
     }
+    node.others.push_back(std::move(leftOut));
     return;
   }
   try {
-    nodes.push_back(BaseNameNode{std::move(lower), type, name});
+    nodes.push_back(BaseNameNode{std::move(lower), type, name, {}});
   } catch (const std::bad_alloc&) {
     collected.index.erase(found);
     throw;
   }
+}
+
+// A note for each font there in several forms, naming the one listed, in file name order.
+void NoteFormsListed(const BaseNameBuckets& collected, DirectoryBuildNotes& notes) {
+  const size_t first = notes.size();
+  for (const std::vector<BaseNameNode>& bucket : collected.buckets) {
+    for (const BaseNameNode& node : bucket) {
+      if (node.others.empty()) continue;
+      std::vector<std::string> others = node.others;
+      std::sort(others.begin(), others.end());
+      std::string names;
+      for (const std::string& name : others) names += (names.empty() ? "" : ", ") + name;
+      notes.push_back({DirectoryNoteKind::FormListed, node.fileName, std::move(names)});
+    }
+  }
+  std::sort(
+      notes.begin() + static_cast<std::ptrdiff_t>(first), notes.end(),
+      [](const DirectoryBuildNote& a, const DirectoryBuildNote& b) { return a.file < b.file; });
 }
 
 }  // namespace
@@ -187,12 +208,14 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table,
         CollectFile(*collected, entry->name, notes);
       listing.reset();
       files = ListFilesToRead(*collected);
+      if (notes != nullptr) NoteFormsListed(*collected, *notes);
     }
     // Room for every font at once: growing by steps would hold the old and the new
     // storage together, and a copy of every entry, just when the table is largest.
     ReserveFontNameEntries(table, files.types.size());
 
-    // Once a file has failed no other is read.
+    // Every file is read even after one failed, so that one run names every file to mend.
+    bool allRead = true;
     BufferReuse reuse;
     std::string fileName;
     size_t nameAt = 0;
@@ -204,11 +227,11 @@ bool ScanFontDirectory(const std::string& directory, FontNameTable& table,
           ProcessFontFile(directory, fileName, *type, table, notes != nullptr ? &note : nullptr);
       if (!processed || (notes != nullptr && !note.file.empty())) {
         if (notes != nullptr) notes->push_back(std::move(note));
-        if (!processed) return false;
+        if (!processed) allRead = false;
       }
       YieldToPlatform();
     }
-    return true;
+    return allRead;
   } catch (const std::bad_alloc&) {
     return false;
   }

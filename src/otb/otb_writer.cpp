@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "otb/otb_advance_drift.h"
 #include "otb/otb_plan.h"
 #include "sfnt/sfnt_file.h"
 #include "sfnt/sfnt_metrics.h"
@@ -19,7 +20,8 @@ constexpr SfntTag OtbTables[] = {
 // Plans the font and builds its tables, then hands the file to put (false: "write failed").
 template <typename Put>
 StatusCode WriteSteps(const std::vector<OtbStrikeSource>& sources, Failure* failure,
-                      std::vector<std::string>* notes, const std::string* family, Put&& put) {
+                      std::vector<std::string>* notes, const std::string* family,
+                      std::vector<uint8_t>* sizes, Put&& put) {
   return RunWriterSteps(failure, [&](std::string& reason) {
     SfntPlan plan;
     SfntFile file;
@@ -38,6 +40,14 @@ StatusCode WriteSteps(const std::vector<OtbStrikeSource>& sources, Failure* fail
       return StatusFailure;
     }
     SfntAddUnmappedWarning(plan, notes);
+    if (notes != nullptr) {
+      if (std::string drift = OtbAdvanceDriftWarning(plan); !drift.empty())
+        notes->push_back("warning: " + drift);
+    }
+    if (sizes != nullptr) {
+      sizes->clear();
+      for (const SfntStrike& strike : plan.strikes) sizes->push_back(strike.ppem);
+    }
     return StatusSuccess;
   });
 }
@@ -46,9 +56,10 @@ StatusCode WriteSteps(const std::vector<OtbStrikeSource>& sources, Failure* fail
 
 StatusCode BuildOtbFile(const std::vector<OtbStrikeSource>& sources, std::vector<uint8_t>& file,
                         Failure* failure, std::vector<std::string>* notes,
-                        const std::string* family) {
+                        const std::string* family, std::vector<uint8_t>* sizes) {
   file.clear();
-  const StatusCode status = WriteSteps(sources, failure, notes, family, [&](const SfntFile& built) {
+  const StatusCode status =
+      WriteSteps(sources, failure, notes, family, sizes, [&](const SfntFile& built) {
     AppendSfntFile(built, file);
     return true;
   });
@@ -58,7 +69,7 @@ StatusCode BuildOtbFile(const std::vector<OtbStrikeSource>& sources, std::vector
 
 StatusCode WriteOtbFont(const std::vector<OtbStrikeSource>& sources, FontStream& stream,
                         Failure* failure, std::vector<std::string>* notes,
-                        const std::string* family) {
-  return WriteSteps(sources, failure, notes, family,
+                        const std::string* family, std::vector<uint8_t>* sizes) {
+  return WriteSteps(sources, failure, notes, family, sizes,
                     [&](const SfntFile& built) { return WriteSfntFile(built, stream); });
 }

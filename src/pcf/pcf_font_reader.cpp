@@ -13,10 +13,9 @@
 #include "pcf/pcf_toc_reader.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
+#include "platform/whole_stream.h"
 
 namespace {
-
-constexpr size_t ReadPiece = 64 * 1024;
 
 // The header and table of contents, and every entry inside the file and behind the
 // table of contents. A declared size may run past the end of the file: the last table
@@ -217,23 +216,7 @@ StatusCode ReadPcfFontBytes(Font& font, const uint8_t* data, size_t size, uint8_
 }
 
 bool ReadWholePcfStream(FontStream& stream, ByteBuffer& bytes, Failure* failure) {
-  bytes.clear();
-  for (;;) {
-    const size_t at = bytes.size();
-    if (at >= MaxPcfFileBytes) {
-      return FailWith(failure,
-                      "the file is larger than " + std::to_string(MaxPcfFileBytes >> 20) + " MiB");
-    }
-    bytes.resize(at + ReadPiece);
-    const long n = FontStreamRead(stream, bytes.data() + at, static_cast<long>(ReadPiece));
-    bytes.resize(at + static_cast<size_t>(n > 0 ? n : 0));
-    if (n < static_cast<long>(ReadPiece)) {
-      // A read error, damaged gzip data or a decoder without memory ends the data early:
-      // what came before it is not the whole file.
-      if (const char* broken = FontStreamFailureText(stream)) return FailWith(failure, broken);
-      return true;
-    }
-  }
+  return ReadStreamPieces(stream, bytes, MaxPcfFileBytes, failure);
 }
 
 StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t byteOrder,
@@ -242,15 +225,7 @@ StatusCode ReadPcfFont(Font& font, FontStream& stream, uint8_t bitOrder, uint8_t
   Failure read;
   bool ok = false;
   try {
-    // A whole decoded file or a regular file is taken in one piece.
-    ok = TakeOwnedBytes(stream, bytes) || TakeRestOfRegularFile(stream, bytes, MaxPcfFileBytes) ||
-         ReadWholePcfStream(stream, bytes, &read);
-    // Data that ended early (damaged gzip data, a read error, the limit on decoded bytes)
-    // is no whole font, whatever its first part holds.
-    if (ok && stream.failure != 0) {
-      read.reason = FontStreamFailureText(stream);
-      ok = false;
-    }
+    ok = ReadWholeFontStream(stream, bytes, MaxPcfFileBytes, &read);
   } catch (const std::bad_alloc&) {
     read.reason = "out of memory";
   }

@@ -50,13 +50,6 @@ std::vector<CodeGlyph> MappedCodes(const Font& font, const UnicodeMap& map, int3
   return mapped;
 }
 
-std::string CharsetName(const FontInfo& info) {
-  const auto registry = FontNameField(info, "CHARSET_REGISTRY", XlfdCharsetRegistry);
-  const auto encoding = FontNameField(info, "CHARSET_ENCODING", XlfdCharsetEncoding);
-  if (!registry && !encoding) return "(none given)";
-  return std::string(registry.value_or("")) + "-" + std::string(encoding.value_or(""));
-}
-
 // "12 codes ...: U+0100, U+0101, ..." from the first codes and their total.
 std::string CodeList(const std::vector<uint32_t>& first, size_t total) {
   std::string text;
@@ -65,13 +58,56 @@ std::string CodeList(const std::vector<uint32_t>& first, size_t total) {
   return text;
 }
 
-// Every glyph of the font in its own order, each with all its code points.
-void TakeWholeFont(const Font& font, const std::vector<CodeGlyph>& mapped, PsfPlan& plan) {
+// Whether the code lists a console font came with still say what its code table says:
+// every code the table gives a glyph is in that glyph's list, and every code point a list
+// holds leads, through the table, to a glyph that lists it too (one of the glyphs that
+// share it), unless the table cannot hold it. A font changed since has other codes.
+bool CodeListsFit(const Font& font, const std::vector<CodeGlyph>& mapped) {
+  const BitmapFont& bitmapFont = *font.bitmapFont;
+  const GlyphCodeLists& lists = bitmapFont.extra->codeLists;
+  const size_t count = static_cast<size_t>(bitmapFont.glyphCount);
+  if (GlyphCodeListCount(lists) != count || count == 0) return false;
+  auto listsCode = [&](size_t glyph, uint32_t codePoint) {
+    for (const uint32_t c : GlyphCodeList(lists, glyph)) {
+      if (c == CodeSequenceMark) return false;
+      if (c == codePoint) return true;
+    }
+    return false;
+  };
+  for (const CodeGlyph& c : mapped) {
+    if (!listsCode(static_cast<size_t>(c.glyphIndex), c.codePoint)) return false;
+  }
+  for (size_t glyph = 0; glyph < count; ++glyph) {
+    for (const uint32_t c : GlyphCodeList(lists, glyph)) {
+      if (c == CodeSequenceMark) break;
+      const auto it = std::lower_bound(
+          mapped.begin(), mapped.end(), c,
+          [](const CodeGlyph& m, uint32_t codePoint) { return m.codePoint < codePoint; });
+      // A code the table could hold and lost.
+      if (c <= 0xFFFF && (it == mapped.end() || it->codePoint != c)) return false;
+    }
+  }
+  return true;
+}
+
+// Every glyph of the font in its own order, each with all its code points: as its console
+// font's table listed them when the font came from one and the lists still fit, else
+// ascending. True when the lists were taken.
+bool TakeWholeFont(const Font& font, const std::vector<CodeGlyph>& mapped, PsfPlan& plan) {
   const int32_t count = font.bitmapFont->glyphCount;
   plan.glyphs.resize(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) plan.glyphs[static_cast<size_t>(i)].glyphIndex = i;
+  if (CodeListsFit(font, mapped)) {
+    const GlyphCodeLists& lists = font.bitmapFont->extra->codeLists;
+    for (size_t i = 0; i < plan.glyphs.size(); ++i) {
+      const std::span<const uint32_t> list = GlyphCodeList(lists, i);
+      plan.glyphs[i].codePoints.assign(list.begin(), list.end());
+    }
+    return true;
+  }
   for (const CodeGlyph& c : mapped)
     plan.glyphs[static_cast<size_t>(c.glyphIndex)].codePoints.push_back(c.codePoint);
+  return false;
 }
 
 // The glyphs of the set's code points in code point order; the codes the font lacks are
@@ -200,12 +236,13 @@ bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& pl
   const int32_t count = font.bitmapFont->glyphCount;
 
   const bool whole = options.choice == PsfGlyphOptions::Choice::Automatic && count <= PsfMaxGlyphs;
+  bool ownOrder = false;  // a console font's own glyphs and table, written back as they were
   if (whole) {
-    TakeWholeFont(font, mapped, plan);
+    ownOrder = TakeWholeFont(font, mapped, plan);
     if (unmapped > 0) {
       notes.push_back("warning: " + std::to_string(unmapped) +
                       (unmapped == 1 ? " glyph has" : " glyphs have") +
-                      " no Unicode code point in charset " + CharsetName(font.fontInfo) +
+                      " no Unicode code point in charset " + FontCharsetName(font.fontInfo) +
                       ": the console cannot show them");
     }
   } else {
@@ -215,7 +252,7 @@ bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& pl
                       " (--glyphs chooses another)");
     }
     if (map.kind == UnicodeMap::Kind::None) {
-      return FailWith(failure, "charset " + CharsetName(font.fontInfo) +
+      return FailWith(failure, "charset " + FontCharsetName(font.fontInfo) +
                                    " has no known Unicode mapping to choose glyphs by");
     }
     TakeSet(font, options.choice == PsfGlyphOptions::Choice::Set ? options.set : ConsoleGlyphSet(),
@@ -224,7 +261,7 @@ bool PlanPsfGlyphs(const Font& font, const PsfGlyphOptions& options, PsfPlan& pl
       return FailWith(failure, "no glyph of the glyph set is in the font");
     }
   }
-  PutDefaultFirst(font, mapped, plan);
+  if (!ownOrder) PutDefaultFirst(font, mapped, plan);
   if (!FindCellWidth(font, plan, notes, failure) || !CheckCell(font, plan, failure)) return false;
   if (plan.glyphs.size() > static_cast<size_t>(PsfMaxGlyphs)) {
     return FailWith(failure, "the glyph set chooses " + std::to_string(plan.glyphs.size()) +

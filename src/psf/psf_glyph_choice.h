@@ -20,11 +20,15 @@ struct PsfGlyphOptions {
 
 struct PsfGlyph {
   int32_t glyphIndex = 0;            // in the font's glyph array
-  std::vector<uint32_t> codePoints;  // ascending; empty when the glyph has none
+  // Ascending, or the order of the console font the font was read from, with its sequences
+  // (each after a CodeSequenceMark); empty when the glyph has none.
+  std::vector<uint32_t> codePoints;
 };
 
 struct PsfPlan {
-  std::vector<PsfGlyph> glyphs;    // glyph 0 is the default character when the font has one
+  // Glyph 0 is the default character when the font has one, unless the font came from a
+  // console font whose glyphs keep their order.
+  std::vector<PsfGlyph> glyphs;
   int32_t width = 0;               // the cell: the glyphs' one advance
   int32_t height = 0;              //   and FONT_ASCENT + FONT_DESCENT
   int32_t ascent = 0;              // rows above the baseline

@@ -103,7 +103,13 @@ StatusCode WriteFont(const Font& font, FontStream& stream, const PsfGlyphOptions
     BytePutBytes(out, image.data(), static_cast<uint32_t>(image.size()));
   }
   for (const PsfGlyph& g : plan.glyphs) {
-    for (uint32_t codePoint : g.codePoints) PutUtf8(out, codePoint);
+    for (uint32_t codePoint : g.codePoints) {
+      if (codePoint == CodeSequenceMark) {
+        BytePutByte(out, PsfSequenceStart);
+      } else {
+        PutUtf8(out, codePoint);
+      }
+    }
     BytePutByte(out, PsfEntryEnd);
   }
   if (painter.clipped() > 0) {

@@ -1,5 +1,7 @@
 #include "sfnt/sfnt_metrics.h"
 
+#include "font/unicode_map.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -127,7 +129,16 @@ bool SfntFixedPitch(const SfntPlan& plan) {
 
 void SfntAddUnmappedWarning(const SfntPlan& plan, std::vector<std::string>* notes) {
   if (plan.unmappedCodes == 0 || notes == nullptr) return;
-  notes->push_back("warning: " + std::to_string(plan.unmappedCodes) +
-                   (plan.unmappedCodes == 1 ? " glyph has" : " glyphs have") +
-                   " no Unicode code point in this charset; kept, reachable by glyph index only");
+  const FontInfo& info = plan.strikes[0].font->fontInfo;
+  const std::string glyphs =
+      std::to_string(plan.unmappedCodes) + (plan.unmappedCodes == 1 ? " glyph" : " glyphs");
+  if (UnicodeMapForFont(info).kind == UnicodeMap::Kind::None) {
+    notes->push_back("warning: charset " + FontCharsetName(info) +
+                     " has no known mapping to Unicode: " + glyphs +
+                     " kept, reachable by glyph index only");
+    return;
+  }
+  notes->push_back("warning: " + glyphs + (plan.unmappedCodes == 1 ? " has" : " have") +
+                   " no Unicode code point in charset " + FontCharsetName(info) +
+                   "; kept, reachable by glyph index only");
 }

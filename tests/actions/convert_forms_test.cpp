@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "actions/convert_action.h"
+#include "actions/convert_selected.h"
+#include "support/recording_services.h"
 #include "support/convert_files.h"
 #include "support/test_support.h"
 
@@ -46,6 +48,41 @@ TEST(ConvertForms, OutputNamesTakeTheSuffixOfTheForm) {
         MakeOutputName("a.b.Pcf.Z", c.form),
         c.form.format == PcfRow() ? std::string("a.b.Pcf") + (c.form.gzip ? ".gz" : "") : c.output);
   }
+}
+
+// A file re-laid under its own name keeps its compression, in the converter and in the
+// dialog's Convert alike; another output format, or a name that is not the output's, takes
+// the form asked for.
+TEST(ConvertForms, ReLaidNameKeepsItsCompression) {
+  struct Case {
+    const char* input;
+    OutputForm form;
+    const char* output;
+  };
+  const OutputForm pcf{PcfRow(), false}, pcfGzip{PcfRow(), true}, bdf{BdfRow(), false};
+  for (const Case& c : {Case{"x.pcf.Z", pcf, "x.pcf.Z"}, Case{"x.pcf.Z", pcfGzip, "x.pcf.Z"},
+                        Case{"x.PCF.gz", pcf, "x.PCF.gz"}, Case{"d/x.pcf.Z", {}, "d/x.pcf.Z"},
+                        Case{"x.bdf.Z", pcf, "x.pcf"}, Case{"x.pcf.Z", bdf, "x.bdf"},
+                        Case{"x.pcf", pcfGzip, "x.pcf.gz"}, Case{".Z", pcf, ".Z.pcf"}}) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(MakeOutputName(c.input, OutputFormForName(c.input, c.form)), c.output);
+  }
+
+  if (!testsupport::HaveProgram("uncompress")) GTEST_SKIP() << "ncompress not installed";
+  ScratchDir dir;
+  const std::string bdfFont = shelltest::ExampleFont("norvane6x12.bdf");
+  ASSERT_EQ(ConvertFontFile(bdfFont, dir.File("x.pcf.Z"), DefaultLayout, nullptr,
+                            OutputFormForName("x.pcf.Z", {})),
+            ConvertOk);
+  RecordingPlatformServices services;
+  ScopedPlatformServices scope{services};
+  ConvertRunCounts counts;
+  EXPECT_EQ(ConvertFontFiles({dir.File("x.pcf.Z")}, FarLayout, &counts, OutputForm{}), 1);
+  EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"x.pcf.Z"});
+  std::string plain;
+  ASSERT_EQ(RunCommand("uncompress -c '" + dir.File("x.pcf.Z") + "'", &plain), 0);
+  const std::vector<uint8_t> relaid = Converted(bdfFont, FarLayout);
+  EXPECT_EQ(plain, std::string(relaid.begin(), relaid.end()));
 }
 
 // A PCF read back is the font it was made from: in its own layout the same bytes, in

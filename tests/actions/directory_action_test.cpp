@@ -47,7 +47,8 @@ class InScratchDirectory : public ::testing::Test {
 TEST(DirectoryAction, MessagesByResult) {
   EXPECT_STREQ(DirectoryBuildMessage(DirBuildOk), "Directory complete");
   EXPECT_STREQ(DirectoryBuildMessage(DirBuildNoTable), "Could not initialize font table");
-  EXPECT_STREQ(DirectoryBuildMessage(DirBuildScanFailed), "Could not load directory");
+  EXPECT_STREQ(DirectoryBuildMessage(DirBuildScanFailed),
+               "Could not load directory; the old fonts.dir, if any, was kept");
   EXPECT_STREQ(DirectoryBuildMessage(DirBuildScaleFailed), "Could not load scalable");
   EXPECT_STREQ(DirectoryBuildMessage(DirBuildWriteFailed), "Could not write font directory");
   EXPECT_EQ(DirectoryBuildMessage(static_cast<DirectoryBuildResult>(5)), nullptr);
@@ -73,7 +74,8 @@ TEST_F(DirectoryActionIn, BuildsTheWorkingDirectoryAndShowsTheResult) {
   fontdirtest::WriteBdf(dir.File("b.bdf"), "-test-a");
   EXPECT_EQ(MakeFontDirectoryAction(true), DirBuildScanFailed);
   ASSERT_EQ(services.messages.size(), 2u);
-  EXPECT_EQ(services.messages[1].text, "Could not load directory");
+  EXPECT_EQ(services.messages[1].text,
+            "Could not load directory; the old fonts.dir, if any, was kept");
   EXPECT_EQ(services.messages[1].caption, std::nullopt);
   EXPECT_EQ(services.messages[1].style, MessageStyleExclamation);
   EXPECT_FALSE(services.waitCursorShown);
@@ -129,7 +131,7 @@ TEST_F(DirectoryActionIn, TheBoxShowsTheNotesBelowItsText) {
   EXPECT_EQ(MakeFontDirectoryAction(false), DirBuildScanFailed);
   ASSERT_EQ(services.messages.size(), 2u);
   EXPECT_EQ(services.messages[1].text,
-            "Could not load directory\n\n" + cwd +
+            "Could not load directory; the old fonts.dir, if any, was kept\n\n" + cwd +
                 "/my font.bdf: skipped: a fonts.dir line cannot hold white space in a file name\n" +
                 cwd + "/b.bdf: line 2: unexpected end of file");
   EXPECT_EQ(services.messages[1].style, MessageStyleExclamation);
@@ -154,7 +156,8 @@ TEST_F(BatchMode, EachDirectoryInTurnFromTheStartingDirectory) {
   EXPECT_EQ(services.messages[0].text, "fonttool: missing: No such file or directory");
   // The file that failed comes first, under the name the directory was given.
   EXPECT_EQ(services.messages[1].text, "fonttool: bad/a.bdf: line 1: expected STARTFONT 2.1");
-  EXPECT_EQ(services.messages[2].text, "fonttool: bad: Could not load directory");
+  EXPECT_EQ(services.messages[2].text,
+            "fonttool: bad: Could not load directory; the old fonts.dir, if any, was kept");
   EXPECT_EQ(services.messages[3].text, "fonttool: file: Not a directory");
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("one/fonts.dir")), "1\r\na.bdf -one\r\n");
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("two/fonts.dir")), "1\r\na.bdf -two\r\n");

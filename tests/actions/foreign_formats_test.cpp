@@ -38,8 +38,6 @@ TEST(ForeignFonts, EachFormatIsNamedAndRefusedWithTheFormatsRead) {
       {"ttcf\x00\x01\x00\x00", "a TrueType collection"},
       {"wOFF\x00\x01\x00\x00", "a WOFF font"},
       {"wOF2\x00\x01\x00\x00", "a WOFF2 font"},
-      {std::string("\x36\x04\x02\x10", 4), "a PSF console font"},
-      {std::string("\x72\xb5\x4a\x86\x00\x00\x00\x00", 8), "a PSF console font"},
       {"%!PS-AdobeFont-1.0: Foo 001.000\n", "a Type 1 font"},
       {"%!FontType1-1.0: Foo\n", "a Type 1 font"},
       {std::string("\x80\x01\x10\x00\x00\x00%!PS-AdobeFont-1.0: Foo\n", 30), "a Type 1 font"},
@@ -66,7 +64,7 @@ TEST(ForeignFonts, EachFormatIsNamedAndRefusedWithTheFormatsRead) {
     ConvertDetail detail;
     EXPECT_EQ(ConvertFontFile(dir.File("f"), dir.File("out"), shelltest::DefaultLayout, &detail),
               ConvertReadFailed);
-    EXPECT_EQ(detail.reason, std::string(c.what) + "; only BDF and PCF are read");
+    EXPECT_EQ(detail.reason, std::string(c.what) + "; only BDF, HEX, OTB, PCF and PSF are read");
     EXPECT_FALSE(testsupport::FileExists(dir.File("out")));
   }
 }
@@ -86,7 +84,7 @@ TEST(ForeignFonts, RealTrueTypeFileIsNamed) {
     Font font;
     ConvertDetail detail;
     EXPECT_EQ(ReadFontFile(input, shelltest::DefaultLayout, font, &detail), ConvertReadFailed);
-    EXPECT_EQ(detail.reason, "a TrueType font; only BDF and PCF are read") << input;
+    EXPECT_EQ(detail.reason, "a TrueType font; only BDF, HEX, OTB, PCF and PSF are read") << input;
     EXPECT_EQ(detail.line, 0);
   }
 }

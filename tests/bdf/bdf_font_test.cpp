@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -15,7 +17,7 @@
 #include "bdf/bdf_image_bound.h"
 #include "font/glyph_transforms.h"
 #include "support/test_support.h"
-#include "tools/hex_to_bdf.h"
+#include "tools/unifont_bdf.h"
 
 namespace {
 
@@ -317,35 +319,39 @@ TEST(BdfFont, LineLongerThanOneMebibyteFails) {
 TEST(BdfFont, UnifontGlyphsAreTheirHexBits) {
   const std::string hexPath = "/usr/share/unifont/unifont.hex";
   if (!testsupport::FileExists(hexPath)) GTEST_SKIP() << "no " << hexPath;
-  const std::vector<uint8_t> bytes = testsupport::ReadWholeFile(hexPath);
-  std::vector<hexbdf::HexGlyph> glyphs;
-  ASSERT_TRUE(hexbdf::ParseHexGlyphs(std::string(bytes.begin(), bytes.end()), glyphs, nullptr));
+  // The glyphs' bytes straight from the .hex lines, apart from the reader that made the BDF.
+  struct HexGlyph {
+    uint32_t code;
+    Bytes bits;
+  };
+  std::vector<HexGlyph> glyphs;
+  std::istringstream lines(testsupport::ReadTextFile(hexPath));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    HexGlyph g{static_cast<uint32_t>(std::stoul(line.substr(0, colon), nullptr, 16)), {}};
+    for (size_t k = colon + 1; k + 1 < line.size(); k += 2)
+      g.bits.push_back(static_cast<uint8_t>(std::stoul(line.substr(k, 2), nullptr, 16)));
+    glyphs.push_back(std::move(g));
+  }
 
-  const auto full = Read(hexbdf::FormatUnifontBdf(glyphs));
+  const auto full = Read(unifontbdf::UnifontBdfText(hexPath));
   ASSERT_EQ(full.status, StatusSuccess) << full.error.line << ": " << full.error.reason;
   ASSERT_EQ(full.font.bitmapFont->glyphCount, static_cast<int32_t>(glyphs.size()));
   for (size_t i = 0; i < glyphs.size(); ++i) {
-    Bytes expected;
-    for (size_t k = 0; k + 1 < glyphs[i].bits.size(); k += 2) {
-      expected.push_back(static_cast<uint8_t>(hexbdf::HexValue(glyphs[i].bits[k]) * 16 +
-                                              hexbdf::HexValue(glyphs[i].bits[k + 1])));
-    }
-    ASSERT_EQ(Image(full.font, i), expected) << std::hex << glyphs[i].code;
+    ASSERT_EQ(Image(full.font, i), glyphs[i].bits) << std::hex << glyphs[i].code;
   }
 
-  hexbdf::HexBdfOptions narrow;
-  narrow.narrowCropped = true;
-  const auto cropped =
-      Read(hexbdf::FormatUnifontBdf(glyphs, narrow), GlyphFormat{HighBitFirst, LowByteFirst, 4, 4});
+  const auto cropped = Read(unifontbdf::UnifontBdfText(hexPath, true),
+                            GlyphFormat{HighBitFirst, LowByteFirst, 4, 4});
   ASSERT_EQ(cropped.status, StatusSuccess) << cropped.error.line << ": " << cropped.error.reason;
   EXPECT_TRUE(cropped.font.fontInfo.terminalCell);
   size_t index = 0;
-  for (const hexbdf::HexGlyph& g : glyphs) {
-    if (g.bits.size() != 32) continue;
+  for (const HexGlyph& g : glyphs) {
+    if (g.bits.size() != 16) continue;
     Bytes expected;
     for (size_t row = 0; row < 16; ++row) {
-      const uint8_t bits = static_cast<uint8_t>(hexbdf::HexValue(g.bits[2 * row]) * 16 +
-                                                hexbdf::HexValue(g.bits[2 * row + 1]));
+      const uint8_t bits = g.bits[row];
       expected.insert(expected.end(),
                       {0, 0, 0, bits});  // one pixel byte, reversed in its group of 4
     }

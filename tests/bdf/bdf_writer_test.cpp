@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "bdf/bdf_writer.h"
+#include "font/glyph_scale.h"
 #include "font/font_files.h"
 #include "pcf/pcf_writer.h"
 
@@ -82,6 +83,51 @@ TEST(BdfWriter, SmallFontKeepsQuotesAttributesAndUnencodedGlyphs) {
   ASSERT_TRUE(fontfiles::ReadBdfBytes(bdf.bytes, layout, again));
   EXPECT_TRUE(WritePcf(original).bytes == WritePcf(again).bytes);
   EXPECT_EQ(again.fontInfo.defaultChar, 0xFFFF);
+}
+
+// The properties written are the source's, as it is or scaled, and no more: none of those
+// the reader adds for a PCF (FONT, POINT_SIZE, RESOLUTION, WEIGHT, ...). A glyph of no width
+// keeps an empty row per pixel of its height.
+TEST(BdfWriter, WritesTheSourcesPropertiesAndTheRowsOfAGlyphOfNoWidth) {
+  std::string source = SmallBdf;
+  source.replace(source.find("STARTPROPERTIES 5"), 17, "STARTPROPERTIES 6\nPIXEL_SIZE 3");
+  struct Case {
+    int scale;
+    std::string properties;  // the block as written
+    std::string tall;        // the glyph of no width
+  };
+  const Case cases[] = {
+      {1,
+       "STARTPROPERTIES 6\nPIXEL_SIZE 3\nCOPYRIGHT \"say \"\"hi\"\" twice\"\n"
+       "NOTE \"  leading blanks\"\nNEGATIVE -7\nFONT_ASCENT 2\nFONT_DESCENT 1\nENDPROPERTIES\n",
+       "BBX 0 2 0 0\nBITMAP\n\n\nENDCHAR\n"},
+      {2,
+       "STARTPROPERTIES 6\nPIXEL_SIZE 6\nCOPYRIGHT \"say \"\"hi\"\" twice\"\n"
+       "NOTE \"  leading blanks\"\nNEGATIVE -7\nFONT_ASCENT 4\nFONT_DESCENT 2\nENDPROPERTIES\n",
+       "BBX 0 4 0 0\nBITMAP\n\n\n\n\nENDCHAR\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Font font;
+    ASSERT_TRUE(fontfiles::ReadBdfBytes(Bytes(source), GlyphFormat{}, font));
+    if (c.scale > 1) {
+      ASSERT_TRUE(ScaleFont(font, c.scale));
+    }
+    Written bdf = WriteBdf(font);
+    ASSERT_EQ(bdf.status, StatusSuccess) << bdf.reason;
+    const std::string text = fontfiles::TextOf(bdf.bytes);
+    const size_t block = text.find("STARTPROPERTIES");
+    ASSERT_NE(block, std::string::npos) << text;
+    EXPECT_EQ(text.substr(block, text.find("CHARS ") - block), c.properties);
+    EXPECT_NE(text.find("STARTCHAR tall\nENCODING 33\nSWIDTH 100 0\nDWIDTH " +
+                        std::to_string(c.scale) + " 0\n" + c.tall),
+              std::string::npos)
+        << text;
+    // Read back, the rows are the glyph's height again.
+    Font again;
+    ASSERT_TRUE(fontfiles::ReadBdfBytes(bdf.bytes, GlyphFormat{}, again));
+    EXPECT_EQ(fontfiles::TextOf(WriteBdf(again).bytes), text);
+  }
 }
 
 TEST(BdfWriter, DefaultCharacterIsWrittenWhenTheFontHasOne) {

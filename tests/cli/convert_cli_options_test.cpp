@@ -32,18 +32,19 @@ TEST(ConvertCliOptions, FormsNameTheirOutputsAndWriteWhatTheActionWrites) {
     OutputForm form;
   };
   const Case cases[] = {
-      {"--gzip", "sans.pcf.gz", {PcfRow(), true}},
+      {"--gzip --glyph-pad 4 --bit-order lsb", "sans.pcf.gz", {PcfRow(), true}},
       {"--to=bdf -o out.bdf", "out.bdf", {BdfRow(), false}},
       {"--to bdf --gzip", "sans.bdf.gz", {BdfRow(), true}},
-      {"--to=pcf", "sans.pcf", {PcfRow(), false}},
+      {"--to=pcf --glyph-pad 4 --bit-order lsb", "sans.pcf", {PcfRow(), false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     ScratchDir dir;
     CopyExample(dir, "norvane-sans-18.bdf", "sans.bdf");
-    CliRun run = RunIn(dir, std::string(c.args) + " --glyph-pad 4 --bit-order lsb sans.bdf");
+    CliRun run = RunIn(dir, std::string(c.args) + " sans.bdf");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
+    // BDF text is the same in any layout.
     EXPECT_EQ(ReadWholeFile(dir.File(c.output)), Expected("norvane-sans-18.bdf", Pad4Lsb, c.form));
     EXPECT_EQ(DirectoryEntries(dir.path()).size(), 2u);
   }

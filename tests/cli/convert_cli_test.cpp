@@ -192,6 +192,51 @@ TEST(ConvertCli, OutputProblemsNameTheirCause) {
   }
 }
 
+// Each failure is one line that says what failed and why, with the way out where there is
+// one: text that is no font, a folder the user may not write, one bad size of an OTB.
+TEST(ConvertCli, FailuresSayWhatTheyAreAndTheWayOut) {
+  ScratchDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  CopyExample(dir, "norvane6x12.bdf", "cell.bdf");
+  WriteWholeFile(dir.File("notes.txt"), std::string("shopping list\nmilk\n"));
+  WriteWholeFile(dir.File("cut.bdf"), std::string("STARTFONT 2.1\nFONT -x\n"));
+  WriteWholeFile(dir.File("commented.bdf"), std::string("COMMENT first\nSTARTFONT 2.1\n"));
+  ASSERT_EQ(::mkdir(dir.File("ro").c_str(), 0755), 0);
+  CopyExample(dir, "norvane6x12.bdf", "ro/cell.bdf");
+  ASSERT_EQ(::chmod(dir.File("ro").c_str(), 0555), 0);
+  const std::string asUser =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  struct Case {
+    std::string args;
+    std::string err;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {"notes.txt", "fonttool-convert: notes.txt: cannot read: not a BDF, HEX, OTB, PCF or PSF font\n", ""},
+      // A BDF that begins with a comment is read as one, and its own reason stands.
+      {"commented.bdf", "fonttool-convert: commented.bdf:2: cannot read: unexpected end of file\n",
+       ""},
+      {"ro/cell.bdf",
+       "fonttool-convert: ro/cell.bdf: cannot write ro/cell.pcf: cannot create a temporary file: "
+       "Permission denied; -d DIR writes the output into another folder\n",
+       asUser},
+      {"--to=otb -o cell.otb cell.bdf cut.bdf",
+       "fonttool-convert: cut.bdf:2: cannot read: unexpected end of file; cell.otb was not "
+       "written\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    if (!c.prefix.empty() && !testsupport::HaveProgram("setpriv")) continue;
+    CliRun run = RunIn(dir, c.args, c.prefix);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_FALSE(testsupport::FileExists(dir.File("cell.otb")));
+  EXPECT_FALSE(testsupport::FileExists(dir.File("ro/cell.pcf")));
+  ASSERT_EQ(::chmod(dir.File("ro").c_str(), 0755), 0);
+}
+
 // Two inputs of one run with the same output: the later one fails and names the earlier;
 // the run goes on with the next input.
 TEST(ConvertCli, LaterInputWithAnEarlierOutputFails) {
@@ -300,6 +345,9 @@ TEST(ConvertCli, HelpAndVersion) {
                              "--to=FORMAT", "--gzip", "-j, --jobs=N", "re-laid in place"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  CliRun shortHelp = RunIn(dir, "-h");
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
   CliRun version = RunIn(dir, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "fonttool-convert (Norvane Font Tool) 0.1.0\n");

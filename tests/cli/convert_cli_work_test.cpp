@@ -54,8 +54,8 @@ TEST(ConvertCliWork, NamesWithDotsAreKeptWhole) {
   EXPECT_EQ(Entries(dir).size(), 5u);
 }
 
-// A compressed PCF re-laid under its own name keeps name and compression; compress data,
-// which is not written, becomes gzip beside it, and a note says the .Z file stayed.
+// A compressed PCF re-laid under its own name keeps name and compression, gzip or compress
+// data, so that fonts.dir lists the re-laid font; the dialog's Convert names it the same.
 TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
   if (!testsupport::HaveProgram("gzip") || !testsupport::HaveProgram("compress")) {
     GTEST_SKIP() << "gzip or compress not installed";
@@ -67,8 +67,15 @@ TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
                        "' && gzip -c x.iso8859-1.pcf > x.iso8859-1.pcf.gz && "
                        "compress -c x.iso8859-1.pcf > y.pcf.Z && rm x.iso8859-1.pcf cell.bdf"),
             0);
-  const std::vector<uint8_t> compressData = ReadWholeFile(dir.File("y.pcf.Z"));
   const std::vector<uint8_t> relaid = Expected("norvane6x12.bdf", Pad4, Gzip);
+  // What compress itself makes of the re-laid font.
+  ASSERT_EQ(RunIn(dir, "-o relaid.pcf --glyph-pad 4 x.iso8859-1.pcf.gz").status, 0);
+  ASSERT_EQ(RunCommand("cd '" + dir.path() +
+                       "' && compress -c relaid.pcf > relaid.pcf.Z && rm relaid.pcf") &
+                ~2,
+            0);
+  const std::vector<uint8_t> relaidCompressed = ReadWholeFile(dir.File("relaid.pcf.Z"));
+  ASSERT_EQ(RunCommand("rm '" + dir.File("relaid.pcf.Z") + "'"), 0);
 
   CliRun gz = RunIn(dir, "--glyph-pad 4 x.iso8859-1.pcf.gz");
   EXPECT_EQ(gz.status, 0) << gz.err;
@@ -80,20 +87,22 @@ TEST(ConvertCliWork, CompressedPcfIsReLaidUnderItsOwnName) {
     SCOPED_TRACE(options);
     CliRun z = RunIn(dir, std::string(options) + " y.pcf.Z");
     EXPECT_EQ(z.status, 0) << z.err;
-    EXPECT_EQ(z.err,
-              "fonttool-convert: y.pcf.gz written with gzip data; y.pcf.Z was left as it was "
-              "(compress data is not written)\n");
-    EXPECT_EQ(ReadWholeFile(dir.File("y.pcf.gz")), relaid);
-    EXPECT_EQ(ReadWholeFile(dir.File("y.pcf.Z")), compressData);
+    EXPECT_EQ(z.err, "");
+    EXPECT_EQ(ReadWholeFile(dir.File("y.pcf.Z")), relaidCompressed);
   }
-  CliRun quiet = RunIn(dir, "-q --glyph-pad 4 y.pcf.Z");
-  EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.err, "");
+  std::string back;
+  ASSERT_EQ(RunCommand("uncompress -c '" + dir.File("y.pcf.Z") + "'", &back), 0);
+  const std::vector<uint8_t> plain = Expected("norvane6x12.bdf", Pad4);
+  EXPECT_EQ(back, std::string(plain.begin(), plain.end()));
+  CliRun verbose = RunIn(dir, "-v --glyph-pad 4 y.pcf.Z");
+  EXPECT_EQ(verbose.err,
+            "y.pcf.Z -> y.pcf.Z: PCF (compress), glyph pad 4, scan unit 1, bit order "
+            "msb, byte order msb\n");
   // Another output format is no re-lay: its own suffix, compressed only when asked.
   CliRun bdf = RunIn(dir, "--to=bdf x.iso8859-1.pcf.gz");
   EXPECT_EQ(bdf.status, 0) << bdf.err;
-  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"x.iso8859-1.bdf", "x.iso8859-1.pcf.gz",
-                                                    "y.pcf.Z", "y.pcf.gz"}));
+  EXPECT_EQ(Entries(dir),
+            (std::vector<std::string>{"x.iso8859-1.bdf", "x.iso8859-1.pcf.gz", "y.pcf.Z"}));
 }
 
 // A BDF is the file people edit: it is replaced only with --force, and the run goes on.
@@ -106,6 +115,14 @@ TEST(ConvertCliWork, ExistingBdfIsReplacedOnlyWithForce) {
   ASSERT_EQ(::symlink("cell.bdf", dir.File("link.bdf").c_str()), 0);
   ASSERT_EQ(::symlink("cell.pcf", dir.File("link.pcf").c_str()), 0);
   const std::vector<uint8_t> source = ReadWholeFile(dir.File("cell.bdf"));
+  // The BDF of a PCF holds the PCF's properties, which a BDF source's own BDF may not.
+  const auto bdfOfPcf = [&](const char* pcf) {
+    ScratchDir out;
+    EXPECT_EQ(ConvertFontFile(dir.File(pcf), out.File("x.bdf"), shelltest::DefaultLayout, nullptr,
+                              {BdfRow(), false}),
+              ConvertOk);
+    return ReadWholeFile(out.File("x.bdf"));
+  };
 
   CliRun refused = RunIn(dir, "--to=bdf cell.pcf link.pcf sym.pcf");
   EXPECT_EQ(refused.status, 1);
@@ -113,8 +130,7 @@ TEST(ConvertCliWork, ExistingBdfIsReplacedOnlyWithForce) {
             "fonttool-convert: cell.pcf: cannot write cell.bdf: exists; --force replaces it\n"
             "fonttool-convert: link.pcf: cannot write link.bdf: exists; --force replaces it\n");
   EXPECT_EQ(ReadWholeFile(dir.File("cell.bdf")), source);
-  EXPECT_EQ(ReadWholeFile(dir.File("sym.bdf")),
-            Expected("norvane-symbols.bdf", shelltest::DefaultLayout, {BdfRow(), false}));
+  EXPECT_EQ(ReadWholeFile(dir.File("sym.bdf")), bdfOfPcf("sym.pcf"));
 
   // What is not a regular file is written as before; so is PCF over PCF.
   EXPECT_EQ(RunIn(dir, "--to=bdf -o /dev/null cell.pcf").status, 0);
@@ -125,8 +141,7 @@ TEST(ConvertCliWork, ExistingBdfIsReplacedOnlyWithForce) {
     WriteWholeFile(dir.File("cell.bdf"), source);
     CliRun forced = RunIn(dir, std::string(force) + " --to=bdf cell.pcf");
     EXPECT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(ReadWholeFile(dir.File("cell.bdf")),
-              Expected("norvane6x12.bdf", shelltest::DefaultLayout, {BdfRow(), false}));
+    EXPECT_EQ(ReadWholeFile(dir.File("cell.bdf")), bdfOfPcf("cell.pcf"));
   }
   struct stat st {};
   ASSERT_EQ(::lstat(dir.File("link.bdf").c_str(), &st), 0);

@@ -19,6 +19,10 @@ namespace {
 
 const char* const CellFacts =
     "font: -Norvane-Cell-Medium-R-Normal--12-120-75-75-C-60-ISO8859-1\n"
+    "family: Cell\n"
+    "weight: Medium\n"
+    "slant: R\n"
+    "spacing: C\n"
     "glyphs: 95\n"
     "encoded codes: 95\n"
     "code range: 32-126\n"
@@ -95,6 +99,36 @@ TEST(ConvertInfo, UnreadableFilesAreReported) {
       "the file\n"
       "fonttool-convert: missing.pcf: cannot open: No such file or directory\n"
       "fonttool-convert: broken.bdf:20: cannot read: expected ENCODING\n"
-      "fonttool-convert: font.ttf: cannot read: a TrueType font; only BDF and PCF are read\n");
+      "fonttool-convert: font.ttf: cannot read: a TrueType font; only BDF, HEX, OTB, PCF and PSF are read\n");
   EXPECT_EQ(run.out.rfind("file: cell.pcf\nformat: PCF\n", 0), 0u) << run.out;
+}
+
+// A console font tells its version, cell and table; Unicode codes come as U+XXXX ranges,
+// as the .hex it was made from shows them.
+TEST(ConvertInfo, ConsoleFontsAndHexFilesTellTheirCodePoints) {
+  ScratchDir dir;
+  std::string hex;
+  for (const char* code : {"0041", "0042", "0043", "0100"})
+    hex += std::string(code) + ":" + std::string(32, '0') + "\n";
+  WriteWholeFile(dir.File("u.hex"), hex);
+  ASSERT_EQ(RunIn(dir, "--to=psf u.hex").status, 0);
+  CliRun run = RunIn(dir, "--info u.hex u.psf");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string style =
+      "family: Unifont\nweight: Medium\nslant: R\nspacing: C\nglyphs: 4\nencoded codes: 4\n"
+      "code range: 65-256\ncode points: U+0041-U+0043, U+0100\n";
+  EXPECT_NE(run.out.find("file: u.hex\nformat: HEX\ncompression: none\n"
+                         "font: -gnu-Unifont-Medium-R-Normal-Sans-16-160-75-75-c-80-iso10646-1\n" +
+                         style),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("file: u.psf\nformat: PSF\ncompression: none\npsf version: 2\n"
+                         "psf cell: 8x16\nunicode table: yes\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("family: console\nweight: medium\nslant: r\nspacing: C\nglyphs: 4\n"
+                         "encoded codes: 4\ncode range: 65-256\ncode points: U+0041-U+0043, "
+                         "U+0100\n"),
+            std::string::npos)
+      << run.out;
 }

@@ -50,7 +50,7 @@ TEST(FonttoolCli, FailuresAreReportedAndTheRestStillBuilt) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "Duplicate font names -same\n\ta.bdf b.bdf\n"
-            "fonttool: dup: Could not load directory\n"
+            "fonttool: dup: Could not load directory; the old fonts.dir, if any, was kept\n"
             "fonttool: plain: Not a directory\n"
             "fonttool: nowhere: No such file or directory\n");
   EXPECT_FALSE(FileExists(dir.File("dup/fonts.dir")));
@@ -75,9 +75,10 @@ TEST(FonttoolCli, NamesTheFailedFileAndTheSkippedOnes) {
       "name\n";
   ToolRun failed = RunIn(dir, "fonts");
   EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.err, skipped +
-                            "fonttool: fonts/cut.bdf: line 3: unexpected end of file\n"
-                            "fonttool: fonts: Could not load directory\n");
+  EXPECT_EQ(failed.err,
+            skipped +
+                "fonttool: fonts/cut.bdf: line 3: unexpected end of file\n"
+                "fonttool: fonts: Could not load directory; the old fonts.dir, if any, was kept\n");
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), old);
 
   ASSERT_EQ(::unlink(dir.File("fonts/cut.bdf").c_str()), 0);
@@ -95,6 +96,46 @@ TEST(FonttoolCli, NamesTheFailedFileAndTheSkippedOnes) {
   EXPECT_EQ(emptied.status, 0);
   EXPECT_EQ(emptied.err, "");
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), "0\r\n");
+}
+
+// One run names every unreadable font and keeps the old index; -v says how many fonts the
+// index was written with; a font there in several forms is listed in one, and a note says
+// which.
+TEST(FonttoolCli, NamesEveryFailedFontCountsAndNamesTheFormListed) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkdir(dir.File("fonts").c_str(), 0755), 0);
+  fontdirtest::WriteBdf(dir.File("fonts/good.bdf"), "-good");
+  testsupport::WriteWholeFile(dir.File("fonts/cut.bdf"),
+                              std::string("STARTFONT 2.1\nFONT -cut\nSIZE 8"));
+  testsupport::WriteWholeFile(dir.File("fonts/junk.pcf"), std::string("junk"));
+  const std::string old = "1\r\nold.bdf -old\r\n";
+  testsupport::WriteWholeFile(dir.File("fonts/fonts.dir"), old);
+  ToolRun failed = RunIn(dir, "-v fonts");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err,
+            "fonttool: fonts/cut.bdf: line 3: unexpected end of file\n"
+            "fonttool: fonts/junk.pcf: unexpected end of file\n"
+            "fonttool: fonts: Could not load directory; the old fonts.dir, if any, was kept\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), old);
+
+  ASSERT_EQ(::unlink(dir.File("fonts/cut.bdf").c_str()), 0);
+  ASSERT_EQ(::unlink(dir.File("fonts/junk.pcf").c_str()), 0);
+  fontdirtest::WriteBdf(dir.File("fonts/x.bdf"), "-x");
+  ASSERT_EQ(RunCommand("cd '" + dir.File("fonts") + "' && gzip -c x.bdf > x.bdf.gz && " +
+                       "compress -c x.bdf > x.bdf.Z && cp good.bdf GOOD.bdf.gz"),
+            0);
+  ASSERT_EQ(::mkdir(dir.File("empty").c_str(), 0755), 0);
+  ToolRun built = RunIn(dir, "--verbose fonts empty");
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.err,
+            "fonttool: fonts/good.bdf: listed; the same font in GOOD.bdf.gz left out\n"
+            "fonttool: fonts/x.bdf: listed; the same font in x.bdf.Z, x.bdf.gz left out\n"
+            "fonttool: fonts: fonts.dir written with 2 fonts\n"
+            "fonttool: empty: no fonts, no fonts.dir written\n");
+  EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")),
+            "2\r\nx.bdf -x\r\ngood.bdf -good\r\n");
+  ToolRun quiet = RunIn(dir, "empty");
+  EXPECT_EQ(quiet.err, "");
 }
 
 // A directory the user may not write: the reason the fonts.dir could not be created, then
@@ -121,16 +162,32 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   ScratchDir dir;
   ToolRun help = RunIn(dir, "--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: fonttool [DIRECTORY]..."), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Usage: fonttool [-v] [DIRECTORY]..."), std::string::npos) << help.out;
+  ToolRun shortHelp = RunIn(dir, "-h");
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
   ToolRun version = RunIn(dir, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "fonttool (Norvane Font Tool) 0.1.0\n");
   // Without directories it opens the dialog, which needs a display; without one it says so.
+  // A build without Qt has no dialog, and says that, whatever the display.
   ToolRun bare = RunIn(dir, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
   EXPECT_EQ(bare.status, 1);
-  EXPECT_EQ(bare.err.rfind("fonttool: no display", 0), 0u) << bare.err;
+  if (NORVANE_HAVE_DIALOG) {
+    EXPECT_EQ(bare.err.rfind("fonttool: no display", 0), 0u) << bare.err;
+  } else {
+    EXPECT_EQ(bare.err,
+              "fonttool: this build has no dialog (it was built without Qt 6); "
+              "to build fonts.dir without it: fonttool DIRECTORY...\n");
+    EXPECT_EQ(RunIn(dir, "", "QT_QPA_PLATFORM=offscreen ").err, bare.err);
+  }
   EXPECT_NE(bare.err.find("fonttool DIRECTORY..."), std::string::npos) << bare.err;
   EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 1) << bare.err;
+  ToolRun verboseAlone = RunIn(dir, "-v", "env -u DISPLAY -u WAYLAND_DISPLAY ");
+  EXPECT_EQ(verboseAlone.status, 2);
+  EXPECT_EQ(verboseAlone.err,
+            "fonttool: -v does nothing without a DIRECTORY to build\n"
+            "Try 'fonttool --help' for more information.\n");
   ToolRun unknown = RunIn(dir, "--recursive .");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("unrecognized option '--recursive'"), std::string::npos)
@@ -145,6 +202,7 @@ TEST(FonttoolCli, HelpVersionUsageAndOptions) {
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("--help/fonts.dir")), "1\r\na.bdf -dashed\r\n");
 }
 
+#if NORVANE_HAVE_DIALOG
 // A display that is set but cannot be reached (a stale DISPLAY after ssh) ends as a missing
 // one does: one line naming it and status 1, not Qt's abort. No X server is installed, so
 // these displays name none.
@@ -170,6 +228,8 @@ TEST(FonttoolCli, AnUnreachableDisplayIsOneLineAndStatusOne) {
   }
 }
 
+#endif  // NORVANE_HAVE_DIALOG
+
 // The dynamic linker's log of the files it loads shows that no Qt library comes in.
 TEST(FonttoolCli, CommandLineRunsLoadNoQt) {
   ScratchDir dir;
@@ -184,6 +244,7 @@ TEST(FonttoolCli, CommandLineRunsLoadNoQt) {
   EXPECT_EQ(testsupport::ReadTextFile(dir.File("fonts/fonts.dir")), "1\r\na.bdf -a\r\n");
 }
 
+#if NORVANE_HAVE_DIALOG
 TEST(FonttoolCli, OpensTheDialogFromTheModuleBesideItsRealFile) {
   const std::string opens = NORVANE_SOURCE_DIR "/tests/install/dialog_opens.sh ";
   EXPECT_EQ(RunCommand(opens + "'" + Program + "'"), 0);
@@ -230,5 +291,6 @@ TEST(FonttoolCli, AMissingOrBrokenModuleIsOneLineAndStatusOne) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
 }
+#endif  // NORVANE_HAVE_DIALOG
 
 }  // namespace

@@ -19,7 +19,8 @@
 namespace client {
 namespace {
 
-// Empty when FreeType reports every property of the font (and the cell) with its value.
+// Empty when FreeType reports every property the font's source held (and the cell) with its
+// value; those its reader added are not written.
 std::string CompareProperties(const Font& font, const std::string& path) {
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) return "FT_Init_FreeType failed";
@@ -46,7 +47,8 @@ std::string CompareProperties(const Font& font, const std::string& path) {
     }
   };
   const FontInfo& info = font.fontInfo;
-  for (int32_t i = 0; i < info.propertyCount; ++i) {
+  const int32_t source = font.bitmapFont->extra->sourceProperties;
+  for (int32_t i = 0; i < (source >= 0 ? source : info.propertyCount); ++i) {
     const FontProperty& property = info.properties[static_cast<size_t>(i)];
     const char* name = AtomName(property.nameAtom);
     if (info.propertyIsString[static_cast<size_t>(i)] == 0) {

@@ -189,8 +189,10 @@ TEST(FontDirectoryOfRealFonts, ATruncatedFontIsNamedAndTheOldIndexKept) {
     const testsupport::ProgramRun failed =
         testsupport::RunProgramIn(scratch.path(), FONTTOOL_PATH, "misc");
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err, "fonttool: misc/cut-short.pcf.gz: " + std::string(c.reason) +
-                              "\nfonttool: misc: Could not load directory\n");
+    EXPECT_EQ(
+        failed.err,
+        "fonttool: misc/cut-short.pcf.gz: " + std::string(c.reason) +
+            "\nfonttool: misc: Could not load directory; the old fonts.dir, if any, was kept\n");
     EXPECT_EQ(testsupport::ReadWholeFile(fonts + "/fonts.dir"), old);
   }
 

@@ -153,3 +153,39 @@ TEST(FontPreview, SaysWhyAFileCannotBeShown) {
 }
 
 }  // namespace
+
+// The console font and .hex files the pattern box lists preview as well: a PSF made from a
+// cell font shows that font's codes and pixels.
+TEST(FontPreview, ConsoleFontsAndHexFilesPreview) {
+  ScratchDir dir;
+  OutputForm psf;
+  psf.format = FindFontFormat("psf");
+  ASSERT_EQ(ConvertFontFile(ExampleFont("norvane6x12.bdf"), dir.File("c.psf"), GlyphFormat{},
+                            nullptr, psf),
+            ConvertOk);
+  FontPreview fromBdf, fromPsf;
+  Failure failure;
+  ASSERT_TRUE(LoadFontPreview(ExampleFont("norvane6x12.bdf"), fromBdf, &failure)) << failure.reason;
+  ASSERT_TRUE(LoadFontPreview(dir.File("c.psf"), fromPsf, &failure)) << failure.reason;
+  ASSERT_EQ(fromPsf.glyphs.size(), fromBdf.glyphs.size());
+  for (size_t i = 0; i < fromBdf.glyphs.size(); ++i) {
+    const PreviewGlyph& g = fromBdf.glyphs[i];
+    const PreviewGlyph& h = fromPsf.glyphs[i];
+    ASSERT_EQ(g.code, h.code);
+    ASSERT_EQ(PreviewGlyphWidth(g), PreviewGlyphWidth(h));
+    ASSERT_EQ(PreviewGlyphHeight(g), PreviewGlyphHeight(h));
+    for (int32_t y = 0; y < PreviewGlyphHeight(g); ++y) {
+      for (int32_t x = 0; x < PreviewGlyphWidth(g); ++x) {
+        ASSERT_EQ(PreviewPixel(fromBdf, g, x, y), PreviewPixel(fromPsf, h, x, y))
+            << "code " << g.code << " at " << x << "," << y;
+      }
+    }
+  }
+  testsupport::WriteWholeFile(dir.File("u.hex"), "4E00:" + std::string(63, '0') + "1\n");
+  FontPreview fromHex;
+  ASSERT_TRUE(LoadFontPreview(dir.File("u.hex"), fromHex, &failure)) << failure.reason;
+  ASSERT_EQ(fromHex.glyphs.size(), 1u);
+  EXPECT_EQ(fromHex.glyphs[0].code, 0x4E00u);
+  EXPECT_TRUE(PreviewPixel(fromHex, fromHex.glyphs[0], 15, 15));
+  EXPECT_FALSE(PreviewPixel(fromHex, fromHex.glyphs[0], 14, 15));
+}

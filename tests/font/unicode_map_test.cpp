@@ -41,6 +41,20 @@ TEST(UnicodeMap, MapsCodesOfEachCharset) {
       {"JISX0208.1983", "0", 0x2422, 0x3042},
       {"JISX0208.1983", "0", 0x0041, NoCodePoint},  // outside the 94 x 94 set
       {"KSC5601.1987", "0", 0x3021, 0xAC00},
+      // Charsets iconv knows by another name, or whose codes it takes in another form.
+      {"JISX0213.2000", "1", 0x2422, 0x3042},
+      {"JISX0213.2004", "1", 0x2921, 0x20AC},  // a row JIS X 0208 leaves empty
+      {"JISX0213.2000", "2", 0x2121, 0x20089},
+      {"JISX0213.2000", "2", 0x7F7F, NoCodePoint},
+      {"CNS11643.1992", "1", 0x2421, 0xFF10},
+      {"CNS11643.1992", "2", 0x2121, 0x4E42},
+      {"CNS11643.1992", "7", 0x2121, 0x20055},
+      {"VISCII1.1", "1", 0xA1, 0x1EAF},
+      {"VISCII1.1", "1", 0x02, 0x1EB2},
+      {"TIS620", "0", 0xA1, 0x0E01},
+      {"MICROSOFT", "WIN1252", 0x80, 0x20AC},
+      {"APPLE", "ROMAN", 0x80, 0x00C4},
+      {"GB18030.2000", "0", 0x8140, 0x4E02},
       {"ADOBE", "FONTSPECIFIC", 0x41, NoCodePoint},
       {"", "", 0x41, NoCodePoint},
   };
@@ -90,6 +104,21 @@ TEST(UnicodeMap, FontCharsetFromPropertiesElseFromItsName) {
   EXPECT_EQ(codePoint, 0x0410u);
   FontInfo noXlfd = InfoWithStrings({{"FONT", "fixed"}});
   EXPECT_EQ(UnicodeMapForFont(noXlfd).kind, UnicodeMap::Kind::None);
+
+  // The properties still decide when the name says otherwise, and a warning says so.
+  EXPECT_EQ(FontCharsetName(both), "KOI8-R");
+  EXPECT_EQ(FontCharsetDisagreement(both),
+            "the CHARSET_REGISTRY and CHARSET_ENCODING properties say KOI8-R, the FONT name says "
+            "iso8859-1: the codes are mapped as KOI8-R");
+  FontInfo sameInOtherCase =
+      InfoWithStrings({{"FONT", "-x-y-medium-r-normal--8-80-75-75-c-80-iso8859-1"},
+                       {"CHARSET_REGISTRY", "ISO8859"},
+                       {"CHARSET_ENCODING", "1"}});
+  EXPECT_EQ(FontCharsetDisagreement(sameInOtherCase), "");
+  EXPECT_EQ(FontCharsetName(nameOnly), "ISO8859-5");
+  EXPECT_EQ(FontCharsetDisagreement(nameOnly), "");
+  EXPECT_EQ(FontCharsetDisagreement(noXlfd), "");
+  EXPECT_EQ(FontCharsetName(FontInfo{}), "(none given)");
 }
 
 }  // namespace

@@ -185,18 +185,26 @@ TEST_F(DirectoryScan, FontNameIsTheFirstFontStringProperty) {
   EXPECT_NE(Build().find("c.snf " + std::string(1023, 'x') + "\r\n"), std::string::npos);
 }
 
-TEST_F(DirectoryScan, NoFileIsReadAfterTheFirstFailure) {
+// A failed file fails the scan, but every file is still read, so that each failure is
+// named in one run.
+TEST_F(DirectoryScan, EveryFileIsReadAfterAFailure) {
   fontdirtest::WritePcf(dir.File("6x13.pcf"), "-a");                        // bucket 1
   testsupport::WriteWholeFile(dir.File("courb.pcf"), std::string("junk"));  // bucket 26
   fontdirtest::WritePcf(dir.File("fixed.pcf"), "-b");                       // bucket 102
+  testsupport::WriteWholeFile(dir.File("x.bdf"), std::string("junk"));
   RecordingPlatformServices services;
   ScopedPlatformServices scope(services);
   FontNameTable table;
   ASSERT_TRUE(InitFontNameTable(table, 100));
-  EXPECT_FALSE(ScanFontDirectory(dir.path(), table));
-  ASSERT_EQ(table.entries.size(), 1u);  // fixed.pcf was never read
+  DirectoryBuildNotes notes;
+  EXPECT_FALSE(ScanFontDirectory(dir.path(), table, &notes));
+  ASSERT_EQ(table.entries.size(), 2u);
   EXPECT_EQ(table.entries[0].fileName, "6x13.pcf");
-  EXPECT_EQ(services.yieldCount, 1);  // once per file read, not after the failure
+  EXPECT_EQ(table.entries[1].fileName, "fixed.pcf");
+  EXPECT_EQ(services.yieldCount, 4);  // once per file read
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].file, "courb.pcf");
+  EXPECT_EQ(notes[1].file, "x.bdf");
 
   EXPECT_FALSE(ScanFontDirectory(dir.File("missing"), table));
 }

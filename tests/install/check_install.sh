@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that the programs run from there,
 # that fonttool opens its dialog from the installed module, that man shows both pages,
-# and that the desktop entry starts the dialog program.
-#   check_install.sh BUILD_DIR
+# and that the desktop entry starts the dialog program. A build without the dialog installs
+# neither the module nor the desktop entry, and its fonttool says it has no dialog.
+#   check_install.sh BUILD_DIR with-dialog|without-dialog
 set -euo pipefail
 build=$1
+dialog=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -26,6 +28,16 @@ cp "$(dirname "$0")/../../examples/norvane6x12.bdf" "$work/"
 "$prefix/bin/fonttool-convert" "$work/norvane6x12.bdf" || fail "fonttool-convert from the prefix"
 "$prefix/bin/fonttool" "$work" || fail "fonttool DIRECTORY from the prefix"
 [ "$(head -n 1 "$work/fonts.dir" | tr -d '\r')" = 1 ] || fail "fonts.dir does not count one font"
+
+if [ "$dialog" = without-dialog ]; then
+  [ -z "$(find "$prefix" -name 'fonttool-dialog*' -o -name '*.desktop')" ] ||
+    fail "a build without the dialog installs its module or desktop entry"
+  said=$(cd "$work" && QT_QPA_PLATFORM=offscreen "$prefix/bin/fonttool" 2>&1) && fail "fonttool without a dialog succeeds"
+  [ "$said" = "fonttool: this build has no dialog (it was built without Qt 6); to build fonts.dir without it: fonttool DIRECTORY..." ] ||
+    fail "fonttool without a dialog: $said"
+  echo "installed programs and manual pages are in place, and no dialog"
+  exit 0
+fi
 
 # The dialog from the prefix, from the installed module: without it the program says so.
 module=$(find "$prefix" -name fonttool-dialog.so)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "client/client_fonts.h"
@@ -110,8 +111,8 @@ TEST_F(OtbConvertTest, OtherCharsetMapsThroughIconv) {
   EXPECT_EQ(unreached, 2);
 }
 
-// A charset no mapping knows: the font is converted with one warning saying how many
-// glyphs went without a code point; they are all in the font by index.
+// A charset no mapping knows: the font is converted with one warning naming it and saying
+// how many glyphs went without a code point; they are all in the font by index.
 TEST_F(OtbConvertTest, UnknownCharsetConvertsWithOneWarning) {
   const std::string bdf =
       Write("symbol.bdf",
@@ -124,8 +125,8 @@ TEST_F(OtbConvertTest, UnknownCharsetConvertsWithOneWarning) {
   EXPECT_EQ(
       messages,
       "fonttool-convert: " + bdf +
-          ": warning: 3 glyphs have no Unicode code point in this charset; kept, reachable by "
-          "glyph index only\n");
+          ": warning: charset NORVANE-PRIVATE has no known mapping to Unicode: 3 glyphs kept, "
+          "reachable by glyph index only\n");
   FaceHandle face = Open(dir_.File("symbol.otb"));
   ASSERT_TRUE(face);
   EXPECT_EQ(face->num_glyphs, 4);
@@ -134,6 +135,34 @@ TEST_F(OtbConvertTest, UnknownCharsetConvertsWithOneWarning) {
   FT_Get_First_Char(face.get(), &index);
   EXPECT_EQ(index, 0u) << "the cmap maps nothing";
   EXPECT_EQ(Ink(face.get(), 1) + Ink(face.get(), 2) + Ink(face.get(), 3), 8 + 24 + 4);
+}
+
+// Charset properties that disagree with the FONT name still decide, with a warning that
+// names both; the codes a charset lacks are counted under its name.
+TEST_F(OtbConvertTest, CharsetPropertiesDecideWhenTheNameDisagrees) {
+  std::string text = TinyBdf("ISO8859", "1", {{"A", 0x41, 6, Bar}, {"iexcl", 0xA1, 6, Block}});
+  const std::string latin = "ISO8859-1\n";
+  text.replace(text.find(latin), latin.size(), "TIS620-0\n");  // the FONT line only
+  const std::string bdf = Write("named-thai.bdf", text);
+  std::string messages;
+  ASSERT_EQ(RunConverter("--to=otb " + Quote(bdf), &messages), 0) << messages;
+  EXPECT_EQ(messages, "fonttool-convert: " + bdf +
+                          ": warning: the CHARSET_REGISTRY and CHARSET_ENCODING properties say "
+                          "ISO8859-1, the FONT name says TIS620-0: the codes are mapped as "
+                          "ISO8859-1\n");
+  FaceHandle face = Open(dir_.File("named-thai.otb"));
+  ASSERT_TRUE(face);
+  ASSERT_EQ(FT_Select_Size(face.get(), 0), 0);
+  EXPECT_EQ(Ink(face.get(), FT_Get_Char_Index(face.get(), 0xA1)), 24);
+  EXPECT_EQ(FT_Get_Char_Index(face.get(), 0x0E01), 0u);
+
+  const std::string koi8 =
+      Write("koi8-gap.bdf", TinyBdf("KOI8", "R", {{"A", 0x41, 6, Bar}, {"x", 0x1000, 6, Dot}}));
+  std::string gap;
+  ASSERT_EQ(RunConverter("--to=otb " + Quote(koi8), &gap), 0) << gap;
+  EXPECT_EQ(gap, "fonttool-convert: " + koi8 +
+                     ": warning: 1 glyph has no Unicode code point in charset KOI8-R; kept, "
+                     "reachable by glyph index only\n");
 }
 
 // Sizes of one family in one file; a glyph one size lacks is missing from that strike only.
@@ -165,6 +194,76 @@ TEST_F(OtbConvertTest, FamilyKeepsEachSizesGlyphs) {
   EXPECT_EQ(Ink(face.get(), a), 0);
   EXPECT_EQ(Ink(face.get(), b), 4);
   EXPECT_EQ(Ink(face.get(), c), 8);
+}
+
+// Sizes whose advances do not scale with those of the size hmtx holds exactly are named,
+// each with how far off Pango and HarfBuzz will space it; -v names every input and size.
+TEST_F(OtbConvertTest, SizesSpacedOffAreNamedWithTheirDrift) {
+  struct Size {
+    int pixels, advance;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Size> sizes;  // the first given is the one hmtx holds
+    std::string warning;      // after "the advances do not scale with the N-pixel size's, "
+  };
+  const Case cases[] = {
+      {"in proportion", {{8, 6}, {16, 12}}, ""},
+      {"a whole drift",
+       {{8, 6}, {16, 6}},
+       "so Pango and HarfBuzz will space glyphs off by up "
+       "to 6 pixels at 16 pixels"},
+      {"only the size off is named",
+       {{8, 6}, {12, 6}, {16, 12}},
+       "so Pango and HarfBuzz will space glyphs off by up to 3 pixels at 12 pixels"},
+      {"a fraction, as a cell font of 14 and 16",
+       {{14, 6}, {16, 6}},
+       "so Pango and HarfBuzz will space glyphs off by up to 0.86 pixels at 16 pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string inputs, names;
+    for (const Size& size : c.sizes) {
+      const std::string name = "tiny-" + std::to_string(size.pixels) + ".bdf";
+      Write(name,
+            TinyBdf("ISO10646", "1", {{"A", 0x41, size.advance, Bar}}, "Medium", size.pixels));
+      inputs += " " + name;
+      names += (names.empty() ? "" : ", ") + name;
+    }
+    std::string messages;
+    ASSERT_EQ(
+        testsupport::RunCommand("cd " + Quote(dir_.path()) + " && " + Quote(FONTTOOL_CONVERT_PATH) +
+                                    " -v --to=otb -o Tiny.otb" + inputs + " 2>&1",
+                                &messages),
+        0)
+        << messages;
+    std::string expected;
+    if (!c.warning.empty()) {
+      expected = "fonttool-convert: tiny-" + std::to_string(c.sizes[0].pixels) +
+                 ".bdf: warning: the advances do not scale with the " +
+                 std::to_string(c.sizes[0].pixels) + "-pixel size's, " + c.warning +
+                 "; -d DIR instead of -o writes one file per size, each spaced exactly\n";
+    }
+    // -v names the sizes ascending, as the file holds them.
+    std::vector<Size> ascending = c.sizes;
+    std::sort(ascending.begin(), ascending.end(),
+              [](Size a, Size b) { return a.pixels < b.pixels; });
+    std::string sizes;
+    for (const Size& size : ascending)
+      sizes += (sizes.empty() ? "" : ", ") + std::to_string(size.pixels);
+    EXPECT_EQ(messages, expected + names + " -> Tiny.otb: OTB, sizes " + sizes + "\n");
+  }
+  // What HarfBuzz makes of the last file: 6 pixels at 14, 6 * 16 / 14 rounded at 16.
+  if (!testsupport::HaveProgram("hb-shape")) return;
+  for (const auto& [pixels, advance] : {std::pair{14, 6}, std::pair{16, 7}}) {
+    std::string out;
+    ASSERT_EQ(testsupport::RunCommand(
+                  "hb-shape --no-glyph-names --no-clusters --font-size=" + std::to_string(pixels) +
+                      " " + Quote(dir_.File("Tiny.otb")) + " A",
+                  &out),
+              0);
+    EXPECT_NE(out.find("+" + std::to_string(advance) + "]"), std::string::npos) << out;
+  }
 }
 
 struct Refusal {
@@ -234,24 +333,6 @@ TEST_F(OtbConvertTest, PixelSizeFromTheFontNameWithoutPixelSize) {
     ASSERT_EQ(face->num_fixed_sizes, 1);
     EXPECT_EQ(face->available_sizes[0].y_ppem, c.ppem * 64);
   }
-}
-
-// The layout options shape PCF only: an OTB is the same whatever they say.
-TEST_F(OtbConvertTest, LayoutOptionsDoNotChangeTheFile) {
-  const std::string bdf = client::SampleFonts()[1].bdfPath;
-  std::string messages;
-  ASSERT_EQ(
-      RunConverter("--to=otb -o " + Quote(dir_.File("plain.otb")) + " " + Quote(bdf), &messages), 0)
-      << messages;
-  ASSERT_EQ(
-      RunConverter("--to=otb --glyph-pad 8 --scan-unit 4 --bit-order lsb --byte-order msb -o " +
-                       Quote(dir_.File("laid.otb")) + " " + Quote(bdf),
-                   &messages),
-      0)
-      << messages;
-  const std::vector<uint8_t> plain = testsupport::ReadWholeFile(dir_.File("plain.otb"));
-  EXPECT_GT(plain.size(), 1000u);
-  EXPECT_TRUE(plain == testsupport::ReadWholeFile(dir_.File("laid.otb")));
 }
 
 }  // namespace

@@ -76,6 +76,10 @@ TEST(PcfFontReader, ModelMatchesTheBdfReadersAndWritesTheSameBdf) {
       ASSERT_EQ(read.status, StatusSuccess) << read.reason;
       ExpectSameModel(fromBdf, read.font);
       const fontfiles::Written viaBdf = fontfiles::WriteToBytes(fromBdf, WriteBdfFont);
+      // A PCF holds the properties the BDF reader added after the source's, in order: told
+      // how many were the source's, its font writes the same BDF.
+      EXPECT_EQ(read.font.bitmapFont->extra->sourceProperties, -1);
+      read.font.bitmapFont->extra->sourceProperties = fromBdf.bitmapFont->extra->sourceProperties;
       const fontfiles::Written viaPcf = fontfiles::WriteToBytes(read.font, WriteBdfFont);
       ASSERT_EQ(viaPcf.status, StatusSuccess) << viaPcf.reason;
       EXPECT_EQ(fontfiles::TextOf(viaPcf.bytes), fontfiles::TextOf(viaBdf.bytes));

@@ -66,8 +66,7 @@ TEST(PsfCli, WarningsNameTheInputAndRefusalsTheOutput) {
   EXPECT_EQ(run.err,
             "fonttool-convert: cell.bdf: warning: 2 codes of the glyph set not in the font: "
             "U+00C0, U+00C1\n"
-            "fonttool-convert: sans.bdf: warning: 2 codes of the glyph set not in the font: "
-            "U+00C0, U+00C1\n"
+            // A refusal is its one line: no warning of the file not written comes first.
             "fonttool-convert: sans.bdf: cannot write sans.psf: proportional font (advances from 6 "
             "to 13 pixels): "
             "a console font has one advance\n");
@@ -84,9 +83,11 @@ TEST(PsfCli, UsageErrors) {
     const char* message;
   } cases[] = {
       {"--to=otf", "invalid output format 'otf' (use pcf, bdf, psf, otb, ttf or woff2)"},
-      {"--scale=9", "invalid scale '9' (use a whole number from 1 to 8)"},
-      {"--scale=0", "invalid scale '0' (use a whole number from 1 to 8)"},
-      {"--glyphs=console", "--glyphs chooses the glyphs of --to=psf only"},
+      {"--scale=9", "invalid scale '9' (use a whole number from 2 to 8)"},
+      {"--scale=0", "invalid scale '0' (use a whole number from 2 to 8)"},
+      {"--glyphs=console",
+       "--glyphs does nothing with PCF output: it chooses the glyphs of PSF "
+       "output only"},
       {"--to=psf --glyphs=missing.txt", "invalid glyph set missing.txt: No such file or directory"},
       {"--to=psf --glyphs=bad.txt",
        "invalid glyph set bad.txt: line 2: expected U+XXXX or U+XXXX-YYYY, up to U+10FFFF, not "

@@ -9,7 +9,7 @@
 #include "platform/font_stream.h"
 #include "psf/psf_writer.h"
 #include "support/test_support.h"
-#include "tools/hex_to_bdf.h"
+#include "tools/unifont_bdf.h"
 
 namespace psffiles {
 namespace {
@@ -153,10 +153,7 @@ bool ReadBdfText(const std::string& text, Font& font) {
 
 const std::string& UnifontBdf() {
   static const std::string text = [] {
-    std::vector<hexbdf::HexGlyph> glyphs;
-    const std::string hex = testsupport::ReadTextFile("/usr/share/unifont/unifont.hex");
-    if (hex.empty() || !hexbdf::ParseHexGlyphs(hex, glyphs, nullptr)) return std::string();
-    return hexbdf::FormatUnifontBdf(glyphs);
+    return unifontbdf::UnifontBdfText("/usr/share/unifont/unifont.hex");
   }();
   return text;
 }

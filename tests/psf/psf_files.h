@@ -47,7 +47,7 @@ struct PsfResult {
 PsfResult WritePsf(const Font& font, const PsfGlyphOptions& options = {});
 bool ReadBdfText(const std::string& text, Font& font);
 
-// Unifont's BDF text as the project's hex2bdf makes it; empty when unifont.hex is missing.
+// Unifont's BDF text as the project's .hex reader and BDF writer make it; empty when unifont.hex is missing.
 const std::string& UnifontBdf();
 
 }  // namespace psffiles

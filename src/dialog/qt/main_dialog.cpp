@@ -150,9 +150,15 @@ void MainDialog::CreateControls() {
         break;
       }
     }
-    // The combo box's height in the template includes its dropped list.
+    // The combo box's height in the template includes its dropped list. A label is at least
+    // as wide as its text: the template's places were measured in another font, in which
+    // "Drives:" fitted 22 units.
     QRect geometry = place;
     if (t.kind == DialogControlKind::ComboBox) geometry.setHeight(widget->sizeHint().height());
+    if (t.kind == DialogControlKind::Text) {
+      geometry.setWidth(std::max(
+          geometry.width(), widget->fontMetrics().horizontalAdvance(QString::fromLatin1(t.text))));
+    }
     widget->setGeometry(geometry);
     templatePlaces_[widget] = {t.id, geometry};
     if (t.kind != DialogControlKind::Text && t.kind != DialogControlKind::GroupBox) {

@@ -34,6 +34,18 @@ class DialogInUseTest : public DialogTest {
     std::remove(File("shipped.pcf").c_str());
     Add(LongName, Bytes(bombfiles::GzipMember(Bytes(pcf))));
     Add("readme.txt", "not a font\n");
+    AddPsf("console.psf.gz");
+    Add("glyphs.hex", "0041:" + std::string(32, '8') + "\n");
+  }
+
+  void AddPsf(const std::string& name) {
+    Add("source.bdf.tmp", TinyBdf("-test-console-medium-r-normal--8-80-75-75-c-80-iso8859-1"));
+    OutputForm form;
+    form.format = FindFontFormat("psf");
+    form.gzip = true;
+    ASSERT_EQ(ConvertFontFile(File("source.bdf.tmp"), File(name), GlyphFormat{}, nullptr, form),
+              ConvertOk);
+    std::remove(File("source.bdf.tmp").c_str());
   }
 
   static std::string Bytes(const std::vector<uint8_t>& bytes) {
@@ -64,7 +76,8 @@ TEST_F(DialogInUseTest, ThePatternBoxOffersEveryFormAndListsItsFiles) {
   auto* box = Control<QComboBox>(ControlFileNameEdit);
   QStringList offered;
   for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
-  EXPECT_EQ(offered, Texts({"*.bdf", "*.bdf.gz", "*.pcf", "*.pcf.gz", AllFontsPattern}));
+  EXPECT_EQ(offered, Texts({"*.bdf", "*.bdf.gz", "*.pcf", "*.pcf.gz",
+                            "*.psf;*.psf.gz;*.psfu;*.psfu.gz", "*.hex;*.hex.gz", AllFontsPattern}));
   EXPECT_EQ(box->currentText(), QStringLiteral("*.bdf"));
   auto* files = Control<QListWidget>(ControlFileList);
   const QStringList lists[] = {
@@ -72,13 +85,16 @@ TEST_F(DialogInUseTest, ThePatternBoxOffersEveryFormAndListsItsFiles) {
       Texts({"packed.bdf.gz"}),
       Texts({"compiled.pcf"}),
       Texts({LongName, "shipped.pcf.gz"}),
-      Texts({LongName, "compiled.pcf", "packed.bdf.gz", "plain.bdf", "shipped.pcf.gz"}),
+      Texts({"console.psf.gz"}),
+      Texts({"glyphs.hex"}),
+      Texts({LongName, "compiled.pcf", "console.psf.gz", "glyphs.hex", "packed.bdf.gz",
+             "plain.bdf", "shipped.pcf.gz"}),
   };
   for (int i = 0; i < box->count(); ++i) {
     ChoosePattern(i);
     EXPECT_EQ(ItemTexts(files), lists[i]) << i;
     EXPECT_EQ(SelectedTexts(files), lists[i]) << i;
-    EXPECT_EQ(box->count(), 5) << "a choice adds no item";
+    EXPECT_EQ(box->count(), 7) << "a choice adds no item";
   }
 
   // Typed patterns joined by ';' work as the offered one does; Enter adds no item.
@@ -87,7 +103,7 @@ TEST_F(DialogInUseTest, ThePatternBoxOffersEveryFormAndListsItsFiles) {
   edit->selectAll();
   QTest::keyClicks(edit, QStringLiteral("*.txt;plain.*"));
   QTest::keyClick(edit, Qt::Key_Return);
-  EXPECT_EQ(box->count(), 5);
+  EXPECT_EQ(box->count(), 7);
   QTest::keyClick(edit, Qt::Key_Tab);
   EXPECT_EQ(ItemTexts(files), Texts({"plain.bdf", "readme.txt"}));
   EXPECT_TRUE(services_.messages.empty());
@@ -95,14 +111,23 @@ TEST_F(DialogInUseTest, ThePatternBoxOffersEveryFormAndListsItsFiles) {
 
 TEST_F(DialogInUseTest, ThePreviewOpensEveryForm) {
   Open();
-  ChoosePattern(4);
-  for (const char* name : {"plain.bdf", "packed.bdf.gz", "compiled.pcf", "shipped.pcf.gz"}) {
+  ChoosePattern(6);
+  const struct {
+    const char* name;
+    const char* font;
+  } files[] = {
+      {"plain.bdf", "-test-plain-medium"},
+      {"packed.bdf.gz", "-test-packed-medium"},
+      {"compiled.pcf", "-test-compiled-medium"},
+      {"shipped.pcf.gz", "-test-shipped-medium"},
+      {"console.psf.gz", "-misc-console-medium"},
+      {"glyphs.hex", "-gnu-Unifont-Medium"},
+  };
+  for (const auto& [name, font] : files) {
     DoubleClick(Control<QListWidget>(ControlFileList), QString::fromLatin1(name));
     const QList<PreviewWindow*> windows = dialog_->findChildren<PreviewWindow*>();
     ASSERT_EQ(windows.size(), 1) << name;
-    const std::string base = std::string(name).substr(0, std::string(name).find('.'));
-    EXPECT_TRUE(
-        windows.front()->Summary().contains(QString::fromStdString("-test-" + base + "-medium")))
+    EXPECT_TRUE(windows.front()->Summary().contains(QString::fromLatin1(font)))
         << name << ": " << windows.front()->Summary().toStdString();
     EXPECT_TRUE(windows.front()->Summary().contains(QStringLiteral("1 glyphs"))) << name;
     delete windows.front();

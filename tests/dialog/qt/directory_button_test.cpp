@@ -35,7 +35,8 @@ TEST_F(DirectoryButtonTest, AFailedBuildShowsItsMessageAndTheFile) {
   Click(ControlMakeFontDirectory);
   ASSERT_EQ(services_.messages.size(), 1u);
   EXPECT_EQ(services_.messages[0].text,
-            "Could not load directory\n\n" + Root() + "/b.bdf: the font same is in a.bdf already");
+            "Could not load directory; the old fonts.dir, if any, was kept\n\n" + Root() +
+                "/b.bdf: the font same is in a.bdf already");
   EXPECT_FALSE(services_.messages[0].caption.has_value());
   EXPECT_EQ(services_.messages[0].style, MessageStyleExclamation);
   EXPECT_FALSE(testsupport::FileExists(File("fonts.dir")));
@@ -45,7 +46,8 @@ TEST_F(DirectoryButtonTest, AFailedBuildShowsItsMessageAndTheFile) {
   Click(ControlMakeFontDirectory);
   ASSERT_EQ(services_.messages.size(), 2u);
   EXPECT_EQ(services_.messages[1].text,
-            "Could not load directory\n\n" + Root() + "/cut.bdf.gz: damaged gzip data");
+            "Could not load directory; the old fonts.dir, if any, was kept\n\n" + Root() +
+                "/cut.bdf.gz: damaged gzip data");
   EXPECT_FALSE(testsupport::FileExists(File("fonts.dir")));
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStorageInfo>
+#include <algorithm>
 #include <filesystem>
 
 #include "dialog/qt/dialog_fixture.h"
@@ -108,9 +109,11 @@ TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
                          Place{ControlOutputOtb, "OTB", {296, 38, 32, 12}}}) {
     QWidget* control = dialog_->Control(p.id);
     ASSERT_NE(control, nullptr) << p.id;
-    EXPECT_EQ(control->geometry(),
-              pixels(p.units.x(), p.units.y(), p.units.width(), p.units.height()))
-        << p.id;
+    QRect expected = pixels(p.units.x(), p.units.y(), p.units.width(), p.units.height());
+    if (auto* label = qobject_cast<QLabel*>(control)) {  // never narrower than its text
+      expected.setWidth(std::max(expected.width(), metrics.horizontalAdvance(label->text())));
+    }
+    EXPECT_EQ(control->geometry(), expected) << p.id;
     if (p.text == nullptr) continue;
     QString text;
     if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
@@ -123,6 +126,21 @@ TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
   for (const QWidget* child : dialog_->findChildren<QWidget*>())
     controls += child->property("controlId").isValid();
   EXPECT_EQ(controls, 30);
+}
+
+// The dialog's font is not the one its template was drawn for: a label wider than its
+// place there must still show its whole text ("Drives:" lost its colon once).
+TEST_F(MainDialogTest, EveryLabelShowsItsWholeText) {
+  Open();
+  int labels = 0;
+  for (const QLabel* label : dialog_->findChildren<QLabel*>()) {
+    if (!label->property("controlId").isValid() || label->text().isEmpty()) continue;
+    if (label->property("controlId").toInt() == ControlPathText) continue;  // elided by design
+    ++labels;
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+        << label->text().toStdString();
+  }
+  EXPECT_EQ(labels, 3);  // Directories:, Drives:, File Name:
 }
 
 TEST_F(MainDialogTest, RadioButtonsFormFourGroups) {
