@@ -18,24 +18,6 @@ namespace {
 constexpr double TimeTarget = 1.5;
 constexpr double MemoryTarget = 2.0;
 
-struct Summary {
-  double wall = 0, cpu = 0;
-  long peakKb = 0;
-};
-
-Summary Summarize(const std::vector<benchrun::TimedRun>& runs) {
-  std::vector<double> walls, cpus;
-  Summary s;
-  for (const benchrun::TimedRun& r : runs) {
-    walls.push_back(r.wall);
-    cpus.push_back(r.cpu);
-    s.peakKb = std::max(s.peakKb, r.peakKb);
-  }
-  s.wall = benchrun::Median(walls);
-  s.cpu = benchrun::Median(cpus);
-  return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,7 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "otb_bench: a conversion failed\n");
     return 1;
   }
-  const Summary p = Summarize(pcfRuns), o = Summarize(otbRuns);
+  const benchrun::RunSummary p = benchrun::Summarize(pcfRuns), o = benchrun::Summarize(otbRuns);
   std::printf("Unifont from %s, %d runs each, whole fonttool-convert runs (medians):\n", hexPath,
               runs);
   std::printf("  BDF -> PCF: %8.1f ms, CPU %8.1f ms, peak %6.1f MiB, %ju bytes\n", p.wall * 1e3,

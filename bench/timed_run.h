@@ -148,4 +148,23 @@ inline double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The medians of a series of runs, and the highest peak of them.
+struct RunSummary {
+  double wall = 0, cpu = 0;
+  long peakKb = 0;
+};
+
+inline RunSummary Summarize(const std::vector<TimedRun>& runs) {
+  std::vector<double> walls, cpus;
+  RunSummary s;
+  for (const TimedRun& r : runs) {
+    walls.push_back(r.wall);
+    cpus.push_back(r.cpu);
+    s.peakKb = std::max(s.peakKb, r.peakKb);
+  }
+  s.wall = Median(walls);
+  s.cpu = Median(cpus);
+  return s;
+}
+
 }  // namespace benchrun

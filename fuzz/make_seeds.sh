@@ -11,7 +11,7 @@ convert="$build/fonttool-convert"
 [ -x "$convert" ] || { echo "no $convert: build the project first" >&2; exit 1; }
 
 targets=(bdf_font bdf_to_pcf pcf_font pcf_relayout pcf_info snf_info open_font_file fonts_scale font_directory scan_text to_otb
-         to_psf scale psf_font hex_font otb_font)
+         to_ttf to_psf scale psf_font hex_font otb_font)
 for t in "${targets[@]}"; do mkdir -p "$out/$t"; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -63,6 +63,7 @@ for path in sorted(glob.glob("examples/*.bdf")):
         put("bdf_font", "%s-%02x" % (base, layout), bytes([layout]) + text)
     put("bdf_to_pcf", base, bytes([0x03]) + text)
     put("to_otb", base + ".bdf", bytes([0x03]) + text)
+    put("to_ttf", base + ".bdf", bytes([0x03]) + text)
     put("to_psf", base + ".bdf", bytes([0x03]) + text)
     # The second byte of a scale seed picks the factor: 2 + byte % 7.
     for factor in (0, 2, 6):
@@ -70,6 +71,7 @@ for path in sorted(glob.glob("examples/*.bdf")):
 for path in sorted(glob.glob(os.path.join(work, "*.pcf"))):
     put("pcf_font", os.path.basename(path), bytes([0x17]) + open(path, "rb").read())
     put("to_otb", os.path.basename(path), bytes([0x17]) + open(path, "rb").read())
+    put("to_ttf", os.path.basename(path), bytes([0x17]) + open(path, "rb").read())
     put("to_psf", os.path.basename(path), bytes([0x17]) + open(path, "rb").read())
     put("scale", os.path.basename(path), bytes([0x17, 0x01]) + open(path, "rb").read())
     put("pcf_relayout", os.path.basename(path), bytes([0x17, 0x2A]) + open(path, "rb").read())

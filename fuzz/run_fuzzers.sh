@@ -10,7 +10,7 @@ seconds=${3:?missing SECONDS}
 shift 3
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(bdf_font bdf_to_pcf pcf_font pcf_relayout pcf_info snf_info open_font_file
-                                     fonts_scale font_directory scan_text to_otb to_psf scale psf_font hex_font otb_font)
+                                     fonts_scale font_directory scan_text to_otb to_ttf to_psf scale psf_font hex_font otb_font)
 jobs=${JOBS:-4}
 # ASan's quarantine of freed blocks (256 MB by default) would take half the memory limit; the
 # process-wide atom table, which only grows, takes a little more with every new name.

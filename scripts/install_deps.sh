@@ -10,12 +10,12 @@
 #   install_deps.sh [build|dialog|test]
 set -euo pipefail
 
-build=(cmake g++ make pkg-config zlib1g-dev libdeflate-dev)
+build=(cmake g++ make pkg-config zlib1g-dev libdeflate-dev libwoff-dev)
 dialog=(qt6-base-dev)
 tests=(googletest libgtest-dev libbenchmark-dev libfreetype-dev unifont otf2bdf pcf2bdf
        fonts-dejavu-core fonts-dejavu-extra fonts-freefont-ttf ncompress gzip fontconfig man-db
        desktop-file-utils kbd
-       pango1.0-tools libharfbuzz-bin python3-fonttools git)
+       pango1.0-tools libharfbuzz-bin python3-fonttools git woff2 opentype-sanitizer chromium)
 
 case ${1:-test} in
   build) packages=("${build[@]}") ;;

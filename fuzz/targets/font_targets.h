@@ -14,6 +14,7 @@ int FuzzFontsScale(const uint8_t* data, size_t size);
 int FuzzFontDirectory(const uint8_t* data, size_t size);
 int FuzzScanText(const uint8_t* data, size_t size);
 int FuzzToOtb(const uint8_t* data, size_t size);
+int FuzzToTtf(const uint8_t* data, size_t size);
 int FuzzToPsf(const uint8_t* data, size_t size);
 int FuzzScale(const uint8_t* data, size_t size);
 int FuzzPsfFont(const uint8_t* data, size_t size);

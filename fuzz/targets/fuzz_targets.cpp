@@ -16,6 +16,7 @@ constexpr FuzzTarget Targets[] = {
     {"font_directory", FuzzFontDirectory},
     {"scan_text", FuzzScanText},
     {"to_otb", FuzzToOtb},
+    {"to_ttf", FuzzToTtf},
     {"to_psf", FuzzToPsf},
     {"scale", FuzzScale},
     {"psf_font", FuzzPsfFont},

@@ -1,4 +1,5 @@
-// The OTB file check: the checksum, then FreeType's reading of every glyph of every strike.
+// The OTB file check: the checksum, then FreeType's reading of every glyph of every strike;
+// for a TrueType file its outlines too.
 #ifdef NORVANE_FUZZ_FREETYPE
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -17,6 +18,16 @@ uint32_t Be32(const uint8_t* p) {
 }
 
 #ifdef NORVANE_FUZZ_FREETYPE
+// FreeType over the file in memory; the face is done with the library.
+FT_Face OpenFace(const std::vector<uint8_t>& file, FT_Library& library) {
+  library = nullptr;
+  Check(FT_Init_FreeType(&library) == 0, "FreeType starts");
+  FT_Face face = nullptr;
+  Check(FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) == 0,
+        "FreeType opens the file");
+  return face;
+}
+
 int64_t BitmapInk(const FT_Bitmap& b) {
   int64_t ink = 0;
   for (unsigned r = 0; r < b.rows; ++r) {
@@ -37,10 +48,7 @@ std::vector<std::vector<int64_t>> CheckOtbFile(const std::vector<uint8_t>& file,
   std::vector<std::vector<int64_t>> inks;
 #ifdef NORVANE_FUZZ_FREETYPE
   FT_Library library = nullptr;
-  Check(FT_Init_FreeType(&library) == 0, "FreeType starts");
-  FT_Face face = nullptr;
-  Check(FT_New_Memory_Face(library, file.data(), static_cast<FT_Long>(file.size()), 0, &face) == 0,
-        "FreeType opens the OTB file");
+  FT_Face face = OpenFace(file, library);
   Check(face->num_fixed_sizes == strikes, "FreeType finds every strike");
   for (int s = 0; s < strikes; ++s) {
     Check(s == 0 || face->available_sizes[s - 1].y_ppem < face->available_sizes[s].y_ppem,
@@ -61,6 +69,36 @@ std::vector<std::vector<int64_t>> CheckOtbFile(const std::vector<uint8_t>& file,
   (void)strikes;
 #endif
   return inks;
+}
+
+void CheckTtfFile(const std::vector<uint8_t>& file) {
+  const std::vector<std::vector<int64_t>> strikeInk = CheckOtbFile(file, 1);
+#ifdef NORVANE_FUZZ_FREETYPE
+  FT_Library library = nullptr;
+  FT_Face face = OpenFace(file, library);
+  Check(FT_IS_SCALABLE(face), "a TrueType file is scalable");
+  const auto ppem = static_cast<FT_UInt>((face->available_sizes[0].y_ppem + 32) >> 6);
+  Check(FT_Set_Pixel_Sizes(face, 0, ppem) == 0, "FreeType takes the strike's size");
+  for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+    Check(FT_Load_Glyph(face, static_cast<FT_UInt>(g),
+                        FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0,
+          "FreeType draws every outline");
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    int64_t ink = 0;
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
+      const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
+      for (unsigned c = 0; c < bitmap.width; ++c) {
+        Check(row[c] == 0 || row[c] == 255, "every pixel wholly in or out");
+        ink += row[c] == 255 ? 1 : 0;
+      }
+    }
+    Check(ink == strikeInk[0][static_cast<size_t>(g)], "the outline has the strike's ink");
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+#else
+  (void)strikeInk;
+#endif
 }
 
 }  // namespace fuzzsupport

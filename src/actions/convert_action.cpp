@@ -161,6 +161,7 @@ ConvertResult WriteOutputFont(std::vector<Font>& fonts, const std::vector<std::s
   }
   FontWriteOptions options;
   options.psfGlyphs = form.psfGlyphs;
+  options.family = form.family;
   options.notes = detail != nullptr ? &detail->notes : nullptr;
   options.written = detail != nullptr ? &detail->written : nullptr;
   const FontFormat& format = OutputFormat(form);

@@ -47,6 +47,7 @@ struct OutputForm {
   bool gzip = false;
   int scale = 1;
   const PsfGlyphOptions* psfGlyphs = nullptr;  // the caller's; none: the console font's own choice
+  const std::string* family = nullptr;          // the caller's; none: the font's own family
   // The strike of an input of several sizes (OTB) that is read, by its pixel size; 0 for
   // every strike, each to an output of its own named with its size (x-16.pcf).
   int strike = 0;

@@ -6,6 +6,8 @@
 #include "otb/otb_reader.h"
 #include "font/unicode_map.h"
 #include "otb/otb_writer.h"
+#include "ttf/ttf_writer.h"
+#include "ttf/woff2_compress.h"
 #include "pcf/pcf_font_reader.h"
 #include "pcf/pcf_format.h"
 #include "pcf/pcf_writer.h"
@@ -75,7 +77,7 @@ StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, siz
     NoteCharsetDisagreement(*fonts[i], count > 1 ? names[i] : std::string(), options);
   }
   std::vector<uint8_t> sizes;
-  const StatusCode status = WriteOtbFont(sources, stream, failure, options.notes, &sizes);
+  const StatusCode status = WriteOtbFont(sources, stream, failure, options.notes, options.family, &sizes);
   if (status != StatusSuccess) return status;
   for (size_t i = 0; i < count; ++i) NoteLostSequences(*fonts[i], options, "OTB");
   if (options.written != nullptr) {
@@ -87,14 +89,30 @@ StatusCode WriteOtbSizes(const Font* const* fonts, const std::string* names, siz
   return status;
 }
 
-StatusCode WriteOtb(const Font& font, FontStream& stream, const FontWriteOptions& options,
-                    Failure* failure) {
-  const Font* fonts[] = {&font};
-  const std::string names[] = {std::string()};
-  return WriteOtbSizes(fonts, names, 1, stream, options, failure);
+// The TrueType outputs: the first font the outlines, every font a strike.
+template <bool Woff2>
+StatusCode WriteTtfSizes(const Font* const* fonts, const std::string* names, size_t count,
+                         FontStream& stream, const FontWriteOptions& options, Failure* failure) {
+  std::vector<OtbStrikeSource> sources;
+  for (size_t i = 0; i < count; ++i) sources.push_back({fonts[i], names[i]});
+  TtfWriteOptions ttf;
+  ttf.family = options.family;
+  ttf.notes = options.notes;
+  ttf.woff2 = Woff2;
+  ttf.woff2Quality = DefaultWoff2Quality;
+  return WriteTtfFont(sources, ttf, stream, failure);
 }
 
-// Font systems read no compressed OpenType: an OTB takes no --gzip.
+// A format of several sizes a file, given one font.
+template <auto WriteSizes>
+StatusCode WriteOneSize(const Font& font, FontStream& stream, const FontWriteOptions& options,
+                        Failure* failure) {
+  const Font* fonts[] = {&font};
+  const std::string names[] = {std::string()};
+  return WriteSizes(fonts, names, 1, stream, options, failure);
+}
+
+// Font systems read no compressed OpenType: OTB and TrueType take no --gzip.
 constexpr FontFormat Formats[] = {
     {"pcf", ".pcf", IsPcfContent, ReadPcf, WritePcf, true, false, "not a valid PCF font",
      "write PCF in the layout above (default)", nullptr, TakesLayout | TakesGzip},
@@ -102,8 +120,15 @@ constexpr FontFormat Formats[] = {
      "write BDF 2.1 text", nullptr, TakesGzip | TakesForce},
     {"psf", ".psf", IsPsfContent, ReadPsfFont, WritePsf, false, false, "not a valid PSF font",
      "write a PSF2 console font", nullptr, TakesGzip | TakesGlyphs},
-    {"otb", ".otb", IsOtbContent, ReadOtbFont, WriteOtb, false, false, "not a valid OTB font",
-     "write a bitmap-only OpenType font", WriteOtbSizes, 0, ReadOtbStrike, ReadOtbStrikeList},
+    {"otb", ".otb", IsOtbContent, ReadOtbFont, WriteOneSize<WriteOtbSizes>, false, false,
+     "not a valid OTB font", "write a bitmap-only OpenType font", WriteOtbSizes, TakesFamily,
+     ReadOtbStrike, ReadOtbStrikeList},
+    {"ttf", ".ttf", nullptr, nullptr, WriteOneSize<WriteTtfSizes<false>>, false, false,
+     "TrueType fonts are only written", "write a TrueType font, the pixels as outlines",
+     WriteTtfSizes<false>, TakesFamily},
+    {"woff2", ".woff2", nullptr, nullptr, WriteOneSize<WriteTtfSizes<true>>, false, false,
+     "WOFF2 fonts are only written", "write that TrueType font as WOFF2, for the web",
+     WriteTtfSizes<true>, TakesFamily},
     {"hex", ".hex", IsHexContent, ReadHexFont, nullptr, false, true, "not a valid .hex font",
      nullptr},
 };

@@ -15,10 +15,12 @@
 #include "psf/psf_glyph_choice.h"
 
 // What a writer may be told besides the font: the glyphs a console font takes (none: its
-// own choice), where the warnings of a write that succeeds go (none: dropped), and where
-// it says what it wrote beyond the format's name, such as an OTB's sizes (none: dropped).
+// own choice), the family name of a font that has one (none: the font's own), where the
+// warnings of a write that succeeds go (none: dropped), and where it says what it wrote
+// beyond the format's name, such as an OTB's sizes (none: dropped).
 struct FontWriteOptions {
   const PsfGlyphOptions* psfGlyphs = nullptr;
+  const std::string* family = nullptr;
   std::vector<std::string>* notes = nullptr;
   std::string* written = nullptr;
 };
@@ -30,6 +32,7 @@ enum FormatTakes : unsigned {
   TakesGzip = 2,    // --gzip: the format's readers take gzip data
   TakesGlyphs = 4,  // --glyphs
   TakesForce = 8,   // -f: an existing output is kept unless forced
+  TakesFamily = 16, // --family: the font written carries a family name
 };
 
 struct FontFormat {

@@ -58,18 +58,23 @@ inline void TableAppend(TableWriter& t, const TableWriter& other) {
   t.checksum += other.checksum;
 }
 
-// Sums the whole table again: for a table whose bulk a caller drew into bytes in place
-// (glyph images), once it is done; whole words at a time.
-inline void TableSumAgain(TableWriter& t) {
-  const size_t end = t.bytes.size();
-  const uint8_t* b = t.bytes.data();
-  uint32_t sum = 0;
-  size_t i = 0;
-  for (; i + 4 <= end; i += 4) {
-    sum += uint32_t{b[i]} << 24 | uint32_t{b[i + 1]} << 16 | uint32_t{b[i + 2]} << 8 | b[i + 3];
+// Adds the bytes from offset from on to the sum: for a caller that drew them into bytes in
+// place (a glyph's outline), once it is done; whole words at a time where it can.
+inline void TableSumFrom(TableWriter& t, size_t from) {
+  size_t i = from;
+  for (; i < t.bytes.size() && i % 4 != 0; ++i) t.checksum += TableWordShare(i, t.bytes[i]);
+  for (; i + 4 <= t.bytes.size(); i += 4) {
+    const uint8_t* w = t.bytes.data() + i;
+    t.checksum += uint32_t{w[0]} << 24 | uint32_t{w[1]} << 16 | uint32_t{w[2]} << 8 | w[3];
   }
-  for (; i < end; ++i) sum += TableWordShare(i, b[i]);
-  t.checksum = sum;
+  for (; i < t.bytes.size(); ++i) t.checksum += TableWordShare(i, t.bytes[i]);
+}
+
+// Sums the whole table again: for a table whose bulk a caller drew into bytes in place
+// (glyph images), once it is done.
+inline void TableSumAgain(TableWriter& t) {
+  t.checksum = 0;
+  TableSumFrom(t, 0);
 }
 
 // Zero bytes, for fields set later (zeros add nothing to the sum).

@@ -208,6 +208,7 @@ int RunConvertCommand(int argc, char** argv) {
   run.verbosity = o.verbosity;
   OutputForm form = o.form;
   form.psfGlyphs = &o.glyphs;
+  form.family = o.hasFamily ? &o.family : nullptr;
   run.tasks.reserve(o.hasOutput ? 1 : o.files.size());  // no copies of a long list as it grows
   for (const std::string& file : o.files) {
     FileTask t;

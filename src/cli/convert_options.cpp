@@ -28,6 +28,7 @@ enum LongOnly : int {
   GzipOpt,
   ScaleOpt,
   GlyphsOpt,
+  FamilyOpt,
   StrikeOpt,
   HelpOpt,
   VersionOpt,
@@ -71,19 +72,24 @@ bool ParseJobs(const char* text, int& out) {
   return true;
 }
 
-// "pcf or bdf": the formats --to takes.
-std::string WritableFormatNames() {
+// The names of the formats that pick takes: "pcf, bdf or psf".
+std::string FormatNames(bool (*pick)(const FontFormat&)) {
   std::string names;
   const auto formats = FontFormats();
   size_t left = 0;
-  for (const FontFormat& format : formats) left += format.write != nullptr ? 1 : 0;
+  for (const FontFormat& format : formats) left += pick(format) ? 1u : 0u;
   for (const FontFormat& format : formats) {
-    if (format.write == nullptr) continue;
+    if (!pick(format)) continue;
     --left;
     names += format.name;
     if (left > 0) names += left == 1 ? " or " : ", ";
   }
   return names;
+}
+
+// "pcf or bdf": the formats --to takes.
+std::string WritableFormatNames() {
+  return FormatNames([](const FontFormat& f) { return f.write != nullptr; });
 }
 
 struct FileCloser {
@@ -132,11 +138,13 @@ struct OutputOption {
 
 // "PCF", "PCF and BDF": the formats whose row has the bit.
 std::string FormatsTaking(unsigned bit) {
-  std::string names;
+  std::vector<std::string> titles;
   for (const FontFormat& format : FontFormats()) {
-    if ((format.takes & bit) == 0) continue;
-    if (!names.empty()) names += " and ";
-    names += FontFormatTitle(format);
+    if ((format.takes & bit) != 0) titles.push_back(FontFormatTitle(format));
+  }
+  std::string names;
+  for (size_t i = 0; i < titles.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == titles.size() ? " and " : ", ") + titles[i];
   }
   return names;
 }
@@ -154,6 +162,9 @@ std::string NotTaken(const OutputOption& option, const FontFormat& format) {
     case TakesGlyphs:
       return option.name + std::string(" does nothing") + with + "it chooses the glyphs of " +
              FormatsTaking(TakesGlyphs) + " output only";
+    case TakesFamily:
+      return option.name + std::string(" does nothing") + with + "it names the family of " +
+             FormatsTaking(TakesFamily) + " fonts only";
     default:
       return option.name + std::string(" does nothing") + with + "it lets an existing " +
              FormatsTaking(TakesForce) + " output be replaced";
@@ -188,6 +199,7 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
       {"gzip", no_argument, nullptr, GzipOpt},
       {"scale", required_argument, nullptr, ScaleOpt},
       {"glyphs", required_argument, nullptr, GlyphsOpt},
+      {"family", required_argument, nullptr, FamilyOpt},
       {"strike", required_argument, nullptr, StrikeOpt},
       {"jobs", required_argument, nullptr, 'j'},
       {"output", required_argument, nullptr, 'o'},
@@ -277,6 +289,12 @@ ConvertCommand ParseConvertCommand(int argc, char** argv) {
           return Exit(command, UsageError("invalid glyph set " + why));
         break;
       }
+      case FamilyOpt:
+        given.push_back({"--family", TakesFamily});
+        if (*optarg == '\0') return Exit(command, UsageError("--family needs a name"));
+        o.family = optarg;
+        o.hasFamily = true;
+        break;
       case 'j':
         given.push_back({"-j", 0});
         if (!ParseJobs(optarg, o.jobs)) {

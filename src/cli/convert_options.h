@@ -17,6 +17,8 @@ struct ConvertOptions {
   GlyphFormat layout;      // glyph pad 1, scan unit 1, high bit and high byte first
   OutputForm form;         // PCF unless --to names another format; form.psfGlyphs left unset
   PsfGlyphOptions glyphs;  // --glyphs
+  bool hasFamily = false;
+  std::string family;  // --family: the family name of an OpenType output
   int jobs = 0;            // 0: the processors available
   bool hasOutput = false;
   std::string output;  // -o; "-" for standard output

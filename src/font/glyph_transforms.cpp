@@ -166,3 +166,18 @@ void ApplyScanUnitOrder(Font& font) {
     ApplyScanUnitOrder(glyph.bitmap, static_cast<int32_t>(count), format);
   }
 }
+
+const uint8_t* HighBitFirstImage(const Font& font, const Glyph& glyph,
+                                 std::vector<uint8_t>& scratch) {
+  const GlyphFormat& format = font.glyphFormat;
+  const int64_t stored = GlyphImageBytes(glyph.glyphMetrics, format.glyphPad);
+  if (glyph.bitmap == nullptr || stored <= 0 || stored > INT32_MAX) return nullptr;
+  const bool reordered =
+      format.bitOrder != format.byteOrder && (format.scanUnit == 2 || format.scanUnit == 4);
+  if (format.bitOrder == HighBitFirst && !reordered) return glyph.bitmap;
+  scratch.assign(glyph.bitmap, glyph.bitmap + stored);
+  const int32_t count = static_cast<int32_t>(stored);
+  ApplyScanUnitOrder(scratch.data(), count, format);  // its own inverse
+  if (format.bitOrder == LowBitFirst) ReverseBitsInBytes(scratch.data(), count);
+  return scratch.data();
+}

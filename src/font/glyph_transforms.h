@@ -1,6 +1,7 @@
 #pragma once
 // Bit, byte and padding transforms of glyph images.
 #include <cstdint>
+#include <vector>
 
 #include "font/font_model.h"
 #include "font/glyph_geometry.h"
@@ -21,3 +22,9 @@ void ReframeGlyphBitmap(const Font& font, const Glyph& source, Glyph& target);
 void ApplyScanUnitOrder(uint8_t* bytes, int32_t count, const GlyphFormat& format);
 // The same over every glyph image of a font.
 void ApplyScanUnitOrder(Font& font);
+
+// The glyph's image with the leftmost pixel of each byte in its high bit and the bytes in
+// plain order, rows padded as the font pads them: the image itself when the font's layout
+// is that already, else a copy in scratch. Null when the glyph has no image bytes.
+const uint8_t* HighBitFirstImage(const Font& font, const Glyph& glyph,
+                                 std::vector<uint8_t>& scratch);

@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "font/unicode_map.h"
 #include "otb/otb_advance_drift.h"
 #include "otb/otb_plan.h"
 #include "sfnt/sfnt_file.h"
+#include "sfnt/sfnt_metrics.h"
 
 namespace {
 
@@ -16,37 +16,22 @@ constexpr SfntTag OtbTables[] = {
     SfntTagOf("cmap"), SfntTagOf("name"), SfntTagOf("post"), SfntTagOf("EBLC"), SfntTagOf("EBDT"),
 };
 
-// Encoded glyphs kept without a code point, naming the charset.
-std::string UnmappedWarning(const SfntPlan& plan) {
-  if (plan.unmappedCodes == 0) return {};
-  const FontInfo& info = plan.strikes[0].font->fontInfo;
-  const std::string glyphs =
-      std::to_string(plan.unmappedCodes) + (plan.unmappedCodes == 1 ? " glyph" : " glyphs");
-  if (UnicodeMapForFont(info).kind == UnicodeMap::Kind::None) {
-    return "charset " + FontCharsetName(info) + " has no known mapping to Unicode: " + glyphs +
-           " kept, reachable by glyph index only";
-  }
-  return glyphs + (plan.unmappedCodes == 1 ? " has" : " have") +
-         " no Unicode code point in charset " + FontCharsetName(info) +
-         "; kept, reachable by glyph index only";
-}
-
-void AddWarnings(const SfntPlan& plan, std::vector<std::string>* notes) {
-  if (notes == nullptr) return;
-  for (const std::string& warning : {UnmappedWarning(plan), OtbAdvanceDriftWarning(plan)}) {
-    if (!warning.empty()) notes->push_back("warning: " + warning);
-  }
-}
 
 // Plans the font and builds its tables, then hands the file to put (false: "write failed").
 template <typename Put>
 StatusCode WriteSteps(const std::vector<OtbStrikeSource>& sources, Failure* failure,
-                      std::vector<std::string>* notes, std::vector<uint8_t>* sizes, Put&& put) {
+                      std::vector<std::string>* notes, const std::string* family,
+                      std::vector<uint8_t>* sizes, Put&& put) {
   return RunWriterSteps(failure, [&](std::string& reason) {
     SfntPlan plan;
     SfntFile file;
     Failure why;
-    if (!PlanOtbFont(sources, plan, &why) || !AssembleSfntFile(plan, OtbTables, file, &why)) {
+    if (!PlanOtbFont(sources, plan, &why)) {
+      reason = std::move(why.reason);
+      return StatusFailure;
+    }
+    if (family != nullptr) RenameSfntFamily(plan.style, *family);
+    if (!AssembleSfntFile(plan, OtbTables, file, &why)) {
       reason = std::move(why.reason);
       return StatusFailure;
     }
@@ -54,7 +39,11 @@ StatusCode WriteSteps(const std::vector<OtbStrikeSource>& sources, Failure* fail
       reason = "write failed";
       return StatusFailure;
     }
-    AddWarnings(plan, notes);
+    SfntAddUnmappedWarning(plan, notes);
+    if (notes != nullptr) {
+      if (std::string drift = OtbAdvanceDriftWarning(plan); !drift.empty())
+        notes->push_back("warning: " + drift);
+    }
     if (sizes != nullptr) {
       sizes->clear();
       for (const SfntStrike& strike : plan.strikes) sizes->push_back(strike.ppem);
@@ -67,9 +56,10 @@ StatusCode WriteSteps(const std::vector<OtbStrikeSource>& sources, Failure* fail
 
 StatusCode BuildOtbFile(const std::vector<OtbStrikeSource>& sources, std::vector<uint8_t>& file,
                         Failure* failure, std::vector<std::string>* notes,
-                        std::vector<uint8_t>* sizes) {
+                        const std::string* family, std::vector<uint8_t>* sizes) {
   file.clear();
-  const StatusCode status = WriteSteps(sources, failure, notes, sizes, [&](const SfntFile& built) {
+  const StatusCode status =
+      WriteSteps(sources, failure, notes, family, sizes, [&](const SfntFile& built) {
     AppendSfntFile(built, file);
     return true;
   });
@@ -79,7 +69,7 @@ StatusCode BuildOtbFile(const std::vector<OtbStrikeSource>& sources, std::vector
 
 StatusCode WriteOtbFont(const std::vector<OtbStrikeSource>& sources, FontStream& stream,
                         Failure* failure, std::vector<std::string>* notes,
-                        std::vector<uint8_t>* sizes) {
-  return WriteSteps(sources, failure, notes, sizes,
+                        const std::string* family, std::vector<uint8_t>* sizes) {
+  return WriteSteps(sources, failure, notes, family, sizes,
                     [&](const SfntFile& built) { return WriteSfntFile(built, stream); });
 }

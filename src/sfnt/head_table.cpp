@@ -1,5 +1,7 @@
 #include "sfnt/head_table.h"
 
+#include "sfnt/glyf_table.h"
+#include "sfnt/loca_table.h"
 #include "sfnt/sfnt_metrics.h"
 
 namespace {
@@ -22,7 +24,8 @@ HeadTable HeadOf(const SfntPlan& plan) {
                                         (style.widthClass > 5 ? 0x40u : 0u));
   head.lowestRecPPEM = plan.strikes.front().ppem;  // smallest readable size
   head.fontDirectionHint = 2;                      // left to right and neutrals
-  head.indexToLocFormat = 0;                       // no glyph outlines
+  head.indexToLocFormat =
+      plan.outlines != nullptr && LocaNeedsLongOffsets(plan.outlines->offsets) ? 1 : 0;
   head.glyphDataFormat = 0;
   return head;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sfnt/glyf_table.h"
 #include "sfnt/sfnt_metrics.h"
 
 namespace {
@@ -11,11 +12,19 @@ HheaTable HheaOf(const SfntPlan& plan) {
   const SfntStrike& primary = SfntPrimary(plan);
   for (uint32_t g = 0; g < plan.glyphCount; ++g) {
     advanceMax = std::max<int32_t>(advanceMax, plan.advances[g]);
-    const Glyph* glyph = primary.glyphs[g];
-    if (glyph == nullptr || glyph->glyphMetrics.rightBearing <= glyph->glyphMetrics.leftBearing)
-      continue;
-    const int32_t left = SfntUnits(plan, glyph->glyphMetrics.leftBearing);
-    const int32_t right = SfntUnits(plan, glyph->glyphMetrics.rightBearing);
+    int32_t left = 0, right = 0;
+    if (plan.outlines != nullptr) {  // the outline's edges
+      const GlyfBox& box = plan.outlines->boxes[g];
+      if (box == GlyfBox{}) continue;
+      left = box.xMin;
+      right = box.xMax;
+    } else {
+      const Glyph* glyph = primary.glyphs[g];
+      if (glyph == nullptr || glyph->glyphMetrics.rightBearing <= glyph->glyphMetrics.leftBearing)
+        continue;
+      left = SfntUnits(plan, glyph->glyphMetrics.leftBearing);
+      right = SfntUnits(plan, glyph->glyphMetrics.rightBearing);
+    }
     minLeft = std::min(minLeft, left);
     minRight = std::min(minRight, plan.advances[g] - right);
     maxExtent = std::max(maxExtent, right);

@@ -83,7 +83,8 @@ void BuildNameTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
     records.emplace_back(0, std::string(*copyright));
   }
   const std::string fullName =
-      style.family + (style.fullStyle == "Regular" ? "" : " " + style.fullStyle);
+      style.family + (style.fullStyle == "Regular" ? "" : " " + style.fullStyle) +
+      (plan.fullNamePixels != 0 ? " " + std::to_string(plan.fullNamePixels) + "px" : "");
   const std::string version =
       "Version " + std::string(FontStringProperty(info, "FONT_VERSION").value_or("1.000"));
   const std::string postScript = PostScriptName(style);

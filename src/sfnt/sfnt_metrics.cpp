@@ -1,11 +1,14 @@
 #include "sfnt/sfnt_metrics.h"
 
+#include "font/unicode_map.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "font/font_properties.h"
 #include "font/glyph_geometry.h"
+#include "sfnt/glyf_table.h"
 
 namespace {
 
@@ -37,6 +40,15 @@ int32_t InkTop(const Font& font, const Glyph& glyph) {
 
 SfntBox SfntFontBox(const SfntPlan& plan) {
   SfntBox box;
+  if (plan.outlines != nullptr) {  // the outlines' boxes, which every size's images share
+    for (const GlyfBox& b : plan.outlines->boxes) {
+      if (b == GlyfBox{}) continue;
+      if (!box.any) box = {b.xMin, b.yMin, b.xMax, b.yMax, true};
+      box = {std::min<int32_t>(box.xMin, b.xMin), std::min<int32_t>(box.yMin, b.yMin),
+             std::max<int32_t>(box.xMax, b.xMax), std::max<int32_t>(box.yMax, b.yMax), true};
+    }
+    return box;
+  }
   for (const SfntStrike& s : plan.strikes) {
     int32_t left = 32767, bottom = 32767, right = -32768, top = -32768;
     for (const Glyph* glyph : s.glyphs) {
@@ -113,4 +125,20 @@ bool SfntFixedPitch(const SfntPlan& plan) {
     width = advance;
   }
   return width != 0;
+}
+
+void SfntAddUnmappedWarning(const SfntPlan& plan, std::vector<std::string>* notes) {
+  if (plan.unmappedCodes == 0 || notes == nullptr) return;
+  const FontInfo& info = plan.strikes[0].font->fontInfo;
+  const std::string glyphs =
+      std::to_string(plan.unmappedCodes) + (plan.unmappedCodes == 1 ? " glyph" : " glyphs");
+  if (UnicodeMapForFont(info).kind == UnicodeMap::Kind::None) {
+    notes->push_back("warning: charset " + FontCharsetName(info) +
+                     " has no known mapping to Unicode: " + glyphs +
+                     " kept, reachable by glyph index only");
+    return;
+  }
+  notes->push_back("warning: " + glyphs + (plan.unmappedCodes == 1 ? " has" : " have") +
+                   " no Unicode code point in charset " + FontCharsetName(info) +
+                   "; kept, reachable by glyph index only");
 }

@@ -3,6 +3,8 @@
 // exact for (the primary one), or from every size's glyph boxes.
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "sfnt/sfnt_plan.h"
 
@@ -49,3 +51,7 @@ SfntCaretSlope SfntCaretSlopeOf(const SfntPlan& plan, int32_t rise, int32_t limi
 
 // Whether every glyph of the font advances as far (glyphs of no advance aside).
 bool SfntFixedPitch(const SfntPlan& plan);
+
+// The one warning of an sfnt font, added to notes (when given): encoded glyphs kept without
+// a code point.
+void SfntAddUnmappedWarning(const SfntPlan& plan, std::vector<std::string>* notes);

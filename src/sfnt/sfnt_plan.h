@@ -12,6 +12,8 @@
 #include "font/font_model.h"
 #include "sfnt/sfnt_style.h"
 
+struct GlyfOutlines;
+
 // Glyph metrics as the bitmap tables store them: every field one byte.
 struct SfntGlyphMetrics {
   uint8_t width = 0;
@@ -45,6 +47,12 @@ struct SfntPlan {
   uint16_t unitsPerEm = 0;
   uint32_t unmappedCodes = 0;  // encoded glyphs with no Unicode code point
   SfntStyle style;             // of the smallest size
+  // The glyphs' outlines in glyph-id order, hmtx's left side bearings their left edges;
+  // none for a font of bitmaps only. The glyf table takes their bytes when it is built:
+  // they are made for it alone, and they are the largest part of the file.
+  GlyfOutlines* outlines = nullptr;
+  // The pixel size the full name ends in ("Terminus 16px"), 0 for none.
+  uint8_t fullNamePixels = 0;
 };
 
 // Metrics of a glyph the plan accepted (so every field fits its byte).

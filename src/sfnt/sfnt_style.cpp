@@ -92,3 +92,13 @@ SfntStyle SfntStyleOf(const FontInfo& info) {
   if (style.fullStyle.empty()) style.fullStyle = "Regular";
   return style;
 }
+
+void RenameSfntFamily(SfntStyle& style, const std::string& family) {
+  // The legacy family is the family, then the words of the style it holds.
+  std::string words = style.legacyFamily.compare(0, style.family.size(), style.family) == 0
+                          ? style.legacyFamily.substr(style.family.size())
+                          : std::string();
+  if (!words.empty() && words[0] != ' ') words.insert(0, 1, ' ');  // from an empty family
+  style.family = family;
+  style.legacyFamily = family + words;
+}

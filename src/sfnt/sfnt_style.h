@@ -19,3 +19,7 @@ struct SfntStyle {
 };
 
 SfntStyle SfntStyleOf(const FontInfo& info);
+
+// Gives the style another family name; the style words that the legacy family carries
+// stay on it.
+void RenameSfntFamily(SfntStyle& style, const std::string& family);

@@ -5,9 +5,12 @@
 #include "sfnt/cmap_table.h"
 #include "sfnt/ebdt_table.h"
 #include "sfnt/eblc_table.h"
+#include "sfnt/gasp_table.h"
+#include "sfnt/glyf_table.h"
 #include "sfnt/head_table.h"
 #include "sfnt/hhea_table.h"
 #include "sfnt/hmtx_table.h"
+#include "sfnt/loca_table.h"
 #include "sfnt/maxp_table.h"
 #include "sfnt/name_table.h"
 #include "sfnt/os2_table.h"
@@ -26,6 +29,9 @@ constexpr SfntTableRow Rows[] = {
     {SfntTagOf("post"), BuildPostTable, {}},
     {SfntTagOf("EBLC"), BuildEblcTable, {}},
     {SfntTagOf("EBDT"), BuildEbdtTable, {}},
+    {SfntTagOf("glyf"), BuildGlyfTable, {}},
+    {SfntTagOf("loca"), BuildLocaTable, {}},
+    {SfntTagOf("gasp"), BuildGaspTable, {}},
 };
 
 constexpr bool EachNeedComesFirst() {

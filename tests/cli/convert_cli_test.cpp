@@ -319,8 +319,8 @@ TEST(ConvertCli, UsageErrorsExitWithTwo) {
        "fonttool-convert: invalid job count 'many' (use a whole number from 1)"},
       {"-j 99999999999 cell.bdf",
        "fonttool-convert: invalid job count '99999999999' (use a whole number from 1)"},
-      {"--to=ttf cell.bdf",
-       "fonttool-convert: invalid output format 'ttf' (use pcf, bdf, psf or otb)"},
+      {"--to=otf cell.bdf",
+       "fonttool-convert: invalid output format 'otf' (use pcf, bdf, psf, otb, ttf or woff2)"},
       {"--gzip=yes cell.bdf", "fonttool-convert: option '--gzip' doesn't allow an argument"},
   };
   for (const Case& c : cases) {

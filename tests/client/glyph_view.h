@@ -33,6 +33,19 @@ bool LoadFreeTypeView(const std::string& path, FontView& view, std::string* erro
 bool LoadFreeTypeStrikeView(const std::string& path, int strike, FontView& view,
                             std::vector<uint32_t>* missing, std::string* error);
 
+// The glyphs FreeType draws from the face's outlines at pixels per em: no bitmaps, no
+// hinting, antialiased. A pixel counts as ink at 255 and as none at 0; any other value
+// fails the load (the outlines then do not lie on whole pixels), with the glyph named.
+bool LoadFreeTypeOutlineView(const std::string& path, int pixels, FontView& view,
+                             std::string* error);
+// Whether FreeType takes the glyphs at the face's first fixed size from its bitmaps
+// rather than its outlines, when it may use either.
+bool FreeTypeUsesStrike(const std::string& path, std::string* error);
+
+// A view drawn scale times larger: each pixel a square of scale x scale, each advance
+// scale times as far.
+FontView EnlargedView(const FontView& view, int scale);
+
 // The encoded glyphs of a BDF text, from DWIDTH, BBX and BITMAP; unencoded ones are left out.
 bool ParseBdfView(const std::string& text, FontView& view, std::string* error);
 

@@ -82,6 +82,9 @@ for block in "$scratch/blocks"/*.sh; do
       grep -qx ':pixelsize=12' <<<"$out" || fail "Cell 9 at 96 dpi is not the 12-pixel font: $out" ;;
     hidpi)
       grep -qx ':pixelsize=24' <<<"$out" || fail "Cell 9 at twice 96 dpi is not the 24-pixel font: $out" ;;
+    ttf)
+      grep -q 'Cell 12px' <<<"$out" || fail "fc-list shows no scalable Cell 12px: $out"
+      [ "$(head -c 4 "$home/cell-12.woff2")" = wOF2 ] || fail "~/cell-12.woff2 is no WOFF2 font" ;;
     console)
       [ "$(gzip -dc "$home/cell-12.psf.gz" | head -c 4 | od -An -tx1 | tr -d ' \n')" = 72b54a86 ] ||
         fail "~/cell-12.psf.gz is no compressed PSF2 font" ;;
@@ -93,7 +96,7 @@ for block in "$scratch/blocks"/*.sh; do
       done ;;
   esac
 done
-for name in install terminal hidpi console x11 dialog; do
+for name in install terminal hidpi ttf console x11 dialog; do
   grep -qw "$name" <<<"$seen" || fail "the README has no '$name' commands"
 done
 echo "the README's commands ran as printed:$seen"

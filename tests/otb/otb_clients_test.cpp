@@ -19,30 +19,6 @@ namespace {
 // The system's python3, which has fontTools (one on PATH may be another installation).
 const char* const Python = "/usr/bin/python3";
 
-std::string Utf8(const std::vector<uint32_t>& codes) {
-  std::string out;
-  for (uint32_t c : codes) out += otbtest::Utf8(c);
-  return out;
-}
-
-// A line to draw: "Hello, World!" where the font has it, else its first dozen characters
-// that have ink (nothing the shell would take apart).
-std::vector<uint32_t> SampleText(const OtbSize& size) {
-  std::vector<uint32_t> text;
-  const std::string hello = "Hello, World!";
-  for (char c : hello) text.push_back(static_cast<uint8_t>(c));
-  if (std::all_of(text.begin(), text.end(),
-                  [&](uint32_t c) { return client::FindGlyph(size.view, c) != nullptr; })) {
-    return text;
-  }
-  text.clear();
-  for (const client::GlyphView& g : size.view) {
-    if (g.code > 0x20 && g.code != '\'' && g.code != '\\' && !g.ink.empty()) text.push_back(g.code);
-    if (text.size() == 12) break;
-  }
-  return text;
-}
-
 class OtbClientTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(OtbClientTest, FcQueryListsTheSizesFamilyAndSpacing) {
@@ -140,37 +116,15 @@ TEST_P(OtbClientTest, PangoViewDrawsTheBdfGlyphs) {
     InkImage image;
     std::string error;
     ASSERT_TRUE(ReadPngInk(png, image, &error)) << error;
-    std::set<std::pair<int, int>> drawn;
-    for (uint32_t y = 0; y < image.height; ++y) {
-      for (uint32_t x = 0; x < image.width; ++x) {
-        if (image.At(x, y)) drawn.insert({static_cast<int>(x), static_cast<int>(y)});
-      }
-    }
-    ASSERT_FALSE(drawn.empty()) << "pango-view drew nothing";
-    // The same line from the BDF glyphs, pen positions by DWIDTH, rows counted down from the
-    // baseline (row 0); the baseline row of the image is where this picture must be moved to
-    // cover the drawing, and it must be the top margin plus FONT_ASCENT.
-    std::set<std::pair<int, int>> expected;
-    int pen = 0;
-    for (uint32_t c : text) {
-      const client::GlyphView* glyph = client::FindGlyph(size.view, c);
-      ASSERT_NE(glyph, nullptr);
-      for (uint32_t p : glyph->ink) expected.insert({pen + client::PixelX(p), -client::PixelY(p)});
-      pen += glyph->advance;
-    }
-    int minX = 1 << 30, minY = 1 << 30, drawnX = 1 << 30, drawnY = 1 << 30;
-    for (const auto& [x, y] : expected) minX = std::min(minX, x), minY = std::min(minY, y);
-    for (const auto& [x, y] : drawn) drawnX = std::min(drawnX, x), drawnY = std::min(drawnY, y);
-    const int baseline = drawnY - minY, left = drawnX - minX;
-    std::set<std::pair<int, int>> moved;
-    for (const auto& [x, y] : expected) moved.insert({x + left, y + baseline});
+    const LineMatch match = MatchDrawnLine(image, size, text);
+    ASSERT_GT(match.drawn, 0u) << "pango-view drew nothing";
     if (&size != &PrimarySize(font)) {
-      EXPECT_EQ(drawn.size(), expected.size());
+      EXPECT_EQ(match.drawn, match.expected);
       continue;
     }
-    EXPECT_EQ(left, Margin);
-    EXPECT_EQ(baseline, Margin + size.ascent);
-    EXPECT_TRUE(moved == drawn) << drawn.size() << " pixels drawn, " << moved.size() << " expected";
+    EXPECT_EQ(match.left, Margin);
+    EXPECT_EQ(match.baseline, Margin + size.ascent);
+    EXPECT_TRUE(match.same) << match.drawn << " pixels drawn, " << match.expected << " expected";
     EXPECT_EQ(image.height, static_cast<uint32_t>(2 * Margin + size.ascent + size.descent));
   }
 }

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
+#include <set>
 
 #include "client/client_fonts.h"
 #include "font/unicode_map.h"
@@ -74,7 +76,7 @@ bool MakeBdf(const std::string& source, std::string& path, std::string* error) {
   return true;
 }
 
-OtbFont Prepare(const FontRecipe& recipe) {
+OtbFont Prepare(const FontRecipe& recipe, const std::string& format) {
   std::vector<std::string> bdfPaths;
   for (const std::string& source : recipe.sources) {
     std::string path, error;
@@ -86,12 +88,17 @@ OtbFont Prepare(const FontRecipe& recipe) {
     }
     bdfPaths.push_back(path);
   }
-  return ConvertBdfsToOtb(recipe.name, bdfPaths);
+  return ConvertBdfs(recipe.name, bdfPaths, format);
 }
 
 }  // namespace
 
 OtbFont ConvertBdfsToOtb(const std::string& name, const std::vector<std::string>& bdfPaths) {
+  return ConvertBdfs(name, bdfPaths, "otb");
+}
+
+OtbFont ConvertBdfs(const std::string& name, const std::vector<std::string>& bdfPaths,
+                    const std::string& format) {
   OtbFont font;
   font.name = name;
   std::string inputs;
@@ -111,9 +118,9 @@ OtbFont ConvertBdfsToOtb(const std::string& name, const std::vector<std::string>
   }
   std::stable_sort(font.sizes.begin(), font.sizes.end(),
                    [](const OtbSize& a, const OtbSize& b) { return a.pixelSize < b.pixelSize; });
-  font.otbPath = OtbScratchDir() + "/" + name + ".otb";
+  font.otbPath = OtbScratchDir() + "/" + name + "." + format;
   const int status =
-      RunConverter("--to=otb -o " + Quote(font.otbPath) + inputs, &font.convertMessages);
+      RunConverter("--to=" + format + " -o " + Quote(font.otbPath) + inputs, &font.convertMessages);
   if (status != 0)
     font.error = "conversion failed (" + std::to_string(status) + "): " + font.convertMessages;
   return font;
@@ -188,13 +195,16 @@ const OtbSize& PrimarySize(const OtbFont& font) {
   return *best;
 }
 
-const OtbFont& PreparedOtbFont(const std::string& name) {
-  static std::map<std::string, OtbFont> prepared;
-  if (auto found = prepared.find(name); found != prepared.end()) return found->second;
+const OtbFont& PreparedOtbFont(const std::string& name) { return PreparedFontAs(name, "otb"); }
+
+const OtbFont& PreparedFontAs(const std::string& name, const std::string& format) {
+  static std::map<std::pair<std::string, std::string>, OtbFont> prepared;
+  const auto key = std::make_pair(name, format);
+  if (auto found = prepared.find(key); found != prepared.end()) return found->second;
   for (const FontRecipe& r : Recipes()) {
-    if (r.name == name) return prepared[name] = Prepare(r);
+    if (r.name == name) return prepared[key] = Prepare(r, format);
   }
-  OtbFont& missing = prepared[name];
+  OtbFont& missing = prepared[key];
   missing.error = "no font " + name;
   return missing;
 }
@@ -223,6 +233,60 @@ std::string ViewDifferences(const client::FontView& expected, const client::Font
   std::string out = std::to_string(count) + " codes differ:\n";
   for (const std::string& line : lines) out += "  " + line + "\n";
   return out;
+}
+
+std::string Utf8(const std::vector<uint32_t>& codes) {
+  std::string out;
+  for (uint32_t c : codes) out += Utf8(c);
+  return out;
+}
+
+std::vector<uint32_t> SampleText(const OtbSize& size) {
+  std::vector<uint32_t> text;
+  const std::string hello = "Hello, World!";
+  for (char c : hello) text.push_back(static_cast<uint8_t>(c));
+  if (std::all_of(text.begin(), text.end(),
+                  [&](uint32_t c) { return client::FindGlyph(size.view, c) != nullptr; })) {
+    return text;
+  }
+  text.clear();
+  for (const client::GlyphView& g : size.view) {
+    if (g.code > 0x20 && g.code != '\'' && g.code != '\\' && !g.ink.empty()) text.push_back(g.code);
+    if (text.size() == 12) break;
+  }
+  return text;
+}
+
+LineMatch MatchDrawnLine(const InkImage& image, const OtbSize& size,
+                         const std::vector<uint32_t>& text) {
+  LineMatch match;
+  std::set<std::pair<int, int>> drawn;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    for (uint32_t x = 0; x < image.width; ++x) {
+      if (image.At(x, y)) drawn.insert({static_cast<int>(x), static_cast<int>(y)});
+    }
+  }
+  // Rows counted down from the baseline (row 0).
+  std::set<std::pair<int, int>> expected;
+  int pen = 0;
+  for (uint32_t c : text) {
+    const client::GlyphView* glyph = client::FindGlyph(size.view, c);
+    if (glyph == nullptr) continue;
+    for (uint32_t p : glyph->ink) expected.insert({pen + client::PixelX(p), -client::PixelY(p)});
+    pen += glyph->advance;
+  }
+  match.drawn = drawn.size();
+  match.expected = expected.size();
+  if (drawn.empty() || expected.empty()) return match;
+  int minX = 1 << 30, minY = 1 << 30, drawnX = 1 << 30, drawnY = 1 << 30;
+  for (const auto& [x, y] : expected) minX = std::min(minX, x), minY = std::min(minY, y);
+  for (const auto& [x, y] : drawn) drawnX = std::min(drawnX, x), drawnY = std::min(drawnY, y);
+  match.baseline = drawnY - minY;
+  match.left = drawnX - minX;
+  std::set<std::pair<int, int>> moved;
+  for (const auto& [x, y] : expected) moved.insert({x + match.left, y + match.baseline});
+  match.same = moved == drawn;
+  return match;
 }
 
 }  // namespace otbtest

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/glyph_view.h"
+#include "otb/png_image.h"
 
 namespace otbtest {
 
@@ -19,9 +20,9 @@ struct OtbSize {
 
 struct OtbFont {
   std::string name;
-  std::vector<OtbSize> sizes;  // ascending pixel size, the order of the strikes
-  std::string firstGiven;      // the BDF named first to the converter
-  std::string otbPath;
+  std::vector<OtbSize> sizes;   // ascending pixel size, the order of the strikes
+  std::string firstGiven;       // the BDF named first to the converter
+  std::string otbPath;          // the file written (an OTB, or another format of the same sizes)
   std::string convertMessages;  // what the converter wrote to standard error
   std::string error;            // set when the font could not be made
 };
@@ -34,6 +35,10 @@ const OtbFont& PreparedOtbFont(const std::string& name);
 // Converts BDF files, one size each, into one OTB file named after the font in the scratch
 // directory.
 OtbFont ConvertBdfsToOtb(const std::string& name, const std::vector<std::string>& bdfPaths);
+// The same sizes written with --to=format ("ttf", "woff2") into one file.
+const OtbFont& PreparedFontAs(const std::string& name, const std::string& format);
+OtbFont ConvertBdfs(const std::string& name, const std::vector<std::string>& bdfPaths,
+                    const std::string& format);
 
 // A scratch directory that lasts as long as the test process.
 const std::string& OtbScratchDir();
@@ -57,5 +62,23 @@ bool BdfUnicodeView(const std::string& bdfText, client::FontView& view, std::str
 
 // The differences, a few of them, as lines; empty when the views agree.
 std::string ViewDifferences(const client::FontView& expected, const client::FontView& actual);
+
+// The characters in UTF-8.
+std::string Utf8(const std::vector<uint32_t>& codes);
+
+// A line to draw: "Hello, World!" where the font has it, else its first dozen characters
+// that have ink (nothing the shell would take apart).
+std::vector<uint32_t> SampleText(const OtbSize& size);
+
+// A drawing of the text against the same line made of the BDF's glyphs, pen positions by
+// DWIDTH: where the BDF's line must be moved to cover the drawing (left: the pen's start;
+// baseline: the image row of the baseline), and whether it then covers it exactly.
+struct LineMatch {
+  int left = 0, baseline = 0;
+  size_t drawn = 0, expected = 0;  // ink pixels
+  bool same = false;
+};
+LineMatch MatchDrawnLine(const InkImage& image, const OtbSize& size,
+                         const std::vector<uint32_t>& text);
 
 }  // namespace otbtest

@@ -85,6 +85,10 @@ bool ReadPngInk(const std::string& path, InkImage& image, std::string* error) {
     const int alpha = channels == 2 ? px[1] : channels == 4 ? px[3] : 255;
     const int overWhite = (grey * alpha + 255 * (255 - alpha)) / 255;  // composited over white
     image.ink[p] = overWhite < 128 ? 1 : 0;
+    bool whole = alpha == 0 || alpha == 255;
+    for (size_t c = 0; c < (channels >= 3 ? 3u : 1u); ++c)
+      whole = whole && (px[c] == 0 || px[c] == 255);
+    image.partial += whole ? 0 : 1;
   }
   return true;
 }

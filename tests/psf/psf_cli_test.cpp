@@ -82,7 +82,7 @@ TEST(PsfCli, UsageErrors) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"--to=otf", "invalid output format 'otf' (use pcf, bdf, psf or otb)"},
+      {"--to=otf", "invalid output format 'otf' (use pcf, bdf, psf, otb, ttf or woff2)"},
       {"--scale=9", "invalid scale '9' (use a whole number from 2 to 8)"},
       {"--scale=0", "invalid scale '0' (use a whole number from 2 to 8)"},
       {"--glyphs=console",

@@ -1,0 +1,50 @@
+#pragma once
+// A glyph's ink as closed outlines: the edges between ink and no ink traced into loops, so
+// that adjacent pixels form one shape. Every edge has ink on its right (y up), which makes
+// outer loops clockwise and holes counter-clockwise, as TrueType's non-zero fill wants;
+// only the corners are points, all on the curve. Pixels that touch only at a corner belong
+// to different loops, which meet at that point.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "font/font_model.h"
+#include "sfnt/glyf_table.h"
+
+// A 1-bit image: rows top first, the leftmost pixel in a byte's high bit.
+struct PixelRows {
+  const uint8_t* bits = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  size_t rowBytes = 0;
+};
+
+// Working memory of the tracer, kept from glyph to glyph so that tracing a font allocates
+// only while its glyphs grow.
+struct ContourTracer {
+  // A corner of the pixel grid where the outline turns, with its neighbours along the
+  // outline's column (rows are neighbours in the list).
+  struct Corner {
+    uint16_t next[4] = {};  // the next corner up, right, down and left
+    int16_t x = 0, y = 0;
+    uint8_t leave = 0;      // the direction the outline leaves it in, but where two pixels
+    bool diagonal = false;  // meet diagonally: two edges leave, the one turning right is taken
+    uint8_t untraced = 0;   // the edges that leave it not yet traced, a bit per direction
+  };
+  // Images up to 63 pixels wide and 254 high (at most 64 x 255 corners): a row's pixels
+  // from the high bit.
+  std::vector<uint64_t> rows;
+  std::vector<Corner> corners;
+  std::vector<uint16_t> lastInColumn;
+  std::vector<uint8_t> ink;        // wider images: a byte per pixel, with a blank border
+  std::vector<uint8_t> outgoing;   // per grid point: the edges not yet traced that leave it
+  std::vector<uint8_t> reordered;  // an image brought to high bit first
+  GlyphContours contours;
+};
+
+// Traces the image into tracer.contours, with (0, 0) the image's bottom-left corner.
+void TracePixelContours(const PixelRows& image, ContourTracer& tracer);
+
+// Traces a glyph of the font, whatever its image layout, with (0, 0) the glyph's origin
+// (x from the left bearing, y from the baseline). A glyph without an image has no contours.
+void TraceGlyphContours(const Font& font, const Glyph& glyph, ContourTracer& tracer);

@@ -1,0 +1,198 @@
+#include "ttf/ttf_plan.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <bit>
+#include <cstdlib>
+
+#include "font/glyph_geometry.h"
+#include "otb/otb_plan.h"
+#include "ttf/pixel_contours.h"
+
+namespace {
+
+constexpr int32_t MaxUnitsPerEm = 16384;
+constexpr int32_t MinUnitsPerEm = 16;
+
+bool Fail(Failure* failure, std::string reason) {
+  if (failure != nullptr) failure->reason = std::move(reason);
+  return false;
+}
+
+// The strike of the first source: its glyphs are the outlines.
+size_t OutlineStrike(const SfntPlan& plan, const Font* first) {
+  for (size_t s = 0; s < plan.strikes.size(); ++s) {
+    if (plan.strikes[s].font == first) return s;
+  }
+  return plan.primary;
+}
+
+// About what the outlines of the strike's glyphs take, so that the table is not copied as
+// it grows: traced pixel glyphs have about one point per ink pixel, a point takes a flag
+// and a byte or two, a glyph a header of some 20 bytes. Pages reserved beyond what is
+// written are never touched.
+size_t GlyfBytesExpected(const SfntStrike& strike) {
+  uint64_t ink = 0;
+  const RowPadding padding = RowPaddingOf(strike.font->glyphFormat.glyphPad);
+  for (const Glyph* glyph : strike.glyphs) {
+    if (glyph == nullptr || glyph->bitmap == nullptr) continue;
+    const int64_t bytes = GlyphImageBytes(glyph->glyphMetrics, padding);
+    for (int64_t i = 0; i < bytes; ++i)
+      ink += static_cast<uint64_t>(std::popcount(glyph->bitmap[i]));
+  }
+  return static_cast<size_t>(3 * ink + 24 * uint64_t{strike.glyphs.size()});
+}
+
+// Glyphs a worker traces at a time: enough that handing them out costs nothing, few
+// enough that the chunks waiting to join the table take little memory.
+constexpr uint32_t ChunkGlyphs = 128;
+constexpr unsigned MostWorkers = 4;
+constexpr uint32_t NoGlyph = UINT32_MAX;
+
+// Traces and encodes the glyph ids of the outline strike into plan.outlines, in chunks on
+// a few threads; each chunk joins the table in glyph-id order as soon as those before it
+// have. The glyph id an outline cannot hold, else NoGlyph. A chunk that ran out of memory
+// is rethrown here.
+uint32_t TraceOutlines(const SfntStrike& outline, uint32_t glyphCount, TtfPlan& plan) {
+  const uint32_t chunks = (glyphCount + ChunkGlyphs - 1) / ChunkGlyphs;
+  std::atomic<uint32_t> nextChunk{0};
+  std::mutex joining;
+  std::condition_variable joined;
+  uint32_t joinedChunks = 0;
+  uint32_t refused = NoGlyph;
+  std::exception_ptr error;
+  auto work = [&] {
+    ContourTracer tracer;
+    GlyfEncoder encoder;
+    GlyfOutlines part;
+    uint64_t points = 0;
+    for (uint32_t chunk; (chunk = nextChunk++) < chunks;) {
+      uint32_t bad = NoGlyph;
+      std::exception_ptr failed;
+      part.glyphs.bytes.clear();
+      part.glyphs.checksum = 0;
+      part.offsets.clear();
+      part.boxes.clear();
+      points = 0;
+      try {
+        const uint32_t end = std::min(glyphCount, (chunk + 1) * ChunkGlyphs);
+        for (uint32_t g = chunk * ChunkGlyphs; g < end && bad == NoGlyph; ++g) {
+          if (const Glyph* glyph = outline.glyphs[g]) {
+            TraceGlyphContours(*outline.font, *glyph, tracer);
+          } else {
+            tracer.contours.points.clear();
+            tracer.contours.endPoints.clear();
+          }
+          if (!AppendGlyfGlyph(part, tracer.contours, plan.unitsPerPixel, encoder)) bad = g;
+          points += tracer.contours.points.size();
+        }
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      std::unique_lock<std::mutex> lock(joining);
+      joined.wait(lock, [&] { return joinedChunks == chunk; });
+      if (failed && !error) error = failed;
+      if (bad != NoGlyph && refused == NoGlyph) refused = bad;
+      if (!error && refused == NoGlyph) {
+        try {
+          JoinOutlines(plan.outlines, part);
+          plan.points += points;
+        } catch (...) {
+          error = std::current_exception();
+        }
+      }
+      ++joinedChunks;
+      joined.notify_all();
+    }
+  };
+  const unsigned workers =
+      std::min({std::max(1u, std::thread::hardware_concurrency()), MostWorkers, chunks});
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < workers; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads then
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+  if (error) std::rethrow_exception(error);
+  return refused;
+}
+
+}  // namespace
+
+int32_t TtfUnitsPerPixel(int32_t ppem, int32_t preferredUnitsPerEm, int32_t largestExtent,
+                         int32_t largestAdvance) {
+  if (ppem < 1 || ppem > MaxUnitsPerEm) return 0;
+  int64_t units = 1;
+  while (ppem * units * 2 <= std::max(preferredUnitsPerEm, MinUnitsPerEm) &&
+         ppem * units * 2 <= MaxUnitsPerEm)
+    units *= 2;
+  while (ppem * units < MinUnitsPerEm && ppem * units * 2 <= MaxUnitsPerEm) units *= 2;
+  while (units >= 1 &&
+         (int64_t{largestExtent} * units > 32767 || int64_t{largestAdvance} * units > 0xFFFF))
+    units /= 2;
+  return static_cast<int32_t>(units);
+}
+
+bool PlanTtfFont(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Failure* failure) {
+  SfntPlan& sfnt = plan.sfnt;
+  if (!PlanOtbFont(sources, sfnt, failure)) return false;
+  sfnt.primary = OutlineStrike(sfnt, sources[0].font);
+  const SfntStrike& outline = sfnt.strikes[sfnt.primary];
+
+  int32_t extent = 0, advance = 0;
+  for (const Glyph* glyph : outline.glyphs) {
+    if (glyph == nullptr) continue;
+    const CharMetrics& m = glyph->glyphMetrics;
+    for (int32_t v : {int32_t{m.leftBearing}, int32_t{m.rightBearing}, int32_t{m.ascent},
+                      int32_t{m.descent}, m.rightBearing - m.leftBearing, m.ascent + m.descent})
+      extent = std::max(extent, std::abs(v));
+    advance = std::max<int32_t>(advance, m.advance);
+  }
+  plan.unitsPerPixel = TtfUnitsPerPixel(outline.ppem, TtfPreferredUnitsPerEm, extent, advance);
+  if (plan.unitsPerPixel == 0) {
+    return Fail(failure, outline.name + ": glyphs of " + std::to_string(extent) +
+                             " pixels do not fit the outlines of a " +
+                             std::to_string(outline.ppem) + "-pixel font");
+  }
+  sfnt.unitsPerEm = static_cast<uint16_t>(outline.ppem * plan.unitsPerPixel);
+
+  // The outlines of the glyph ids the outline size has; the others only in their strikes.
+  plan.outlines.offsets.reserve(size_t{sfnt.glyphCount} + 1);
+  plan.outlines.boxes.reserve(sfnt.glyphCount);
+  plan.outlines.glyphs.bytes.reserve(GlyfBytesExpected(outline));
+  const uint32_t refused = TraceOutlines(outline, sfnt.glyphCount, plan);
+  if (refused != NoGlyph) {
+    return Fail(failure, outline.name + ": glyph " + std::to_string(refused) +
+                             " has more contours or points than an outline holds");
+  }
+  // Without a single outline glyf is empty, and readers take the font for bitmaps only.
+  if (plan.points == 0) {
+    return Fail(failure, (outline.name.empty() ? std::string() : outline.name + ": ") +
+                             "no glyph has ink, and a TrueType font needs at least one outline");
+  }
+
+  // hmtx: each advance exact at the outline size (others scaled from their own size), each
+  // left side bearing the outline's left edge, as rasterisers place the outline by it.
+  for (uint32_t g = 0; g < sfnt.glyphCount; ++g) {
+    const SfntStrike* from = &outline;
+    for (size_t s = 0; from->glyphs[g] == nullptr && s < sfnt.strikes.size(); ++s)
+      from = &sfnt.strikes[s];
+    const int32_t pixels = from->glyphs[g]->glyphMetrics.advance;
+    const int32_t units =
+        from == &outline ? pixels * plan.unitsPerPixel : SfntFontUnits(sfnt, pixels, from->ppem);
+    sfnt.advances[g] = static_cast<uint16_t>(std::clamp(units, 0, 0xFFFF));
+    sfnt.leftBearings[g] = plan.outlines.boxes[g].xMin;
+  }
+  sfnt.outlines = &plan.outlines;
+  sfnt.fullNamePixels = outline.ppem;
+  return true;
+}
