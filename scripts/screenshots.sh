@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Draws dialog.png (the dialog made larger over a folder of fonts in every form, after a
-# Convert) and preview.png (the preview window of Unifont, gzip-compressed) into DIR, on
-# Qt's offscreen platform: no display or X server needed. The README's pictures are
-# refreshed only when DIR is docs.
+# Draws the dialog through a conversion of a folder of fonts in every form (BDF, PCF, PSF,
+# .hex, plain and compressed), done from the dialog alone, into DIR: dialog.png (the folder
+# listed), convert-report.png (the box that lists the files that failed), dialog-converted.png
+# (the lists and the status line after), replace-question.png (asked before a BDF is
+# replaced), dialog-sizes.png (two sizes into one OTB) and preview.png (the preview window of
+# Unifont, gzip-compressed), on Qt's offscreen platform: no display or X server needed. The README's pictures are refreshed
+# only when DIR is docs.
 #   scripts/screenshots.sh [DIR]     (default: build/screenshots)
 # The programs come from BUILD_DIR (default: build).
 set -euo pipefail
@@ -40,10 +43,15 @@ if command -v otf2bdf >/dev/null && [ -r "$dejavu/DejaVuSansMono.ttf" ]; then
     rm -f "$fonts/$face-10.bdf"
   done
 fi
+# A console font and a piece of Unifont's .hex, a font that is broken, and a second size of
+# one example.
+"$build/fonttool-convert" --to=psf --gzip -o "$fonts/console.psf.gz" "$root/examples/norvane6x12.bdf"
+grep -m 95 -E '^00[2-7][0-9A-F]:' "$hex" >"$fonts/ascii.hex"
+printf 'STARTFONT 2.1\nFONT -misc-broken-medium-r-normal--8-80-75-75-c-80-iso8859-1\nSIZE 8 75 75\nCHARS 1\n' >"$fonts/broken.bdf"
+"$build/fonttool-convert" --to=bdf --scale=2 -o "$fonts/norvane6x12-large.bdf" "$root/examples/norvane6x12.bdf"
 "$build/hex2bdf" "$hex" "$fonts/unifont.bdf"
 gzip -n "$fonts/unifont.bdf"
 
 mkdir -p "$out"
-QT_QPA_PLATFORM=offscreen "$build/dialog-screenshots" \
-  "$fonts" "$out/dialog.png" "$fonts/unifont.bdf.gz" "$out/preview.png"
-echo "Wrote $out/dialog.png and $out/preview.png"
+QT_QPA_PLATFORM=offscreen "$build/dialog-screenshots" "$fonts" "$out" "$fonts/unifont.bdf.gz"
+echo "Wrote dialog.png, convert-report.png, dialog-converted.png, replace-question.png, dialog-sizes.png and preview.png into $out"

@@ -14,7 +14,7 @@
 #include "cli/convert_options.h"
 #include "cli/file_uses.h"
 #include "cli/font_info_command.h"
-#include "cli/output_plan.h"
+#include "actions/output_plan.h"
 #include "cli/parallel_tasks.h"
 #include "cli/progress_line.h"
 #include "cli/written_outputs.h"
@@ -24,14 +24,6 @@ namespace {
 
 // '-' reads standard input, decoded like any other file.
 std::string InputPath(const std::string& file) { return file == "-" ? "/dev/stdin" : file; }
-
-// Whether the name leads to an existing regular file that is not the input itself (whose
-// replacement the action refuses on its own grounds).
-bool IsOtherRegularFile(const std::string& output, const std::string& input) {
-  struct stat out, in;
-  if (::stat(output.c_str(), &out) != 0 || !S_ISREG(out.st_mode)) return false;
-  return ::stat(input.c_str(), &in) != 0 || in.st_dev != out.st_dev || in.st_ino != out.st_ino;
-}
 
 // "PCF, glyph pad 1, scan unit 1, bit order msb, byte order msb": what -v says was written.
 std::string WrittenForm(const OutputForm& form, const GlyphFormat& layout) {
@@ -90,7 +82,7 @@ struct Conversion {
     }
     // A BDF is the file people edit: it is replaced only when asked.
     if ((OutputFormat(t.form).takes & TakesForce) != 0 && !force &&
-        IsOtherRegularFile(t.output, InputPath(t.file))) {
+        OutputReplacesOtherFile(t.output, InputPath(t.file))) {
       return "exists; --force replaces it";
     }
     return {};
@@ -147,9 +139,10 @@ struct Conversion {
     } else if (verbosity == Verbosity::Verbose) {
       std::string inputs = t.input;
       for (const std::string& size : t.sizes) inputs += ", " + size;
-      report.messages += VisibleText(inputs + " -> " + t.output + ": " + WrittenForm(t.form, format) +
-                                     (detail.written.empty() ? "" : ", " + detail.written)) +
-                         "\n";
+      report.messages +=
+          VisibleText(inputs + " -> " + t.output + ": " + WrittenForm(t.form, format) +
+                      (detail.written.empty() ? "" : ", " + detail.written)) +
+          "\n";
     }
     return report;
   }

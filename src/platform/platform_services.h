@@ -3,14 +3,17 @@
 // wait cursor and yielding to other tasks. Replaceable: a console form by default, a
 // recording form for tests (tests/support/recording_services.h), a dialog form in the shell.
 
-// Message box styles: a plain box with OK, the same with an exclamation icon, and that
-// box with OK and Cancel.
+// Message box styles: a plain box with OK, the same with an exclamation icon, that box
+// with OK and Cancel, and a question with Yes and No.
 constexpr unsigned MessageStylePlain = 0x00;
 constexpr unsigned MessageStyleExclamation = 0x30;
 constexpr unsigned MessageStyleExclamationOkCancel = 0x31;
+constexpr unsigned MessageStyleQuestionYesNo = 0x24;
 // Buttons a message box returns.
 constexpr int MessageButtonOk = 1;
 constexpr int MessageButtonCancel = 2;
+constexpr int MessageButtonYes = 6;
+constexpr int MessageButtonNo = 7;
 
 class PlatformServices {
  public:

@@ -76,8 +76,9 @@ TEST(ConvertForms, ReLaidNameKeepsItsCompression) {
             ConvertOk);
   RecordingPlatformServices services;
   ScopedPlatformServices scope{services};
-  ConvertRunCounts counts;
-  EXPECT_EQ(ConvertFontFiles({dir.File("x.pcf.Z")}, FarLayout, &counts, OutputForm{}), 1);
+  ConvertRunChoice choice;
+  choice.layout = FarLayout;
+  EXPECT_EQ(ConvertFontFiles({dir.File("x.pcf.Z")}, choice).written, 1);
   EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"x.pcf.Z"});
   std::string plain;
   ASSERT_EQ(RunCommand("uncompress -c '" + dir.File("x.pcf.Z") + "'", &plain), 0);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStorageInfo>
 #include <algorithm>
 #include <limits.h>
@@ -24,6 +26,7 @@
 #include "platform/platform_services.h"
 #include "actions/convert_selected.h"
 #include "actions/directory_action.h"
+#include "font/glyph_scale.h"
 #include "dialog/file_lists.h"
 #include "dialog/font_preview.h"
 #include "dialog/qt/qt_dialog_layout.h"
@@ -77,6 +80,20 @@ Button* MakeButton(const DialogControlTemplate& t, QWidget* parent) {
   return new Button(QString::fromLatin1(t.text), parent);
 }
 
+// A group of radio buttons is one stop of the Tab key, at its checked button; the arrow
+// keys move within it.
+void KeepOneTabStop(QButtonGroup* group) {
+  for (QAbstractButton* button : group->buttons()) {
+    button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
+QString ListText(const std::vector<std::string>& lines) {
+  QString text;
+  for (const std::string& line : lines) text += QString::fromUtf8(line) + QLatin1Char('\n');
+  return text;
+}
+
 }  // namespace
 
 MainDialog::MainDialog(QWidget* parent) : QDialog(parent) {
@@ -87,10 +104,13 @@ MainDialog::MainDialog(QWidget* parent) : QDialog(parent) {
   CreateControls();
 
   // The initial choices: Glyph Padding 1, Scanline Unit 1, MSBit First, MSByte First, PCF.
-  for (int id :
-       {ControlPad1, ControlUnit1, ControlMsbFirst, ControlMsByteFirst, ControlOutputPcf}) {
+  for (int id : {ControlPad1, ControlUnit1, ControlMsbFirst, ControlMsByteFirst}) {
     ControlAs<QRadioButton>(id)->setChecked(true);
   }
+  for (const auto& [button, format] : outputButtons_) {
+    if (format == &DefaultOutputFormat()) button->setChecked(true);
+  }
+  for (QButtonGroup* group : findChildren<QButtonGroup*>()) KeepOneTabStop(group);
   fileNameEdit_->setText(QStringLiteral("*.bdf"));
   RefreshFileLists();
 }
@@ -103,9 +123,15 @@ void MainDialog::CreateControls() {
   move(frame.topLeft());
 
   QButtonGroup* group = nullptr;
+  QGroupBox* groupBox = nullptr;
   for (const DialogControlTemplate& t : FntToolDlgControls) {
     QWidget* widget = nullptr;
     const QRect place = DialogUnitsToPixels(units, QRect(t.x, t.y, t.width, t.height));
+    // A radio button lies in its group box, so that the box's mnemonic reaches its
+    // checked button and the box carries it when the dialog grows.
+    QWidget* parent = t.kind == DialogControlKind::RadioButton && groupBox != nullptr
+                          ? static_cast<QWidget*>(groupBox)
+                          : this;
     switch (t.kind) {
       case DialogControlKind::Text: {
         auto* label = new QLabel(QString::fromLatin1(t.text), this);
@@ -140,13 +166,26 @@ void MainDialog::CreateControls() {
         break;
       }
       case DialogControlKind::GroupBox:
-        widget = new QGroupBox(QString::fromLatin1(t.text), this);
+        groupBox = new QGroupBox(QString::fromLatin1(t.text), this);
+        widget = groupBox;
         group = new QButtonGroup(this);  // the radio buttons after it, up to the next group box
+        connect(group, &QButtonGroup::buttonToggled, this, [group] { KeepOneTabStop(group); });
+        if (t.id == ControlOutputGroup) CreateOutputButtons(units, groupBox, group);
         break;
       case DialogControlKind::RadioButton: {
-        auto* radio = MakeButton<QRadioButton>(t, this);
+        auto* radio = MakeButton<QRadioButton>(t, parent);
         if (group != nullptr) group->addButton(radio, t.id);
         widget = radio;
+        break;
+      }
+      case DialogControlKind::CheckBox:
+        widget = MakeButton<QCheckBox>(t, this);
+        break;
+      case DialogControlKind::SpinBox: {
+        auto* spin = new QSpinBox(this);
+        spin->setRange(1, MaxFontScale);
+        spin->setSuffix(QStringLiteral("×"));
+        widget = spin;
         break;
       }
     }
@@ -156,16 +195,27 @@ void MainDialog::CreateControls() {
     QRect geometry = place;
     if (t.kind == DialogControlKind::ComboBox) geometry.setHeight(widget->sizeHint().height());
     if (t.kind == DialogControlKind::Text) {
-      geometry.setWidth(std::max(
-          geometry.width(), widget->fontMetrics().horizontalAdvance(QString::fromLatin1(t.text))));
+      const QString shown = QString::fromLatin1(t.text).remove(QLatin1Char('&'));
+      geometry.setWidth(std::max(geometry.width(), widget->fontMetrics().horizontalAdvance(shown)));
+    }
+    if (parent != this) {
+      geometry.translate(-groupBox->pos());
+    } else {
+      templatePlaces_[widget] = {t.id, geometry};
     }
     widget->setGeometry(geometry);
-    templatePlaces_[widget] = {t.id, geometry};
     if (t.kind != DialogControlKind::Text && t.kind != DialogControlKind::GroupBox) {
       widget->setFocusPolicy(t.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     }
     widget->setProperty("controlId", t.id);
     controls_[t.id] = widget;
+  }
+  // Each label's mnemonic leads to the control it names.
+  for (const auto& [label, buddy] : {std::pair{ControlDirectoriesLabel, ControlDirectoryList},
+                                     std::pair{ControlDrivesLabel, ControlDriveBox},
+                                     std::pair{ControlFileNameLabel, ControlFileNameEdit},
+                                     std::pair{ControlScaleLabel, ControlScale}}) {
+    ControlAs<QLabel>(label)->setBuddy(Control(buddy));
   }
 
   pathText_ = ControlAs<QLabel>(ControlPathText);
@@ -178,18 +228,15 @@ void MainDialog::CreateControls() {
   driveBox_->setMaxVisibleItems(6);
   patternBox_->installEventFilter(this);
   fileNameEdit_->installEventFilter(this);
-  // A pattern chosen from the box's list is applied at once.
+  // A pattern chosen from the box's list is applied at once, a typed one on Enter.
   connect(patternBox_, &QComboBox::activated, this, [this] { RefreshFileLists(); });
+  connect(fileNameEdit_, &QLineEdit::returnPressed, this, [this] { RefreshFileLists(); });
 
-  // The status line, in a font small enough for the room below the buttons.
+  // The status line, in the dialog's own font across its foot.
   statusLine_ = new QLabel(this);
-  QFont small = font();
   const QRect statusPlace = DialogUnitsToPixels(units, StatusLineRect);
-  while (QFontMetrics(small).height() > statusPlace.height() && small.pointSizeF() > 4) {
-    small.setPointSizeF(small.pointSizeF() - 0.5);
-  }
-  statusLine_->setFont(small);
   statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  statusLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   statusLine_->setGeometry(statusPlace);
   templatePlaces_[statusLine_] = {StatusLineId, statusPlace};
 
@@ -201,13 +248,49 @@ void MainDialog::CreateControls() {
   connect(ControlAs<QPushButton>(ControlMakeFontDirectory), &QPushButton::clicked, this,
           &MainDialog::MakeFontDirectory);
   connect(ControlAs<QPushButton>(ControlQuit), &QPushButton::clicked, this, &MainDialog::reject);
-  // The layout groups shape PCF only: they are enabled while PCF is chosen.
-  connect(ControlAs<QRadioButton>(ControlOutputPcf), &QRadioButton::toggled, this,
-          [this](bool pcf) {
-            for (int id = ControlPad1; id <= ControlByteOrderGroup; ++id) {
-              if (QWidget* control = Control(id)) control->setEnabled(pcf);
-            }
-          });
+  for (const auto& entry : outputButtons_) {
+    connect(entry.first, &QRadioButton::toggled, this, &MainDialog::UpdateOutputOptions);
+  }
+  connect(fileList_, &QListWidget::itemSelectionChanged, this, &MainDialog::UpdateOutputOptions);
+}
+
+void MainDialog::CreateOutputButtons(const DialogBaseUnits& units, QGroupBox* box,
+                                     QButtonGroup* group) {
+  // The group box is placed after its buttons are made: they take their places from the
+  // box's place in the template.
+  const QRect boxPlace = DialogUnitsToPixels(units, OutputGroupRect());
+  int index = 0;
+  for (const FontFormat& format : FontFormats()) {
+    if (format.write == nullptr) continue;
+    const int id = OutputControlId(index);
+    auto* radio = new QRadioButton(QString::fromStdString(FontFormatTitle(format)), box);
+    radio->setToolTip(QString::fromLatin1(format.help));
+    const QRect place =
+        DialogUnitsToPixels(units, OutputButtonRect.translated(0, OutputButtonStep * index));
+    radio->setGeometry(place.translated(-boxPlace.topLeft()));
+    group->addButton(radio, id);
+    radio->setProperty("controlId", id);
+    controls_[id] = radio;
+    outputButtons_.emplace_back(radio, &format);
+    ++index;
+  }
+}
+
+int MainDialog::SelectedFileCount() const {
+  return static_cast<int>(fileList_->selectedItems().size());
+}
+
+void MainDialog::UpdateOutputOptions() {
+  const FontFormat& format = OutputFormat(ChosenOutput());
+  // Each control is enabled for the formats the converter's matching option acts on.
+  const bool layout = (format.takes & TakesLayout) != 0;
+  for (int id :
+       {ControlPaddingGroup, ControlUnitGroup, ControlBitOrderGroup, ControlByteOrderGroup}) {
+    Control(id)->setEnabled(layout);
+  }
+  Control(ControlGzip)->setEnabled((format.takes & TakesGzip) != 0);
+  Control(ControlOneFileForAllSizes)
+      ->setEnabled(format.writeSizes != nullptr && SelectedFileCount() > 1);
 }
 
 QWidget* MainDialog::Control(int id) const {
@@ -262,6 +345,7 @@ void MainDialog::RefreshFileLists() {
   FillDriveBox();
   FillList(fileList_, listing.files);
   fileList_->selectAll();
+  UpdateOutputOptions();
 }
 
 void MainDialog::FillDriveBox() {
@@ -304,13 +388,25 @@ GlyphFormat MainDialog::ChosenFormat() const {
 
 OutputForm MainDialog::ChosenOutput() const {
   OutputForm form;
-  if (ControlAs<QRadioButton>(ControlOutputBdf)->isChecked()) form.format = FindFontFormat("bdf");
-  if (ControlAs<QRadioButton>(ControlOutputOtb)->isChecked()) form.format = FindFontFormat("otb");
+  for (const auto& [button, format] : outputButtons_) {
+    if (button->isChecked()) form.format = format;
+  }
+  const FontFormat& format = OutputFormat(form);
+  form.gzip = (format.takes & TakesGzip) != 0 && ControlAs<QCheckBox>(ControlGzip)->isChecked();
+  form.scale = ControlAs<QSpinBox>(ControlScale)->value();
   return form;
 }
 
+ConvertRunChoice MainDialog::ChosenConversion() const {
+  ConvertRunChoice choice;
+  choice.layout = ChosenFormat();
+  choice.form = ChosenOutput();
+  choice.oneFileForAllSizes = Control(ControlOneFileForAllSizes)->isEnabled() &&
+                              ControlAs<QCheckBox>(ControlOneFileForAllSizes)->isChecked();
+  return choice;
+}
+
 void MainDialog::ConvertSelectedFonts() {
-  const GlyphFormat format = ChosenFormat();
   std::vector<std::string> names;
   try {
     for (int row = 0; row < fileList_->count(); ++row) {
@@ -325,16 +421,36 @@ void MainDialog::ConvertSelectedFonts() {
     statusLine_->setText(QStringLiteral("Convert: no file selected"));
     return;
   }
-  ConvertRunCounts counts;
-  ConvertFontFiles(names, format, &counts, ChosenOutput());
-  statusLine_->setText(QString::fromStdString(ConvertRunSummary(counts)));
+  ConvertFonts(names);
 }
 
-void MainDialog::MakeFontDirectory() { MakeFontDirectoryAction(false); }
+void MainDialog::ConvertFonts(const std::vector<std::string>& names) {
+  const ConvertRunCounts counts = ConvertFontFiles(names, ChosenConversion());
+  RefreshFileLists();
+  statusLine_->setText(QString::fromStdString(ConvertRunSummary(counts)));
+  statusLine_->setToolTip(ListText(counts.outputs));
+  const std::string report = ConvertRunReport(counts);
+  if (!report.empty()) {
+    ShowPlatformMessage(report.c_str(), ConvertReportCaption,
+                        counts.failed > 0 ? MessageStyleExclamation : MessageStylePlain);
+  }
+}
+
+void MainDialog::MakeFontDirectory() {
+  const DirectoryBuildResult result = MakeFontDirectoryAction(false);
+  RefreshFileLists();
+  const char* message = DirectoryBuildMessage(result);
+  statusLine_->setText(QStringLiteral("Make Font Directory: ") +
+                       (result == DirBuildOk
+                            ? QStringLiteral("fonts.dir written")
+                            : QString::fromUtf8(message != nullptr ? message : "")));
+  statusLine_->setToolTip(QString());
+}
 
 void MainDialog::ShowPreview(QListWidgetItem* item) {
   if (item == nullptr) return;
-  OpenPreviewWindow(ItemName(item), this);
+  OpenPreviewWindow(ItemName(item), this,
+                    [this](const std::string& name) { ConvertFonts({name}); });
 }
 
 void MainDialog::reject() { done(1); }

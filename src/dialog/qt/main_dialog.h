@@ -1,20 +1,25 @@
 #pragma once
 // The main dialog "Norvane Font Tool": directories, drives, the file pattern and its
-// files, the four layout choices for converted fonts, and the Convert, Make Font
-// Directory and Quit buttons.
+// files; the output format with its scale, compression and sizes, the four layout choices
+// of PCF and Convert; Make Font Directory and Quit.
 #include <QDialog>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "actions/convert_action.h"
+#include "actions/convert_selected.h"
 #include "font/glyph_format.h"
 #include "dialog/qt/qt_dialog_layout.h"
 
 class QButtonGroup;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QRadioButton;
 
 class MainDialog : public QDialog {
   Q_OBJECT
@@ -34,13 +39,18 @@ class MainDialog : public QDialog {
   void RefreshFileLists();
   // The layout the radio buttons choose.
   GlyphFormat ChosenFormat() const;
-  // What the Output group asks Convert to write.
+  // What the Output group and its options ask Convert to write.
   OutputForm ChosenOutput() const;
+  // Everything Convert uses: the output, the layout, and one file for all sizes.
+  ConvertRunChoice ChosenConversion() const;
   // The Convert button: every selected file, in list order.
   void ConvertSelectedFonts();
-  // The Make Font Directory button, for the working directory.
+  // Converts the files with the dialog's current choices, reads the lists again, says what
+  // was written on the status line and lists each failure in a box.
+  void ConvertFonts(const std::vector<std::string>& names);
+  // The Make Font Directory button, for the working directory; the lists are read again.
   void MakeFontDirectory();
-  // The line along the dialog's foot that says what the last Convert did.
+  // The line along the dialog's foot that says what the last action did.
   QString StatusText() const;
   // Quit, Escape and the window's close button.
   void reject() override;
@@ -56,6 +66,9 @@ class MainDialog : public QDialog {
   void FillDriveBox();
   void ShowPreview(QListWidgetItem* item);
   void ShowPathText();
+  void CreateOutputButtons(const DialogBaseUnits& units, QGroupBox* box, QButtonGroup* group);
+  void UpdateOutputOptions();
+  int SelectedFileCount() const;
 
   std::map<int, QWidget*> controls_;
   std::map<QWidget*, std::pair<int, QRect>> templatePlaces_;  // id and place at the template's size
@@ -66,6 +79,7 @@ class MainDialog : public QDialog {
   QLineEdit* fileNameEdit_ = nullptr;  // the pattern box's edit
   QListWidget* fileList_ = nullptr;
   QLabel* statusLine_ = nullptr;
+  std::vector<std::pair<QRadioButton*, const FontFormat*>> outputButtons_;
 };
 
 // Runs the dialog until the user quits; 0 then. Without a display to show it on (no

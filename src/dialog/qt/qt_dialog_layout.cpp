@@ -4,38 +4,42 @@
 
 using K = DialogControlKind;
 
-const std::array<DialogControlTemplate, 30> FntToolDlgControls = {{
-    {ControlDirectoriesLabel, K::Text, "Directories:", 5, 3, 44, 8, false},
+// Mnemonics: D V N (the lists), O S G Z C (output, options, Convert), P U B Y (the layout
+// groups), F Q (the other buttons).
+const std::array<DialogControlTemplate, 31> FntToolDlgControls = {{
+    {ControlDirectoriesLabel, K::Text, "&Directories:", 5, 3, 50, 8, false},
     {ControlPathText, K::Text, "", 5, 12, 95, 8, false},
-    {ControlDirectoryList, K::ListBox, "", 5, 21, 96, 79, false},
-    {ControlDrivesLabel, K::Text, "Drives:", 5, 102, 22, 8, false},
+    {ControlDirectoryList, K::ListBox, "", 5, 21, 96, 79, true},
+    {ControlDrivesLabel, K::Text, "Dri&ves:", 5, 102, 30, 8, false},
     {ControlDriveBox, K::ComboBox, "", 5, 110, 96, 59, true},
-    {ControlFileNameLabel, K::Text, "File Name:", 112, 5, 45, 8, false},
+    {ControlFileNameLabel, K::Text, "File &Name:", 112, 5, 45, 8, false},
     {ControlFileNameEdit, K::PatternBox, "", 112, 21, 96, 12, true},
-    {ControlFileList, K::ListBox, "", 112, 42, 96, 84, false},
-    {ControlConvert, K::PushButton, "Convert", 16, 128, 40, 14, true},
-    {ControlQuit, K::PushButton, "Quit", 163, 128, 40, 14, true},
-    {ControlPaddingGroup, K::GroupBox, "Glyph Padding", 221, 2, 64, 38, false},
-    {ControlPad1, K::RadioButton, "1", 228, 12, 18, 10, false},
-    {ControlPad4, K::RadioButton, "4", 256, 12, 18, 10, false},
-    {ControlPad2, K::RadioButton, "2", 228, 26, 18, 10, false},
-    {ControlPad8, K::RadioButton, "8", 256, 26, 17, 10, false},
-    {ControlUnitGroup, K::GroupBox, "Scanline Unit", 221, 42, 64, 38, false},
-    {ControlUnit1, K::RadioButton, "1", 228, 53, 18, 10, false},
-    {ControlUnit4, K::RadioButton, "4", 256, 53, 18, 10, false},
-    {ControlUnit2, K::RadioButton, "2", 228, 67, 18, 10, false},
-    {ControlBitOrderGroup, K::GroupBox, "", 221, 81, 64, 32, false},
-    {ControlLsbFirst, K::RadioButton, "LSBit First", 228, 87, 56, 12, true},
-    {ControlMsbFirst, K::RadioButton, "MSBit First", 228, 99, 56, 12, true},
-    {ControlByteOrderGroup, K::GroupBox, "", 221, 114, 64, 32, false},
-    {ControlLsByteFirst, K::RadioButton, "LSByte First", 228, 120, 56, 12, true},
-    {ControlMsByteFirst, K::RadioButton, "MSByte First", 228, 132, 56, 12, true},
-    {ControlMakeFontDirectory, K::PushButton, "Make Font Directory", 75, 128, 73, 14, true},
-    // What Convert writes; the four groups on its left shape PCF only.
-    {ControlOutputGroup, K::GroupBox, "Output", 289, 2, 42, 52, false},
-    {ControlOutputPcf, K::RadioButton, "PCF", 296, 12, 32, 12, true},
-    {ControlOutputBdf, K::RadioButton, "BDF", 296, 25, 32, 12, true},
-    {ControlOutputOtb, K::RadioButton, "OTB", 296, 38, 32, 12, true},
+    {ControlFileList, K::ListBox, "", 112, 42, 96, 84, true},
+    // The output, in a group whose radio buttons come from the format table, then its options.
+    {ControlOutputGroup, K::GroupBox, "&Output", 216, 2, 88, 80, false},
+    {ControlScaleLabel, K::Text, "&Scale:", 222, 87, 26, 8, false},
+    {ControlScale, K::SpinBox, "", 250, 85, 36, 12, true},
+    {ControlGzip, K::CheckBox, "Compress with &gzip", 222, 99, 82, 10, true},
+    {ControlOneFileForAllSizes, K::CheckBox, "One file for all si&zes", 222, 111, 82, 10, true},
+    {ControlConvert, K::PushButton, "&Convert", 216, 128, 88, 14, true},
+    // The PCF layout, beside the output it shapes.
+    {ControlPaddingGroup, K::GroupBox, "Glyph &Padding", 310, 2, 64, 38, false},
+    {ControlPad1, K::RadioButton, "1", 317, 12, 18, 10, true},
+    {ControlPad4, K::RadioButton, "4", 345, 12, 18, 10, true},
+    {ControlPad2, K::RadioButton, "2", 317, 26, 18, 10, true},
+    {ControlPad8, K::RadioButton, "8", 345, 26, 17, 10, true},
+    {ControlUnitGroup, K::GroupBox, "Scanline &Unit", 310, 42, 64, 38, false},
+    {ControlUnit1, K::RadioButton, "1", 317, 53, 18, 10, true},
+    {ControlUnit4, K::RadioButton, "4", 345, 53, 18, 10, true},
+    {ControlUnit2, K::RadioButton, "2", 317, 67, 18, 10, true},
+    {ControlBitOrderGroup, K::GroupBox, "&Bit Order", 310, 81, 64, 32, false},
+    {ControlLsbFirst, K::RadioButton, "LSBit First", 317, 90, 56, 10, true},
+    {ControlMsbFirst, K::RadioButton, "MSBit First", 317, 101, 56, 10, true},
+    {ControlByteOrderGroup, K::GroupBox, "B&yte Order", 310, 114, 64, 32, false},
+    {ControlLsByteFirst, K::RadioButton, "LSByte First", 317, 123, 56, 10, true},
+    {ControlMsByteFirst, K::RadioButton, "MSByte First", 317, 134, 56, 10, true},
+    {ControlMakeFontDirectory, K::PushButton, "Make &Font Directory", 5, 128, 84, 14, true},
+    {ControlQuit, K::PushButton, "&Quit", 168, 128, 40, 14, true},
 }};
 
 DialogBaseUnits DialogBaseUnitsOf(const QFont& font) {
@@ -92,17 +96,16 @@ Anchor AnchorOf(int id) {
       return {FirstHalf, SecondHalf, None, None};
     case ControlFileList:
       return {FirstHalf, SecondHalf, None, Whole};
-    case ControlConvert:
     case ControlMakeFontDirectory:
       return {None, None, Whole, None};
-    case ControlQuit:
-      return {FirstHalf, None, Whole, None};
+    case ControlQuit:  // under the file list's right edge
+      return {Whole, None, Whole, None};
     case StatusLineId:
       return {None, Whole, Whole, None};
     case ControlDirectoriesLabel:
       return {};
     default:
-      return {Whole, None, None, None};  // the layout groups and their radio buttons
+      return {Whole, None, None, None};  // the conversion's controls
   }
 }
 
@@ -114,4 +117,11 @@ QRect StretchedControlPlace(int id, const QRect& place, const QSize& extra) {
   const Anchor a = AnchorOf(id);
   return QRect(place.x() + Part(a.moveX, dw), place.y() + Part(a.moveY, dh),
                place.width() + Part(a.growX, dw), place.height() + Part(a.growY, dh));
+}
+
+QRect OutputGroupRect() {
+  for (const DialogControlTemplate& t : FntToolDlgControls) {
+    if (t.id == ControlOutputGroup) return QRect(t.x, t.y, t.width, t.height);
+  }
+  return {};
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -88,6 +89,33 @@ void GlyphGrid::keyPressEvent(QKeyEvent* event) {
   QAbstractScrollArea::keyPressEvent(event);
 }
 
+int GlyphGrid::GlyphAt(const QPoint& point) const {
+  const QSize cell = CellSize();
+  const int x = point.x() + horizontalScrollBar()->value();
+  const int y = point.y() + verticalScrollBar()->value();
+  if (x < 0 || y < 0) return -1;
+  const int column = x / cell.width();
+  if (column >= Columns()) return -1;
+  const int index = y / cell.height() * Columns() + column;
+  return index < static_cast<int>(preview_->glyphs.size()) ? index : -1;
+}
+
+void GlyphGrid::ChooseGlyph(int index) {
+  if (index < -1 || index >= static_cast<int>(preview_->glyphs.size())) index = -1;
+  chosen_ = index;
+  viewport()->update();
+  emit GlyphChosen(index);
+}
+
+void GlyphGrid::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    ChooseGlyph(GlyphAt(event->position().toPoint()));
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::mousePressEvent(event);
+}
+
 void GlyphGrid::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QSize cell = CellSize();
@@ -106,14 +134,16 @@ void GlyphGrid::paintEvent(QPaintEvent* event) {
       const QRect place(column * cell.width() - left, row * cell.height() - top, cell.width(),
                         cell.height());
       if (!place.intersects(dirty)) continue;
-      DrawCell(painter, preview_->glyphs[static_cast<size_t>(index)], place);
+      DrawCell(painter, preview_->glyphs[static_cast<size_t>(index)], place, index == chosen_);
       ++paintedCells_;
     }
   }
 }
 
-void GlyphGrid::DrawCell(QPainter& painter, const PreviewGlyph& glyph, const QRect& cell) const {
+void GlyphGrid::DrawCell(QPainter& painter, const PreviewGlyph& glyph, const QRect& cell,
+                         bool chosen) const {
   const QRect inner = cell.adjusted(0, 0, -1, -1);
+  if (chosen) painter.fillRect(inner, palette().color(QPalette::Highlight));
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(inner);
 
@@ -142,7 +172,7 @@ void GlyphGrid::DrawCell(QPainter& painter, const PreviewGlyph& glyph, const QRe
     painter.restore();
   }
 
-  painter.setPen(palette().color(QPalette::Text));
+  painter.setPen(palette().color(chosen ? QPalette::HighlightedText : QPalette::Text));
   const QRect label(cell.left(), box.bottom() + CellMargin, cell.width(), fontMetrics().height());
   painter.drawText(label, Qt::AlignCenter, CodeText(glyph.code));
 }

@@ -21,23 +21,31 @@ class GlyphGrid : public QAbstractScrollArea {
   int Columns() const;
   // The cells the last paint drew.
   int PaintedCells() const { return paintedCells_; }
+  // The index into the preview's glyphs of the cell at a point of the viewport; -1 for none.
+  int GlyphAt(const QPoint& point) const;
+  // The glyph clicked last, drawn marked; -1 for none.
+  int ChosenGlyph() const { return chosen_; }
+  void ChooseGlyph(int index);
 
  signals:
   void ZoomChanged(int zoom);
+  void GlyphChosen(int index);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void UpdateScrollBars();
-  void DrawCell(QPainter& painter, const PreviewGlyph& glyph, const QRect& cell) const;
+  void DrawCell(QPainter& painter, const PreviewGlyph& glyph, const QRect& cell, bool chosen) const;
 
   std::shared_ptr<const FontPreview> preview_;
   int zoom_ = 1;
   int boxWidth_ = 1;  // the font's bounding box in pixels
   int boxHeight_ = 1;
   int paintedCells_ = 0;
+  int chosen_ = -1;
 };

@@ -4,13 +4,16 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "platform/platform_services.h"
 #include "dialog/qt/qt_glyph_grid.h"
+#include "dialog/qt/qt_sample_text.h"
 
 namespace {
 
@@ -27,10 +30,13 @@ QString SizeText(const FontPreview& preview) {
   return text;
 }
 
+constexpr const char* DefaultSample = "The quick brown fox jumps over the lazy dog 0123456789";
+
 }  // namespace
 
 PreviewWindow::PreviewWindow(const std::string& fileName,
-                             std::shared_ptr<const FontPreview> preview, QWidget* parent)
+                             std::shared_ptr<const FontPreview> preview, QWidget* parent,
+                             PreviewConvert convert)
     : QWidget(parent, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
   const QString file = QFile::decodeName(QByteArray::fromStdString(fileName));
@@ -45,6 +51,14 @@ PreviewWindow::PreviewWindow(const std::string& fileName,
   zoom_->setValue(grid_->Zoom());
   auto* zoomLabel = new QLabel(QStringLiteral("&Zoom:"), this);
   zoomLabel->setBuddy(zoom_);
+  sampleEdit_ = new QLineEdit(QString::fromLatin1(DefaultSample), this);
+  auto* sampleLabel = new QLabel(QStringLiteral("Sample &text:"), this);
+  sampleLabel->setBuddy(sampleEdit_);
+  sample_ = new SampleText(preview, this);
+  sample_->SetText(sampleEdit_->text());
+  details_ = new QLabel(QStringLiteral("Click a glyph to see what it is."), this);
+  details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  details_->setTextFormat(Qt::PlainText);
 
   QString name = preview->fontName.empty() ? file : QString::fromUtf8(preview->fontName);
   QString counts = QStringLiteral("%1 glyphs").arg(Count(preview->glyphCount));
@@ -58,9 +72,30 @@ PreviewWindow::PreviewWindow(const std::string& fileName,
   controls->addWidget(header_, 1);
   controls->addWidget(zoomLabel);
   controls->addWidget(zoom_);
+  if (convert) {
+    convert_ = new QPushButton(QStringLiteral("&Convert"), this);
+    convert_->setAutoDefault(false);
+    convert_->setToolTip(QStringLiteral("Convert this file with the dialog's output choices"));
+    controls->addWidget(convert_);
+    connect(convert_, &QPushButton::clicked, this,
+            [fileName, convert = std::move(convert)] { convert(fileName); });
+  }
+  auto* sampleRow = new QHBoxLayout;
+  sampleRow->addWidget(sampleLabel);
+  sampleRow->addWidget(sampleEdit_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(controls);
+  layout->addLayout(sampleRow);
+  layout->addWidget(sample_);
   layout->addWidget(grid_, 1);
+  layout->addWidget(details_);
+
+  connect(sampleEdit_, &QLineEdit::textChanged, sample_, &SampleText::SetText);
+  connect(grid_, &GlyphGrid::GlyphChosen, this, [this, preview](int index) {
+    details_->setText(index < 0 ? QString()
+                                : QString::fromStdString(DescribePreviewGlyph(
+                                      *preview, preview->glyphs[static_cast<size_t>(index)])));
+  });
 
   connect(zoom_, &QSpinBox::valueChanged, grid_, &GlyphGrid::SetZoom);
   connect(grid_, &GlyphGrid::ZoomChanged, zoom_, &QSpinBox::setValue);
@@ -73,7 +108,12 @@ PreviewWindow::PreviewWindow(const std::string& fileName,
 
 QString PreviewWindow::Summary() const { return header_->text(); }
 
-PreviewWindow* OpenPreviewWindow(const std::string& fileName, QWidget* parent) {
+QString PreviewWindow::GlyphDetails() const {
+  return grid_->ChosenGlyph() < 0 ? QString() : details_->text();
+}
+
+PreviewWindow* OpenPreviewWindow(const std::string& fileName, QWidget* parent,
+                                 PreviewConvert convert) {
   auto preview = std::make_shared<FontPreview>();
   Failure failure;
   SetPlatformWaitCursor(true);
@@ -84,7 +124,7 @@ PreviewWindow* OpenPreviewWindow(const std::string& fileName, QWidget* parent) {
     ShowPlatformMessage(message.c_str(), "Font Preview", MessageStyleExclamation);
     return nullptr;
   }
-  auto* window = new PreviewWindow(fileName, std::move(preview), parent);
+  auto* window = new PreviewWindow(fileName, std::move(preview), parent, std::move(convert));
   window->show();
   return window;
 }

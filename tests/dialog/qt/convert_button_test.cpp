@@ -1,9 +1,18 @@
 // The Convert button: the run over the selected files, its boxes, and the layout chosen.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <cstdio>
 
 #include "dialog/qt/dialog_fixture.h"
 
 using dialogtest::DialogTest;
+using dialogtest::ItemTexts;
+using dialogtest::OutputButton;
 using dialogtest::TinyBdf;
 using testsupport::FileExists;
 using testsupport::ReadWholeFile;
@@ -25,40 +34,112 @@ class ConvertButtonTest : public DialogTest {
   }
 };
 
-TEST_F(ConvertButtonTest, OkAfterAFailureGoesOnAndCompletes) {
+// Every file is tried; the one that failed is listed with its reason in one box at the
+// end, and the status line names what was written.
+TEST_F(ConvertButtonTest, FailuresAreListedInOneBoxAfterTheRun) {
   Open();
-  services_.answers = {MessageButtonOk};
   Click(ControlConvert);
-  ASSERT_EQ(services_.messages.size(), 2u);
-  EXPECT_EQ(services_.messages[0].text, "Could not read input file 'second.bdf'");
-  EXPECT_FALSE(services_.messages[0].caption.has_value());
-  EXPECT_EQ(services_.messages[0].style, MessageStyleExclamationOkCancel);
-  EXPECT_EQ(services_.messages[1].text, "Compilation complete");
-  EXPECT_EQ(services_.messages[1].caption, "Font Compilation");
-  EXPECT_EQ(services_.messages[1].style, MessageStylePlain);
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].text,
+            "1 file was not converted:\nsecond.bdf:2: cannot read: expected FONT");
+  EXPECT_EQ(services_.messages[0].caption, "Font Compilation");
+  EXPECT_EQ(services_.messages[0].style, MessageStyleExclamation);
   EXPECT_TRUE(FileExists(File("first.pcf")));
   EXPECT_TRUE(FileExists(File("third.iso8859-1.pcf")));
   EXPECT_FALSE(FileExists(File("second.pcf")));
   EXPECT_EQ(services_.yieldCount, 3);
   EXPECT_EQ(services_.waitCursorOnCount, 1);
   EXPECT_FALSE(services_.waitCursorShown);
-  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 2 files written, 1 failed"));
+  EXPECT_EQ(dialog_->StatusText(),
+            QStringLiteral("Convert: 2 files written (first.pcf, third.iso8859-1.pcf), 1 failed"));
 }
 
-TEST_F(ConvertButtonTest, CancelStopsAfterTheFailedFile) {
+// The lists are read again after Convert and after Make Font Directory, so that what was
+// written shows at once.
+TEST_F(ConvertButtonTest, TheListsShowWhatWasWritten) {
+  std::remove(File("second.bdf").c_str());
   Open();
-  services_.answers = {MessageButtonCancel};
+  auto* edit = Control<QComboBox>(ControlFileNameEdit)->lineEdit();
+  edit->setText(QStringLiteral("*"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  SelectOnly({"first.bdf"});
   Click(ControlConvert);
-  ASSERT_EQ(services_.messages.size(), 1u) << "no closing box after Cancel";
-  EXPECT_EQ(services_.messages[0].text, "Could not read input file 'second.bdf'");
-  EXPECT_TRUE(FileExists(File("first.pcf")));
-  EXPECT_FALSE(FileExists(File("second.pcf")));
-  EXPECT_FALSE(FileExists(File("third.iso8859-1.pcf")))
-      << "the file after the Cancel is not converted";
-  EXPECT_EQ(services_.yieldCount, 2);
-  EXPECT_FALSE(services_.waitCursorShown);
+  EXPECT_EQ(ItemTexts(Control<QListWidget>(ControlFileList)),
+            QStringList({"first.bdf", "first.pcf", "third.iso8859-1.bdf"}));
+  EXPECT_TRUE(services_.messages.empty());
+  Click(ControlMakeFontDirectory);
+  EXPECT_TRUE(ItemTexts(Control<QListWidget>(ControlFileList)).contains("fonts.dir"));
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Make Font Directory: fonts.dir written"));
+}
+
+// A BDF output that is there already is replaced only when the user answers Yes.
+TEST_F(ConvertButtonTest, AnExistingBdfIsReplacedOnlyOnYes) {
+  for (const char* base : {"first", "third.iso8859-1"}) {
+    ASSERT_EQ(ConvertFontFile(File(std::string(base) + ".bdf"), File(std::string(base) + ".pcf"),
+                              GlyphFormat{}),
+              ConvertOk);
+  }
+  const std::string keep = testsupport::ReadTextFile(File("first.bdf"));
+  Open();
+  auto* edit = Control<QComboBox>(ControlFileNameEdit)->lineEdit();
+  edit->setText(QStringLiteral("*.pcf"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  ChooseOutput("bdf");
+  services_.answers = {MessageButtonNo, MessageButtonYes};
+  Click(ControlConvert);
+  ASSERT_EQ(services_.messages.size(), 2u);
+  EXPECT_EQ(services_.messages[0].text, "'first.bdf' exists. Replace it?");
+  EXPECT_EQ(services_.messages[0].style, MessageStyleQuestionYesNo);
+  EXPECT_EQ(services_.messages[1].text, "'third.iso8859-1.bdf' exists. Replace it?");
+  EXPECT_EQ(testsupport::ReadTextFile(File("first.bdf")), keep);
+  EXPECT_NE(testsupport::ReadTextFile(File("third.iso8859-1.bdf")), TinyBdf("third"));
   EXPECT_EQ(dialog_->StatusText(),
-            QStringLiteral("Convert: 1 file written, 1 failed, 1 not converted"));
+            QStringLiteral("Convert: 1 file written (third.iso8859-1.bdf), 0 failed, 1 kept as "
+                           "they were"));
+}
+
+// Two inputs with one output name: the second fails as it does on the command line.
+// Two sizes into one file whose advances do not scale: the file is written, and the
+// converter's warning about the spacing is shown in the box.
+TEST_F(ConvertButtonTest, TheSizesWarningIsShown) {
+  for (int size : {8, 16}) {
+    const std::string n = std::to_string(size);
+    Add("fam-" + n + ".bdf",
+        "STARTFONT 2.1\nFONT -test-fam-medium-r-normal--" + n + "-" + n +
+            "0-75-75-c-80-iso8859-1\nSIZE " + n + " 75 75\nFONTBOUNDINGBOX 8 " + n +
+            " 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT " + n +
+            "\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+            "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n");
+  }
+  Open();
+  ChooseOutput("otb");
+  SelectOnly({"fam-8.bdf", "fam-16.bdf"});
+  Click(ControlOneFileForAllSizes);
+  Click(ControlConvert);
+  EXPECT_TRUE(FileExists(File("fam.otb")));
+  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written (fam.otb), 0 failed"));
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].style, MessageStylePlain);
+  EXPECT_EQ(services_.messages[0].text.rfind(
+                "Warnings:\nfam-16.bdf: warning: the advances do not scale", 0),
+            0u)
+      << services_.messages[0].text;
+}
+
+TEST_F(ConvertButtonTest, AnOutputIsWrittenOnceInARun) {
+  ASSERT_EQ(ConvertFontFile(File("first.bdf"), File("first.pcf"), GlyphFormat{}), ConvertOk);
+  Open();
+  auto* edit = Control<QComboBox>(ControlFileNameEdit)->lineEdit();
+  edit->setText(QStringLiteral("first.*"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  ChooseOutput("psf");
+  Click(ControlConvert);
+  ASSERT_EQ(services_.messages.size(), 1u);
+  // The failure first, then the warnings of the file that was written.
+  EXPECT_EQ(services_.messages[0].text,
+            "1 file was not converted:\nfirst.pcf: cannot write first.psf: already written from "
+            "'first.bdf' in this run\n\nWarnings:\nfirst.bdf: warning: 1 glyph has no Unicode "
+            "code point in charset (none given): the console cannot show them");
 }
 
 TEST_F(ConvertButtonTest, NothingSelectedDoesNothing) {
@@ -79,11 +160,11 @@ TEST_F(ConvertButtonTest, OnlyTheSelectedFilesAreConverted) {
       .front()
       ->setSelected(true);
   Click(ControlConvert);
-  ASSERT_EQ(services_.messages.size(), 1u);
-  EXPECT_EQ(services_.messages[0].text, "Compilation complete");
+  EXPECT_TRUE(services_.messages.empty());
   EXPECT_TRUE(FileExists(File("third.iso8859-1.pcf")));
   EXPECT_FALSE(FileExists(File("first.pcf")));
-  EXPECT_EQ(dialog_->StatusText(), QStringLiteral("Convert: 1 file written, 0 failed"));
+  EXPECT_EQ(dialog_->StatusText(),
+            QStringLiteral("Convert: 1 file written (third.iso8859-1.pcf), 0 failed"));
 }
 
 // Every table of the file carries the layout in its format word: bits 0-1 the glyph pad
@@ -108,7 +189,7 @@ TEST_F(ConvertButtonTest, TheChosenLayoutReachesTheWrittenFile) {
     EXPECT_EQ(chosen.glyphPad, 1 << c.padIndex);
     EXPECT_EQ(chosen.scanUnit, 1 << c.unitIndex);
     Click(ControlConvert);
-    ASSERT_EQ(services_.messages.size(), 2u);  // second.bdf fails, answered OK
+    ASSERT_EQ(services_.messages.size(), 1u);  // second.bdf fails
     const std::vector<uint8_t> pcf = ReadWholeFile(File("first.pcf"));
     ASSERT_GT(pcf.size(), 8u);
     const uint32_t tables = Little32(pcf, 4);
@@ -124,35 +205,61 @@ TEST_F(ConvertButtonTest, TheChosenLayoutReachesTheWrittenFile) {
   }
 }
 
-// The Output group picks what Convert writes; the layout groups apply to PCF alone. (A
-// BDF output of these BDF inputs would be the inputs themselves, so BDF is only chosen.)
-TEST_F(ConvertButtonTest, TheChosenOutputIsWritten) {
-  struct Case {
-    int button;
-    const char* format;  // null: the default, PCF
-    const char* suffix;  // of the file checked; null: none written
-    std::vector<uint8_t> start;
-  };
-  for (const Case& c : {Case{ControlOutputOtb, "otb", ".otb", {0, 1, 0, 0}},
-                        Case{ControlOutputBdf, "bdf", nullptr, {}},
-                        Case{ControlOutputPcf, nullptr, ".pcf", {1, 'f', 'c', 'p'}}}) {
-    SCOPED_TRACE(c.format != nullptr ? c.format : "pcf");
-    Open();
-    services_.answers = {MessageButtonOk};
-    Click(c.button);
-    EXPECT_EQ(dialog_->ChosenOutput().format,
-              c.format != nullptr ? FindFontFormat(c.format) : nullptr);
-    const bool pcf = c.button == ControlOutputPcf;
+// The Output group offers every format the table writes and picks what Convert writes;
+// the layout groups apply to PCF alone, gzip to the formats read compressed, and one file
+// for all sizes to the formats that hold several, with more than one file selected.
+TEST_F(ConvertButtonTest, TheOutputGroupOffersEveryWrittenFormat) {
+  Open();
+  for (const FontFormat& format : FontFormats()) {
+    if (format.write == nullptr) continue;
+    SCOPED_TRACE(format.name);
+    auto* button = Control<QRadioButton>(OutputButton(format.name));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().toStdString(), FontFormatTitle(format));
+    EXPECT_TRUE(Control<QGroupBox>(ControlOutputGroup)->isAncestorOf(button));
+    ChooseOutput(format.name);
+    const bool layout = (format.takes & TakesLayout) != 0;
     for (int id :
          {ControlPaddingGroup, ControlPad8, ControlUnit4, ControlLsbFirst, ControlMsByteFirst}) {
-      EXPECT_EQ(dialog_->Control(id)->isEnabled(), pcf) << id;
+      EXPECT_EQ(dialog_->Control(id)->isEnabled(), layout) << id;
     }
-    if (c.suffix == nullptr) continue;
+    EXPECT_EQ(dialog_->Control(ControlGzip)->isEnabled(), (format.takes & TakesGzip) != 0);
+    SelectOnly({"first.bdf", "third.iso8859-1.bdf"});
+    EXPECT_EQ(dialog_->Control(ControlOneFileForAllSizes)->isEnabled(),
+              format.writeSizes != nullptr);
+    SelectOnly({"first.bdf"});
+    EXPECT_FALSE(dialog_->Control(ControlOneFileForAllSizes)->isEnabled());
+  }
+  // gzip and the scale reach the form; gzip only where it is offered.
+  ChooseOutput("pcf");
+  Click(ControlGzip);
+  Control<QSpinBox>(ControlScale)->setValue(3);
+  EXPECT_TRUE(dialog_->ChosenOutput().gzip);
+  EXPECT_EQ(dialog_->ChosenOutput().scale, 3);
+  EXPECT_EQ(Control<QSpinBox>(ControlScale)->maximum(), 8);
+  ChooseOutput("otb");
+  EXPECT_FALSE(dialog_->ChosenOutput().gzip);
+}
+
+TEST_F(ConvertButtonTest, TheChosenOutputIsWritten) {
+  struct Case {
+    const char* format;
+    const char* suffix;
+    std::vector<uint8_t> start;
+  };
+  for (const Case& c : {Case{"otb", ".otb", {0, 1, 0, 0}}, Case{"psf", ".psf", {0x72, 0xb5}},
+                        Case{"pcf", ".pcf", {1, 'f', 'c', 'p'}}}) {
+    SCOPED_TRACE(c.format);
+    Open();
+    ChooseOutput(c.format);
+    SelectOnly({"third.iso8859-1.bdf"});
     Click(ControlConvert);
     const std::vector<uint8_t> written =
         ReadWholeFile(File(std::string("third.iso8859-1") + c.suffix));
-    ASSERT_GE(written.size(), 4u);
-    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.begin() + 4), c.start);
+    ASSERT_GE(written.size(), c.start.size());
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(),
+                                   written.begin() + static_cast<std::ptrdiff_t>(c.start.size())),
+              c.start);
   }
 }
 

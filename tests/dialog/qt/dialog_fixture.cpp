@@ -34,6 +34,16 @@ std::string WorkingDirectory() {
   return getcwd(path, sizeof path) != nullptr ? path : "";
 }
 
+int OutputButton(const char* format) {
+  int index = 0;
+  for (const FontFormat& row : FontFormats()) {
+    if (row.write == nullptr) continue;
+    if (std::string_view(row.name) == format) return OutputControlId(index);
+    ++index;
+  }
+  return 0;
+}
+
 DialogTest::DialogTest() : startDirectory_(WorkingDirectory()) {
   EXPECT_EQ(chdir(scratch_.path().c_str()), 0);
 }
@@ -74,6 +84,24 @@ void DialogTest::DoubleClick(QListWidget* list, const QString& text) {
   const QPoint at = list->visualItemRect(found.front()).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+void DialogTest::ChooseOutput(const char* format) {
+  const int id = OutputButton(format);
+  ASSERT_NE(id, 0) << format;
+  Click(id);
+  ASSERT_EQ(&OutputFormat(dialog_->ChosenOutput()), FindFontFormat(format));
+}
+
+void DialogTest::SelectOnly(std::initializer_list<const char*> names) {
+  auto* files = Control<QListWidget>(ControlFileList);
+  files->clearSelection();
+  for (const char* name : names) {
+    const QList<QListWidgetItem*> found =
+        files->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name;
+    found.front()->setSelected(true);
+  }
 }
 
 }  // namespace dialogtest

@@ -23,6 +23,8 @@ std::string TinyBdf(const std::string& name);
 QStringList ItemTexts(const QListWidget* list);
 QStringList SelectedTexts(const QListWidget* list);
 std::string WorkingDirectory();
+// The control id of the output radio button of the format --to names; 0 for none.
+int OutputButton(const char* format);
 
 class DialogTest : public testing::Test {
  protected:
@@ -44,6 +46,10 @@ class DialogTest : public testing::Test {
   }
   void Click(int id);
   void DoubleClick(QListWidget* list, const QString& text);
+  // Clicks the Output group's radio button of the format the table names so.
+  void ChooseOutput(const char* format);
+  // Selects only the named files of the file list.
+  void SelectOnly(std::initializer_list<const char*> names);
 
   RecordingPlatformServices services_;
   std::unique_ptr<MainDialog> dialog_;

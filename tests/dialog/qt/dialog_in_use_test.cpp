@@ -145,13 +145,14 @@ TEST_F(DialogInUseTest, TheListsGrowWithTheDialog) {
   auto* directories = Control<QListWidget>(ControlDirectoryList);
   auto* files = Control<QListWidget>(ControlFileList);
   QWidget* padding = dialog_->Control(ControlPaddingGroup);
-  QWidget* byteOrder = dialog_->Control(ControlMsByteFirst);
+  QWidget* byteOrder = dialog_->Control(ControlByteOrderGroup);
   QWidget* convert = dialog_->Control(ControlConvert);
+  QWidget* directory = dialog_->Control(ControlMakeFontDirectory);
   QWidget* quit = dialog_->Control(ControlQuit);
   auto* drives = Control<QComboBox>(ControlDriveBox);
-  const QRect before[] = {directories->geometry(), files->geometry(),   padding->geometry(),
-                          byteOrder->geometry(),   convert->geometry(), quit->geometry(),
-                          drives->geometry()};
+  const QRect before[] = {directories->geometry(), files->geometry(),    padding->geometry(),
+                          byteOrder->geometry(),   convert->geometry(),  quit->geometry(),
+                          drives->geometry(),      directory->geometry()};
   ChoosePattern(4);
   const QFontMetrics metrics(files->font());
   const int longWidth = metrics.horizontalAdvance(QString::fromLatin1(LongName));
@@ -164,8 +165,10 @@ TEST_F(DialogInUseTest, TheListsGrowWithTheDialog) {
   EXPECT_EQ(files->geometry(), before[1].adjusted(150, 0, 301, 160));
   EXPECT_EQ(padding->geometry(), before[2].translated(301, 0));
   EXPECT_EQ(byteOrder->geometry(), before[3].translated(301, 0));
-  EXPECT_EQ(convert->geometry(), before[4].translated(0, 160));
-  EXPECT_EQ(quit->geometry(), before[5].translated(150, 160));
+  // Convert stays with the output and the layout it uses.
+  EXPECT_EQ(convert->geometry(), before[4].translated(301, 0));
+  EXPECT_EQ(directory->geometry(), before[7].translated(0, 160));
+  EXPECT_EQ(quit->geometry(), before[5].translated(301, 160));
   EXPECT_EQ(drives->geometry(), before[6].adjusted(0, 160, 150, 160));
   EXPECT_GE(files->viewport()->width(), longWidth) << "the larger list shows it whole";
   EXPECT_LE(files->geometry().right(), padding->geometry().left())

@@ -1,4 +1,5 @@
 // The dialog's controls, its first state, and moving through directories and patterns.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -18,6 +19,9 @@ using dialogtest::SelectedTexts;
 using dialogtest::WorkingDirectory;
 
 namespace {
+
+// A label's text as drawn: its mnemonic marks are underlines, not characters.
+QString Shown(const QLabel* label) { return QString(label->text()).remove(QLatin1Char('&')); }
 
 QStringList Texts(std::initializer_list<const char*> texts) {
   QStringList list;
@@ -68,8 +72,8 @@ TEST_F(MainDialogTest, StartsInTheWorkingDirectoryWithEveryBdfFileSelected) {
   if (root.isEmpty()) root = QStringLiteral("/");
   EXPECT_EQ(drives->currentText(), root);
   EXPECT_GE(drives->findText(QStringLiteral("/")), 0);
-  // The first control that Tab reaches has the focus: the drive box.
-  EXPECT_EQ(QApplication::focusWidget(), drives);
+  // The first control that Tab reaches has the focus: the directory list.
+  EXPECT_EQ(QApplication::focusWidget(), Control<QListWidget>(ControlDirectoryList));
 }
 
 TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
@@ -90,30 +94,38 @@ TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
     const char* text;
     QRect units;
   };
-  for (const Place& p : {Place{ControlDirectoriesLabel, "Directories:", {5, 3, 44, 8}},
-                         Place{ControlDirectoryList, nullptr, {5, 21, 96, 79}},
-                         Place{ControlDrivesLabel, "Drives:", {5, 102, 22, 8}},
-                         Place{ControlFileNameLabel, "File Name:", {112, 5, 45, 8}},
-                         Place{ControlFileNameEdit, nullptr, {112, 21, 96, 12}},
-                         Place{ControlFileList, nullptr, {112, 42, 96, 84}},
-                         Place{ControlConvert, "Convert", {16, 128, 40, 14}},
-                         Place{ControlQuit, "Quit", {163, 128, 40, 14}},
-                         Place{ControlMakeFontDirectory, "Make Font Directory", {75, 128, 73, 14}},
-                         Place{ControlPaddingGroup, "Glyph Padding", {221, 2, 64, 38}},
-                         Place{ControlPad8, "8", {256, 26, 17, 10}},
-                         Place{ControlUnitGroup, "Scanline Unit", {221, 42, 64, 38}},
-                         Place{ControlUnit2, "2", {228, 67, 18, 10}},
-                         Place{ControlLsbFirst, "LSBit First", {228, 87, 56, 12}},
-                         Place{ControlMsByteFirst, "MSByte First", {228, 132, 56, 12}},
-                         Place{ControlOutputGroup, "Output", {289, 2, 42, 52}},
-                         Place{ControlOutputOtb, "OTB", {296, 38, 32, 12}}}) {
+  for (const Place& p :
+       {Place{ControlDirectoriesLabel, "&Directories:", {5, 3, 50, 8}},
+        Place{ControlDirectoryList, nullptr, {5, 21, 96, 79}},
+        Place{ControlDrivesLabel, "Dri&ves:", {5, 102, 30, 8}},
+        Place{ControlFileNameLabel, "File &Name:", {112, 5, 45, 8}},
+        Place{ControlFileNameEdit, nullptr, {112, 21, 96, 12}},
+        Place{ControlFileList, nullptr, {112, 42, 96, 84}},
+        Place{ControlOutputGroup, "&Output", {216, 2, 88, 80}},
+        Place{OutputControlId(0), "PCF", {223, 12, 74, 10}},
+        Place{OutputControlId(1), "BDF", {223, 23, 74, 10}},
+        Place{ControlScale, nullptr, {250, 85, 36, 12}},
+        Place{ControlGzip, "Compress with &gzip", {222, 99, 82, 10}},
+        Place{ControlOneFileForAllSizes, "One file for all si&zes", {222, 111, 82, 10}},
+        Place{ControlConvert, "&Convert", {216, 128, 88, 14}},
+        Place{ControlPaddingGroup, "Glyph &Padding", {310, 2, 64, 38}},
+        Place{ControlPad8, "8", {345, 26, 17, 10}},
+        Place{ControlUnitGroup, "Scanline &Unit", {310, 42, 64, 38}},
+        Place{ControlUnit2, "2", {317, 67, 18, 10}},
+        Place{ControlBitOrderGroup, "&Bit Order", {310, 81, 64, 32}},
+        Place{ControlLsbFirst, "LSBit First", {317, 90, 56, 10}},
+        Place{ControlByteOrderGroup, "B&yte Order", {310, 114, 64, 32}},
+        Place{ControlMsByteFirst, "MSByte First", {317, 134, 56, 10}},
+        Place{ControlMakeFontDirectory, "Make &Font Directory", {5, 128, 84, 14}},
+        Place{ControlQuit, "&Quit", {168, 128, 40, 14}}}) {
     QWidget* control = dialog_->Control(p.id);
     ASSERT_NE(control, nullptr) << p.id;
     QRect expected = pixels(p.units.x(), p.units.y(), p.units.width(), p.units.height());
     if (auto* label = qobject_cast<QLabel*>(control)) {  // never narrower than its text
-      expected.setWidth(std::max(expected.width(), metrics.horizontalAdvance(label->text())));
+      expected.setWidth(std::max(expected.width(), metrics.horizontalAdvance(Shown(label))));
     }
-    EXPECT_EQ(control->geometry(), expected) << p.id;
+    EXPECT_EQ(QRect(control->mapTo(dialog_.get(), QPoint(0, 0)), control->size()), expected)
+        << p.id;
     if (p.text == nullptr) continue;
     QString text;
     if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
@@ -121,11 +133,13 @@ TEST_F(MainDialogTest, ControlsKeepTheTemplatePlacesInDialogUnits) {
     if (auto* group = qobject_cast<QGroupBox*>(control)) text = group->title();
     EXPECT_EQ(text.toStdString(), p.text) << p.id;
   }
-  EXPECT_EQ(dialog_->size(), pixels(0, 0, 336, 149).size());
+  EXPECT_EQ(dialog_->size(), pixels(0, 0, 379, 160).size());
   int controls = 0;
   for (const QWidget* child : dialog_->findChildren<QWidget*>())
     controls += child->property("controlId").isValid();
-  EXPECT_EQ(controls, 30);
+  int written = 0;
+  for (const FontFormat& format : FontFormats()) written += format.write != nullptr;
+  EXPECT_EQ(controls, 31 + written);
 }
 
 // The dialog's font is not the one its template was drawn for: a label wider than its
@@ -137,10 +151,10 @@ TEST_F(MainDialogTest, EveryLabelShowsItsWholeText) {
     if (!label->property("controlId").isValid() || label->text().isEmpty()) continue;
     if (label->property("controlId").toInt() == ControlPathText) continue;  // elided by design
     ++labels;
-    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(Shown(label)))
         << label->text().toStdString();
   }
-  EXPECT_EQ(labels, 3);  // Directories:, Drives:, File Name:
+  EXPECT_EQ(labels, 4);  // Directories:, Drives:, File Name:, Scale:
 }
 
 TEST_F(MainDialogTest, RadioButtonsFormFourGroups) {
@@ -191,22 +205,27 @@ TEST_F(MainDialogTest, ChoosingADriveEntersItsRoot) {
   EXPECT_EQ(drives->currentText(), QStringLiteral("/"));
 }
 
-TEST_F(MainDialogTest, NewPatternRelistsWhenTheEditLosesTheFocus) {
+TEST_F(MainDialogTest, NewPatternRelistsOnEnterAndWhenTheEditLosesTheFocus) {
   Open();
   auto* edit = Control<QComboBox>(ControlFileNameEdit)->lineEdit();
   auto* files = Control<QListWidget>(ControlFileList);
   edit->setFocus();
   edit->selectAll();
   QTest::keyClicks(edit, QStringLiteral("*.txt"));
-  QTest::keyClick(edit, Qt::Key_Return);  // Enter does nothing: no relist, the dialog stays
-  EXPECT_EQ(ItemTexts(files), Texts({"a.bdf", "b.bdf"}));
-  EXPECT_TRUE(dialog_->isVisible());
-  EXPECT_TRUE(services_.messages.empty());
-
-  QTest::keyClick(edit, Qt::Key_Tab);
-  EXPECT_NE(QApplication::focusWidget(), edit);
+  QTest::keyClick(edit, Qt::Key_Return);  // Enter relists; the dialog stays, the focus too
   EXPECT_EQ(ItemTexts(files), Texts({"notes.txt"}));
   EXPECT_EQ(SelectedTexts(files), Texts({"notes.txt"}));
+  EXPECT_TRUE(dialog_->isVisible());
+  EXPECT_TRUE(QApplication::focusWidget() == edit ||
+              QApplication::focusWidget() == Control<QComboBox>(ControlFileNameEdit));
+  EXPECT_TRUE(services_.messages.empty());
+
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("a.*"));
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), edit);
+  EXPECT_EQ(ItemTexts(files), Texts({"a.bdf"}));
+  EXPECT_EQ(SelectedTexts(files), Texts({"a.bdf"}));
 
   // '?' is one character; a pattern that starts with '.' shows hidden files.
   struct Case {
@@ -258,6 +277,71 @@ TEST_F(MainDialogTest, QuitEscapeAndCloseEndTheDialog) {
     EXPECT_EQ(dialog_->result(), 1) << way;
   }
   EXPECT_TRUE(services_.messages.empty());
+}
+
+// Tab reaches every control once, a group of radio buttons at its checked button, in the
+// order the dialog reads; the arrows move within a group, and each label's and group's
+// mnemonic leads to its control.
+TEST_F(MainDialogTest, UsableWithTheKeyboardAlone) {
+  Open();
+  auto idOf = [] { return QApplication::focusWidget()->property("controlId").toInt(); };
+  auto* pattern = Control<QComboBox>(ControlFileNameEdit);
+  auto focusedId = [&] {
+    // The pattern box's edit stands for the box.
+    QWidget* focused = QApplication::focusWidget();
+    return focused == pattern->lineEdit() ? int{ControlFileNameEdit} : idOf();
+  };
+  const std::vector<int> order = {ControlDirectoryList,
+                                  ControlDriveBox,
+                                  ControlFileNameEdit,
+                                  ControlFileList,
+                                  OutputControlId(0),
+                                  ControlScale,
+                                  ControlGzip,
+                                  ControlConvert,
+                                  ControlPad1,
+                                  ControlUnit1,
+                                  ControlMsbFirst,
+                                  ControlMsByteFirst,
+                                  ControlMakeFontDirectory,
+                                  ControlQuit,
+                                  ControlDirectoryList};
+  Control<QListWidget>(ControlDirectoryList)->setFocus();
+  std::vector<int> visited = {focusedId()};
+  for (size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited.push_back(focusedId());
+  }
+  EXPECT_EQ(visited, order);
+
+  // Down moves the output to the next format and the Tab stop with it.
+  Control<QRadioButton>(OutputControlId(0))->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_TRUE(Control<QRadioButton>(OutputControlId(1))->isChecked());
+  EXPECT_EQ(idOf(), OutputControlId(1));
+  EXPECT_EQ(Control<QRadioButton>(OutputControlId(0))->focusPolicy(), Qt::ClickFocus);
+
+  ChooseOutput("pcf");  // the layout groups take PCF alone
+  struct Mnemonic {
+    char key;
+    int reaches;
+  };
+  for (const Mnemonic& m :
+       {Mnemonic{'N', ControlFileNameEdit}, Mnemonic{'D', ControlDirectoryList},
+        Mnemonic{'V', ControlDriveBox}, Mnemonic{'O', OutputControlId(0)},
+        Mnemonic{'S', ControlScale}, Mnemonic{'P', ControlPad1}, Mnemonic{'U', ControlUnit1},
+        Mnemonic{'B', ControlMsbFirst}, Mnemonic{'Y', ControlMsByteFirst}}) {
+    QTest::keyClick(dialog_.get(), static_cast<Qt::Key>(Qt::Key_A + (m.key - 'A')),
+                    Qt::AltModifier);
+    EXPECT_EQ(focusedId(), m.reaches) << m.key;
+  }
+  // A check box is toggled and a button pressed, each after its short press shows.
+  QTest::keyClick(dialog_.get(), Qt::Key_G, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Control<QCheckBox>(ControlGzip)->isChecked(); }));
+  Control<QListWidget>(ControlFileList)->clearSelection();
+  QTest::keyClick(dialog_.get(), Qt::Key_C, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return dialog_->StatusText() == QStringLiteral("Convert: no file selected"); }));
 }
 
 }  // namespace

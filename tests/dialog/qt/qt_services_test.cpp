@@ -94,7 +94,13 @@ TEST(QtPlatformServices, MessageBoxesHaveTheirButtonsIconsAndAnswers) {
         Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::NoButton, Qt::Key_Escape,
              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonCancel},
         Case{MessageStyleExclamationOkCancel, nullptr, QMessageBox::NoButton, Qt::Key_Return,
-             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonOk}}) {
+             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, MessageButtonOk},
+        Case{MessageStyleQuestionYesNo, "Font Compilation", QMessageBox::Yes, 0,
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, MessageButtonYes},
+        Case{MessageStyleQuestionYesNo, "Font Compilation", QMessageBox::No, 0,
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, MessageButtonNo},
+        Case{MessageStyleQuestionYesNo, nullptr, QMessageBox::NoButton, Qt::Key_Escape,
+             QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, MessageButtonNo}}) {
     QtPlatformServices services;
     SeenBox seen;
     const int answer = Answer(services, "Could not read input file '<b>x.bdf</b>'", c.caption,
