@@ -48,8 +48,10 @@ void PrintConvertUsage(FILE* to) {
       to,
       "Usage: %s [OPTION]... FILE...\n"
       "  or:  %s --info FILE...\n"
-      "Convert BDF and PCF fonts to %s fonts: PCF in any layout for\n"
-      "X servers, PSF for the console, OTB (OpenType bitmap) for GTK and Qt programs.\n"
+      "Convert bitmap fonts (BDF, PCF, PSF, OTB, .hex) to %s fonts:\n"
+      "PCF in any layout for X servers, PSF for the console, OTB (OpenType bitmap) for\n"
+      "GTK and Qt programs, TTF and WOFF2 (the pixels as outlines) for the programs and\n"
+      "web pages that take only outline fonts.\n"
       "\n"
       "Each FILE is written beside it (or into the -d directory) under its whole name\n"
       "without a trailing \".gz\" or \".Z\" and then without \".bdf\" or \".pcf\" (in any\n"
