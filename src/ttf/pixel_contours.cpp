@@ -207,10 +207,6 @@ void TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, ContourTracer& 
   points.resize(static_cast<size_t>(out - points.data()));
 }
 
-}  // namespace
-
-namespace {
-
 // The contours with (0, 0) at (dx, dy) of the image's bottom-left corner.
 void TraceMoved(const PixelRows& image, int32_t dx, int32_t dy, ContourTracer& tracer) {
   tracer.contours.points.clear();
