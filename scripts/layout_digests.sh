@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prints one SHA-256 line per font and layout: the sample fonts and the real fonts of the
 # client test (Unifont, DejaVu at 8, 12 and 16 points), each converted in all 48 layouts,
-# then one line per font written as OTB and one per DejaVu face with its three sizes in
-# one OTB file.
+# then one line per font written as OTB, TrueType and WOFF2, and one per DejaVu face with its
+# three sizes in one OTB and one TrueType file.
 # Compare its output before and after a change that must not change the bytes written:
 #   scripts/layout_digests.sh build > before.txt; ...; scripts/layout_digests.sh build | diff before.txt -
 # With --bdf as the second argument it prints one line per font for its BDF text instead.
@@ -56,24 +56,29 @@ for bdf in "$work"/*.bdf; do
   done
 done
 
-digest_otb() {
-  local label=$1
-  shift
-  local out="$work/out.otb"
+digest_sfnt() {
+  local label=$1 format=$2
+  shift 2
+  local out="$work/out.$format"
   rm -f "$out"
-  if "$build"/fonttool-convert --to=otb -o "$out" "$@" 2>/dev/null; then
-    echo "$label otb $(sha256sum "$out" | cut -d' ' -f1)"
+  if "$build"/fonttool-convert --to="$format" -o "$out" "$@" 2>/dev/null; then
+    echo "$label $format $(sha256sum "$out" | cut -d' ' -f1)"
   else
-    echo "$label otb failed"
+    echo "$label $format failed"
   fi
 }
 for bdf in "$work"/*.bdf; do
-  digest_otb "$(basename "$bdf")" "$bdf"
+  for format in otb ttf woff2; do
+    digest_sfnt "$(basename "$bdf")" "$format" "$bdf"
+  done
 done
 for face in DejaVuSansMono DejaVuSans DejaVuSerif-Italic; do
   sizes=()
   for points in 8 12 16; do
     [ -f "$work/$face-$points.bdf" ] && sizes+=("$work/$face-$points.bdf")
   done
-  [ ${#sizes[@]} -gt 0 ] && digest_otb "$face-8-12-16" "${sizes[@]}"
+  if [ ${#sizes[@]} -gt 0 ]; then
+    digest_sfnt "$face-8-12-16" otb "${sizes[@]}"
+    digest_sfnt "$face-8-12-16" ttf "${sizes[@]}"
+  fi
 done

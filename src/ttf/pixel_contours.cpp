@@ -34,6 +34,24 @@ constexpr bool IsDiagonal(uint8_t leaving) {
   return leaving == (1 << Up | 1 << Down) || leaving == (1 << Right | 1 << Left);
 }
 
+// What the narrow tracer keeps of a grid point, by its pixels as they lie in the rows'
+// words: bit 0 north-east, 1 north-west, 2 south-east, 3 south-west.
+struct CornerKind {
+  uint8_t leaving = 0;
+  uint8_t leave = 0;
+  bool diagonal = false;
+};
+
+constexpr CornerKind KindOf(unsigned pixels) {
+  const uint8_t leaving = EdgeTable[(pixels >> 1 & 1) | (pixels & 1) << 1 |
+                                    (pixels >> 3 & 1) << 2 | (pixels >> 2 & 1) << 3];
+  return {leaving, static_cast<uint8_t>(std::countr_zero(leaving)), IsDiagonal(leaving)};
+}
+
+constexpr CornerKind CornerKinds[16] = {
+    KindOf(0), KindOf(1), KindOf(2),  KindOf(3),  KindOf(4),  KindOf(5),  KindOf(6),  KindOf(7),
+    KindOf(8), KindOf(9), KindOf(10), KindOf(11), KindOf(12), KindOf(13), KindOf(14), KindOf(15)};
+
 inline int NextDirection(uint8_t leaving, int from) {
   if (IsDiagonal(leaving)) return (from + 1) & 3;
   return std::countr_zero(leaving);
@@ -112,7 +130,7 @@ void TraceWide(const PixelRows& image, ContourTracer& tracer) {
 // a grid point's four pixels are bits of two rows and their shifts. Only the corners are found and
 // linked (in a row the next corner along is the next in the list, in a column the one
 // linked above or below), so the loops go from corner to corner.
-void TraceNarrow(const PixelRows& image, ContourTracer& tracer) {
+void TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, ContourTracer& tracer) {
   using Corner = ContourTracer::Corner;
   const int32_t w = image.width, h = image.height;
   const size_t dataBytes = static_cast<size_t>((w + 7) / 8);
@@ -142,61 +160,73 @@ void TraceNarrow(const PixelRows& image, ContourTracer& tracer) {
       const int x = std::countl_zero(found);
       const int shift = 63 - x;
       found &= ~(uint64_t{1} << shift);
-      const unsigned around =
-          static_cast<unsigned>((nw >> shift & 1) | (ne >> shift & 1) << 1 |
-                                (sw >> shift & 1) << 2 | (se >> shift & 1) << 3);
+      // The pixels east and west of the point are two neighbouring bits of each row.
+      const CornerKind& kind = CornerKinds[(ne >> shift & 3) | (se >> shift & 3) << 2];
       const auto index = static_cast<uint16_t>(count++);
       Corner& c = corners[index];
       c.x = static_cast<int16_t>(x);
       c.y = static_cast<int16_t>(y);
-      const uint8_t leaving = EdgeTable[around];
-      c.untraced = leaving;
-      c.diagonal = IsDiagonal(leaving);
-      c.leave = static_cast<uint8_t>(std::countr_zero(leaving));
+      c.untraced = kind.leaving;
+      c.diagonal = kind.diagonal;
+      c.leave = kind.leave;
       uint16_t& below = tracer.lastInColumn[static_cast<size_t>(x)];
-      c.next[Right] = static_cast<uint16_t>(index + 1);
-      c.next[Left] = static_cast<uint16_t>(index - 1);
-      c.next[Down] = below;
-      if (below != None) corners[below].next[Up] = index;
+      c.below = below;
+      if (below != None) corners[below].above = index;
       below = index;
     }
   }
 
-  // Each corner is one point, a corner where two pixels meet diagonally two.
+  // Each corner is one point, a corner where two pixels meet diagonally two. Every point
+  // is a turn, so the outline goes along a column and along a row by turns.
   std::vector<ContourPoint>& points = tracer.contours.points;
-  points.reserve(2 * size_t{count});
+  points.resize(2 * size_t{count});
+  ContourPoint* out = points.data();
   for (uint32_t start = 0; start < count; ++start) {
     while (corners[start].untraced != 0) {
       const int first = std::countr_zero(static_cast<unsigned>(corners[start].untraced));
-      points.push_back({corners[start].x, corners[start].y});
+      *out++ = {corners[start].x + dx, corners[start].y + dy};
       uint32_t at = start;
       int direction = first;
       for (;;) {
         Corner& from = corners[at];
         from.untraced = static_cast<uint8_t>(from.untraced & ~(1u << direction));
-        at = from.next[direction];
+        if (direction & 1) {
+          at = at + 2 - static_cast<uint32_t>(direction);  // right: the next, left: the one before
+        } else {
+          at = direction == Up ? from.above : from.below;
+        }
         const Corner& to = corners[at];
         const int next = to.diagonal ? (direction + 1) & 3 : to.leave;
         if (at == start && next == first) break;
-        points.push_back({to.x, to.y});
+        *out++ = {to.x + dx, to.y + dy};
         direction = next;
       }
-      tracer.contours.endPoints.push_back(static_cast<uint32_t>(points.size() - 1));
+      tracer.contours.endPoints.push_back(static_cast<uint32_t>(out - points.data() - 1));
     }
+  }
+  points.resize(static_cast<size_t>(out - points.data()));
+}
+
+// The contours with (0, 0) at (dx, dy) of the image's bottom-left corner.
+void TraceMoved(const PixelRows& image, int32_t dx, int32_t dy, ContourTracer& tracer) {
+  tracer.contours.points.clear();
+  tracer.contours.endPoints.clear();
+  if (image.width <= 0 || image.height <= 0 || image.bits == nullptr) return;
+  if (image.width <= 63 && image.height <= 254) {
+    TraceNarrow(image, dx, dy, tracer);
+    return;
+  }
+  TraceWide(image, tracer);
+  for (ContourPoint& p : tracer.contours.points) {
+    p.x += dx;
+    p.y += dy;
   }
 }
 
 }  // namespace
 
 void TracePixelContours(const PixelRows& image, ContourTracer& tracer) {
-  tracer.contours.points.clear();
-  tracer.contours.endPoints.clear();
-  if (image.width <= 0 || image.height <= 0 || image.bits == nullptr) return;
-  if (image.width <= 63 && image.height <= 254) {
-    TraceNarrow(image, tracer);
-  } else {
-    TraceWide(image, tracer);
-  }
+  TraceMoved(image, 0, 0, tracer);
 }
 
 void TraceGlyphContours(const Font& font, const Glyph& glyph, ContourTracer& tracer) {
@@ -207,9 +237,5 @@ void TraceGlyphContours(const Font& font, const Glyph& glyph, ContourTracer& tra
   image.bits = HighBitFirstImage(font, glyph, tracer.reordered);
   image.rowBytes =
       image.bits ? static_cast<size_t>(GlyphRowBytes(m, font.glyphFormat.glyphPad)) : 0;
-  TracePixelContours(image, tracer);
-  for (ContourPoint& p : tracer.contours.points) {
-    p.x += m.leftBearing;
-    p.y -= m.descent;
-  }
+  TraceMoved(image, m.leftBearing, -int32_t{m.descent}, tracer);
 }

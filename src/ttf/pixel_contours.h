@@ -22,10 +22,10 @@ struct PixelRows {
 // Working memory of the tracer, kept from glyph to glyph so that tracing a font allocates
 // only while its glyphs grow.
 struct ContourTracer {
-  // A corner of the pixel grid where the outline turns, with its neighbours along the
-  // outline's column (rows are neighbours in the list).
+  // A corner of the pixel grid where the outline turns. Its neighbours along the row are
+  // the next and previous in the list; those along its column are linked.
   struct Corner {
-    uint16_t next[4] = {};  // the next corner up, right, down and left
+    uint16_t above = 0, below = 0;  // the next corner up and down the column
     int16_t x = 0, y = 0;
     uint8_t leave = 0;      // the direction the outline leaves it in, but where two pixels
     bool diagonal = false;  // meet diagonally: two edges leave, the one turning right is taken

@@ -9,6 +9,7 @@
 #include <thread>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "font/glyph_geometry.h"
 #include "otb/otb_plan.h"
@@ -41,9 +42,15 @@ size_t GlyfBytesExpected(const SfntStrike& strike) {
   const RowPadding padding = RowPaddingOf(strike.font->glyphFormat.glyphPad);
   for (const Glyph* glyph : strike.glyphs) {
     if (glyph == nullptr || glyph->bitmap == nullptr) continue;
-    const int64_t bytes = GlyphImageBytes(glyph->glyphMetrics, padding);
-    for (int64_t i = 0; i < bytes; ++i)
-      ink += static_cast<uint64_t>(std::popcount(glyph->bitmap[i]));
+    const auto bytes = static_cast<size_t>(GlyphImageBytes(glyph->glyphMetrics, padding));
+    // A word at a time: without a popcount instruction each count is a library call.
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, glyph->bitmap + i, 8);
+      ink += static_cast<uint64_t>(std::popcount(word));
+    }
+    for (; i < bytes; ++i) ink += static_cast<uint64_t>(std::popcount(glyph->bitmap[i]));
   }
   return static_cast<size_t>(3 * ink + 24 * uint64_t{strike.glyphs.size()});
 }
