@@ -64,10 +64,15 @@ bool AssembleSfntFile(const SfntPlan& plan, std::span<const SfntTag> tags, SfntF
     return nullptr;
   };
   size_t made = 0;
+  bool outlinesDone = !plan.finishOutlines;
   // In the rows' order, so that what a table needs is there before it.
   for (const SfntTableRow& row : SfntTableRows()) {
     SfntBuiltTable* table = built(row.tag);
     if (table == nullptr) continue;
+    if (row.readsOutlines && !outlinesDone) {
+      if (!plan.finishOutlines(failure)) return false;
+      outlinesDone = true;
+    }
     SfntNeeds needs;
     for (size_t k = 0; k < SfntMaxNeeds; ++k) {
       if (row.needs[k] == 0) continue;

@@ -4,12 +4,14 @@
 // glyph of every glyph id, the advances of hmtx with the units per em that make them exact,
 // and the family and style.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "font/font_model.h"
+#include "platform/failure.h"
 #include "sfnt/sfnt_style.h"
 
 struct GlyfOutlines;
@@ -51,6 +53,10 @@ struct SfntPlan {
   // none for a font of bitmaps only. The glyf table takes their bytes when it is built:
   // they are made for it alone, and they are the largest part of the file.
   GlyfOutlines* outlines = nullptr;
+  // Set while the outlines are still being made: completes them (outlines, left side
+  // bearings) before the first table that reads them is built; false with the reason when
+  // they cannot be stored.
+  std::function<bool(Failure*)> finishOutlines;
   // The pixel size the full name ends in ("Terminus 16px"), 0 for none.
   uint8_t fullNamePixels = 0;
 };

@@ -18,20 +18,21 @@
 
 namespace {
 
+// The tables of bitmaps first, so that they are built while the outlines are traced.
 constexpr SfntTableRow Rows[] = {
-    {SfntTagOf("head"), BuildHeadTable, {}},
-    {SfntTagOf("hhea"), BuildHheaTable, {}},
-    {SfntTagOf("maxp"), BuildMaxpTable, {}},
-    {SfntTagOf("OS/2"), BuildOs2Table, {}},
-    {SfntTagOf("hmtx"), BuildHmtxTable, {SfntTagOf("hhea")}},
     {SfntTagOf("cmap"), BuildCmapTable, {}},
     {SfntTagOf("name"), BuildNameTable, {}},
-    {SfntTagOf("post"), BuildPostTable, {}},
     {SfntTagOf("EBLC"), BuildEblcTable, {}},
     {SfntTagOf("EBDT"), BuildEbdtTable, {}},
-    {SfntTagOf("glyf"), BuildGlyfTable, {}},
-    {SfntTagOf("loca"), BuildLocaTable, {}},
     {SfntTagOf("gasp"), BuildGaspTable, {}},
+    {SfntTagOf("head"), BuildHeadTable, {}, true},
+    {SfntTagOf("hhea"), BuildHheaTable, {}, true},
+    {SfntTagOf("maxp"), BuildMaxpTable, {}, true},
+    {SfntTagOf("OS/2"), BuildOs2Table, {}, true},
+    {SfntTagOf("hmtx"), BuildHmtxTable, {SfntTagOf("hhea")}, true},
+    {SfntTagOf("post"), BuildPostTable, {}, true},
+    {SfntTagOf("glyf"), BuildGlyfTable, {}, true},
+    {SfntTagOf("loca"), BuildLocaTable, {}, true},
 };
 
 constexpr bool EachNeedComesFirst() {
@@ -46,6 +47,14 @@ constexpr bool EachNeedComesFirst() {
   return true;
 }
 static_assert(EachNeedComesFirst(), "a table's row comes after the rows of the tables it needs");
+
+constexpr bool OutlineReadersLast() {
+  for (size_t i = 1; i < std::size(Rows); ++i) {
+    if (Rows[i - 1].readsOutlines && !Rows[i].readsOutlines) return false;
+  }
+  return true;
+}
+static_assert(OutlineReadersLast(), "the rows that read the outlines come after all the others");
 
 }  // namespace
 

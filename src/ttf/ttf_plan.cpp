@@ -61,19 +61,55 @@ constexpr uint32_t ChunkGlyphs = 128;
 constexpr unsigned MostWorkers = 4;
 constexpr uint32_t NoGlyph = UINT32_MAX;
 
+}  // namespace
+
 // Traces and encodes the glyph ids of the outline strike into plan.outlines, in chunks on
 // a few threads; each chunk joins the table in glyph-id order as soon as those before it
-// have. The glyph id an outline cannot hold, else NoGlyph. A chunk that ran out of memory
-// is rethrown here.
-uint32_t TraceOutlines(const SfntStrike& outline, uint32_t glyphCount, TtfPlan& plan) {
-  const uint32_t chunks = (glyphCount + ChunkGlyphs - 1) / ChunkGlyphs;
+// have. The threads start with the job; Finish has the calling thread trace what is left.
+struct TtfOutlineJob {
+  const SfntStrike& outline;
+  uint32_t glyphCount;
+  TtfPlan& plan;
+  uint32_t chunks;
   std::atomic<uint32_t> nextChunk{0};
   std::mutex joining;
   std::condition_variable joined;
   uint32_t joinedChunks = 0;
-  uint32_t refused = NoGlyph;
+  uint32_t refused = NoGlyph;  // the glyph id an outline cannot hold
   std::exception_ptr error;
-  auto work = [&] {
+  std::vector<std::thread> threads;
+
+  TtfOutlineJob(const SfntStrike& strike, uint32_t count, TtfPlan& into)
+      : outline(strike), glyphCount(count), plan(into),
+        chunks((count + ChunkGlyphs - 1) / ChunkGlyphs) {
+    const unsigned workers =
+        std::min({std::max(1u, std::thread::hardware_concurrency()), MostWorkers, chunks});
+    for (unsigned i = 1; i < workers; ++i) {
+      try {
+        threads.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // fewer threads then
+      }
+    }
+  }
+  TtfOutlineJob(const TtfOutlineJob&) = delete;
+  TtfOutlineJob& operator=(const TtfOutlineJob&) = delete;
+  ~TtfOutlineJob() {
+    nextChunk = chunks;  // no more chunks handed out; those begun end
+    for (std::thread& t : threads) t.join();
+  }
+
+  // The glyph id an outline cannot hold, else NoGlyph. A chunk that ran out of memory is
+  // rethrown here.
+  uint32_t Finish() {
+    Work();
+    for (std::thread& t : threads) t.join();
+    threads.clear();
+    if (error) std::rethrow_exception(error);
+    return refused;
+  }
+
+  void Work() {
     ContourTracer tracer;
     GlyfEncoder encoder;
     GlyfOutlines part;
@@ -116,24 +152,37 @@ uint32_t TraceOutlines(const SfntStrike& outline, uint32_t glyphCount, TtfPlan& 
       ++joinedChunks;
       joined.notify_all();
     }
-  };
-  const unsigned workers =
-      std::min({std::max(1u, std::thread::hardware_concurrency()), MostWorkers, chunks});
-  std::vector<std::thread> threads;
-  for (unsigned i = 1; i < workers; ++i) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads then
-    }
   }
-  work();
-  for (std::thread& t : threads) t.join();
-  if (error) std::rethrow_exception(error);
-  return refused;
+};
+
+TtfPlan::TtfPlan() = default;
+TtfPlan::~TtfPlan() = default;
+
+namespace {
+
+// Waits for the tracing, then the outlines' failures and hmtx's left side bearings.
+bool FinishOutlines(TtfPlan& plan, Failure* failure) {
+  SfntPlan& sfnt = plan.sfnt;
+  const SfntStrike& outline = sfnt.strikes[sfnt.primary];
+  const uint32_t refused = plan.job->Finish();
+  plan.job.reset();
+  if (refused != NoGlyph) {
+    return Fail(failure, outline.name + ": glyph " + std::to_string(refused) +
+                             " has more contours or points than an outline holds");
+  }
+  // Without a single outline glyf is empty, and readers take the font for bitmaps only.
+  if (plan.points == 0) {
+    return Fail(failure, (outline.name.empty() ? std::string() : outline.name + ": ") +
+                             "no glyph has ink, and a TrueType font needs at least one outline");
+  }
+  // Each left side bearing the outline's left edge, as rasterisers place the outline by it.
+  for (uint32_t g = 0; g < sfnt.glyphCount; ++g) sfnt.leftBearings[g] = plan.outlines.boxes[g].xMin;
+  sfnt.outlines = &plan.outlines;
+  return true;
 }
 
 }  // namespace
+
 
 int32_t TtfUnitsPerPixel(int32_t ppem, int32_t preferredUnitsPerEm, int32_t largestExtent,
                          int32_t largestAdvance) {
@@ -149,7 +198,7 @@ int32_t TtfUnitsPerPixel(int32_t ppem, int32_t preferredUnitsPerEm, int32_t larg
   return static_cast<int32_t>(units);
 }
 
-bool PlanTtfFont(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Failure* failure) {
+bool StartTtfPlan(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Failure* failure) {
   SfntPlan& sfnt = plan.sfnt;
   if (!PlanOtbFont(sources, sfnt, failure)) return false;
   sfnt.primary = OutlineStrike(sfnt, sources[0].font);
@@ -176,19 +225,8 @@ bool PlanTtfFont(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Fai
   plan.outlines.offsets.reserve(size_t{sfnt.glyphCount} + 1);
   plan.outlines.boxes.reserve(sfnt.glyphCount);
   plan.outlines.glyphs.bytes.reserve(GlyfBytesExpected(outline));
-  const uint32_t refused = TraceOutlines(outline, sfnt.glyphCount, plan);
-  if (refused != NoGlyph) {
-    return Fail(failure, outline.name + ": glyph " + std::to_string(refused) +
-                             " has more contours or points than an outline holds");
-  }
-  // Without a single outline glyf is empty, and readers take the font for bitmaps only.
-  if (plan.points == 0) {
-    return Fail(failure, (outline.name.empty() ? std::string() : outline.name + ": ") +
-                             "no glyph has ink, and a TrueType font needs at least one outline");
-  }
-
-  // hmtx: each advance exact at the outline size (others scaled from their own size), each
-  // left side bearing the outline's left edge, as rasterisers place the outline by it.
+  // hmtx: each advance exact at the outline size (others scaled from their own size); the
+  // left side bearings come with the outlines.
   for (uint32_t g = 0; g < sfnt.glyphCount; ++g) {
     const SfntStrike* from = &outline;
     for (size_t s = 0; from->glyphs[g] == nullptr && s < sfnt.strikes.size(); ++s)
@@ -197,9 +235,16 @@ bool PlanTtfFont(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Fai
     const int32_t units =
         from == &outline ? pixels * plan.unitsPerPixel : SfntFontUnits(sfnt, pixels, from->ppem);
     sfnt.advances[g] = static_cast<uint16_t>(std::clamp(units, 0, 0xFFFF));
-    sfnt.leftBearings[g] = plan.outlines.boxes[g].xMin;
   }
-  sfnt.outlines = &plan.outlines;
   sfnt.fullNamePixels = outline.ppem;
+  plan.job = std::make_unique<TtfOutlineJob>(outline, sfnt.glyphCount, plan);
+  sfnt.finishOutlines = [&plan](Failure* why) { return FinishOutlines(plan, why); };
   return true;
+}
+
+bool PlanTtfFont(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Failure* failure) {
+  if (!StartTtfPlan(sources, plan, failure)) return false;
+  const auto finish = std::move(plan.sfnt.finishOutlines);
+  plan.sfnt.finishOutlines = nullptr;
+  return finish(failure);
 }

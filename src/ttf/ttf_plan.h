@@ -3,6 +3,7 @@
 // (glyph ids, strikes, cmap, names), the first source's glyphs traced as outlines, and
 // units per em that put every point and metric of that size on whole pixels.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "otb/otb_source.h"
@@ -10,11 +11,19 @@
 #include "sfnt/glyf_table.h"
 #include "sfnt/sfnt_plan.h"
 
+struct TtfOutlineJob;
+
 struct TtfPlan {
   SfntPlan sfnt;  // its outlines point at the ones below: a plan stays where it is made
   GlyfOutlines outlines;
   int32_t unitsPerPixel = 0;
   uint64_t points = 0;  // the outlines' points in all
+  std::unique_ptr<TtfOutlineJob> job;  // the tracing while it runs
+
+  TtfPlan();
+  TtfPlan(const TtfPlan&) = delete;
+  TtfPlan& operator=(const TtfPlan&) = delete;
+  ~TtfPlan();  // stops and waits for a tracing still running
 };
 
 // Units per pixel of the outline size: the largest power of two that keeps units per em
@@ -31,3 +40,7 @@ constexpr int32_t TtfPreferredUnitsPerEm = 256;
 // exact for it and each left side bearing its outline's left edge. False with the reason
 // when the sources do not make one font or the outlines cannot be stored.
 bool PlanTtfFont(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Failure* failure);
+
+// The same plan with the outlines still being traced on other threads when it returns:
+// plan.sfnt.finishOutlines completes them (and gives the failures that come of them).
+bool StartTtfPlan(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Failure* failure);

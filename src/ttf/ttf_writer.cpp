@@ -23,7 +23,7 @@ bool Assemble(const std::vector<OtbStrikeSource>& sources, const TtfWriteOptions
               SfntFile& file, std::string& reason) {
   TtfPlan plan;
   Failure why;
-  if (!PlanTtfFont(sources, plan, &why)) {
+  if (!StartTtfPlan(sources, plan, &why)) {
     reason = std::move(why.reason);
     return false;
   }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "support/font_builder.h"
+
 namespace {
 
 TEST(TtfPlan, UnitsPerPixelArePowersOfTwoThatKeepEveryFieldWithinItsBits) {
@@ -27,3 +32,55 @@ TEST(TtfPlan, UnitsPerPixelArePowersOfTwoThatKeepEveryFieldWithinItsBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// 300 glyphs of 8x8 pixels, each with its own ink, so the tracing spans several chunks
+// and threads.
+Font ManyGlyphFont() {
+  testsupport::FontPlan plan;
+  for (int code = 0; code < 300; ++code) {
+    testsupport::GlyphPlan glyph{code, testsupport::M(0, 8, 8, 6, 2), {}};
+    for (int row = 0; row < 8; ++row)
+      glyph.image.push_back(static_cast<uint8_t>((code * 37 + row * 11) & 0xFF));
+    plan.glyphs.push_back(std::move(glyph));
+  }
+  plan.properties = {{"FONT", true, "-x-many-medium-r-normal--8-80-75-75-c-80-iso10646-1", 0},
+                     {"PIXEL_SIZE", false, "", 8}};
+  plan.cellAscent = 6;
+  plan.cellDescent = 2;
+  plan.bounds = true;
+  return testsupport::BuildFont(plan);
+}
+
+}  // namespace
+
+// The writer traces while it builds the bitmap tables: the outlines and left side bearings
+// it gets are those of the plan made in one go, and a plan dropped unfinished stops its
+// threads.
+TEST(TtfPlan, OutlinesTracedAlongsideAreThoseOfTheWholePlan) {
+  const Font font = ManyGlyphFont();
+  const std::vector<OtbStrikeSource> sources{{&font, "many"}};
+  TtfPlan whole, started;
+  Failure why;
+  ASSERT_TRUE(PlanTtfFont(sources, whole, &why)) << why.reason;
+  ASSERT_TRUE(StartTtfPlan(sources, started, &why)) << why.reason;
+  EXPECT_EQ(started.sfnt.outlines, nullptr);
+  ASSERT_TRUE(started.sfnt.finishOutlines(&why)) << why.reason;
+  EXPECT_FALSE(whole.sfnt.finishOutlines);
+  EXPECT_EQ(started.sfnt.outlines, &started.outlines);
+  EXPECT_EQ(started.outlines.glyphs.bytes, whole.outlines.glyphs.bytes);
+  EXPECT_EQ(started.outlines.glyphs.checksum, whole.outlines.glyphs.checksum);
+  EXPECT_EQ(started.outlines.offsets, whole.outlines.offsets);
+  EXPECT_EQ(started.outlines.boxes, whole.outlines.boxes);
+  EXPECT_EQ(started.sfnt.leftBearings, whole.sfnt.leftBearings);
+  EXPECT_EQ(started.sfnt.advances, whole.sfnt.advances);
+  EXPECT_EQ(started.points, whole.points);
+  EXPECT_GT(whole.points, 0u);
+  EXPECT_GT(whole.outlines.offsets.size(), 256u);
+
+  for (int i = 0; i < 20; ++i) {
+    TtfPlan dropped;
+    ASSERT_TRUE(StartTtfPlan(sources, dropped, &why)) << why.reason;
+  }
+}
