@@ -85,21 +85,6 @@ ConvertResult OpenInputFont(const std::string& input, FontStreamPtr& stream,
   return RecogniseInput(*stream, format, detail);
 }
 
-// "not a BDF, ... or PSF font": what a file is that no format recognises and that fails as the
-// fallback's text on its first line.
-std::string NotAFontText() {
-  std::vector<std::string> names;
-  for (const FontFormat& format : FontFormats()) {
-    if (format.read != nullptr) names.push_back(FontFormatTitle(format));
-  }
-  std::sort(names.begin(), names.end());
-  std::string text = "not a ";
-  for (size_t i = 0; i < names.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-  }
-  return text + " font";
-}
-
 ConvertResult ReadOpenedFontSteps(FontStreamPtr stream, const FontFormat& input,
                                   const GlyphFormat& layout, Font& font, ConvertDetail* detail,
                                   int strike) {
@@ -387,4 +372,17 @@ ConvertResult ConvertFontToStream(const std::string& input, FontStreamPtr output
   } catch (const std::bad_alloc&) {
     return OutOfMemory(detail, ConvertWriteFailed);
   }
+}
+
+std::string NotAFontText() {
+  std::vector<std::string> names;
+  for (const FontFormat& format : FontFormats()) {
+    if (format.read != nullptr) names.push_back(FontFormatTitle(format));
+  }
+  std::sort(names.begin(), names.end());
+  std::string text = "not a ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  }
+  return text + " font";
 }

@@ -35,6 +35,10 @@ struct ConvertDetail : Failure {
   std::string written;
 };
 
+// What a file is that no format of the table reads ("not a BDF, HEX, OTB, PCF or PSF font"):
+// one no format recognises and that fails as the fallback's text on its first line.
+std::string NotAFontText();
+
 // The fixed message of a failed conversion, with the input or output name in it;
 // empty for ConvertOk.
 std::string ConvertResultMessage(ConvertResult result, const std::string& inputName,

@@ -77,7 +77,7 @@ std::span<const FontFormat> FontFormats();
 const FontFormat* FindFontFormat(std::string_view name);
 
 // The format read when no row recognises the content: BDF text, which may begin with a
-// comment; a failure on its first line is then "not a BDF or PCF font".
+// comment; a failure on its first line is then "not a BDF, ... or PSF font".
 const FontFormat& FallbackInputFormat();
 
 // The format whose recogniser takes the stream's first bytes (after decompression, left in

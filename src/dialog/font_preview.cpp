@@ -123,7 +123,7 @@ bool ReadPreviewedFont(const std::string& path, Font& font, std::string& reason)
   // file is opened and decoded once.
   const FontFormat* format = RecogniseFontFormat(*stream);
   if (format == nullptr || format->read == nullptr) {
-    reason = "not a BDF or PCF font";
+    reason = NotAFontText();
     return false;
   }
   const GlyphFormat plain;  // high bit first, rows padded to a byte: nothing to undo

@@ -82,5 +82,5 @@ inline bool PreviewPixel(const FontPreview& preview, const PreviewGlyph& g, int3
 bool BuildFontPreview(const Font& font, FontPreview& preview);
 
 // Reads a BDF or PCF file, plain or compressed. False, with the reason in failure when given
-// ("not a BDF or PCF font", "line 12: expected ENCODING", ...), when it cannot be shown.
+// ("not a BDF, HEX, OTB, PCF or PSF font", "line 12: expected ENCODING", ...), when it cannot be shown.
 bool LoadFontPreview(const std::string& path, FontPreview& preview, Failure* failure);

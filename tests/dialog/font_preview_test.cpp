@@ -137,7 +137,7 @@ TEST(FontPreview, SaysWhyAFileCannotBeShown) {
     const char* reasonStart;  // a damaged PCF file says what the PCF reader found
   };
   for (const Case& c :
-       {Case{"missing", "cannot open it: No such file"}, Case{"text", "not a BDF or PCF font"},
+       {Case{"missing", "cannot open it: No such file"}, Case{"text", "not a BDF, HEX, OTB, PCF or PSF font"},
         Case{"cut.bdf", "line 2: "}, Case{"bad.pcf", ""}}) {
     FontPreview preview;
     preview.fontName = "untouched";
@@ -146,7 +146,7 @@ TEST(FontPreview, SaysWhyAFileCannotBeShown) {
     EXPECT_EQ(failure.reason.rfind(c.reasonStart, 0), 0u) << c.file << ": " << failure.reason;
     EXPECT_FALSE(failure.reason.empty()) << c.file;
     if (*c.reasonStart == '\0') {
-      EXPECT_NE(failure.reason, "not a BDF or PCF font") << c.file;
+      EXPECT_NE(failure.reason, "not a BDF, HEX, OTB, PCF or PSF font") << c.file;
     }
     EXPECT_EQ(preview.fontName, "untouched") << c.file;
   }

@@ -44,7 +44,7 @@ TEST_F(PreviewWindowTest, AFileThatIsNoFontGetsAMessage) {
   DoubleClick(Control<QListWidget>(ControlFileList), QStringLiteral("broken.bdf"));
   EXPECT_TRUE(dialog_->findChildren<PreviewWindow*>().isEmpty());
   ASSERT_EQ(services_.messages.size(), 2u);
-  EXPECT_EQ(services_.messages[0].text, "Cannot preview 'junk.bdf': not a BDF or PCF font");
+  EXPECT_EQ(services_.messages[0].text, "Cannot preview 'junk.bdf': not a BDF, HEX, OTB, PCF or PSF font");
   EXPECT_EQ(services_.messages[0].caption, "Font Preview");
   EXPECT_EQ(services_.messages[0].style, MessageStyleExclamation);
   EXPECT_EQ(services_.messages[1].text.rfind("Cannot preview 'broken.bdf': line 3: ", 0), 0u)
