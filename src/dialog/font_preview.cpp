@@ -25,8 +25,8 @@ void TakeNameAndSize(const FontInfo& info, FontPreview& preview) {
 }
 
 // Appends the glyph's image in rows of whole bytes, high bit first, whatever the
-// font's layout: the scan-unit order is undone first (it is its own inverse), then
-// the bit order, then the row padding is dropped.
+// font's layout: brought to high bit first in plain byte order, then the row padding
+// is dropped.
 void AppendPlainImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>& images,
                       std::vector<uint8_t>& scratch) {
   const GlyphFormat& format = font.glyphFormat;
@@ -37,17 +37,12 @@ void AppendPlainImage(const Font& font, const Glyph& glyph, std::vector<uint8_t>
   const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
   const size_t start = images.size();
   images.resize(start + rowBytes * static_cast<size_t>(height), 0);
-  const int64_t stored = GlyphImageBytes(m, format.glyphPad);
-  if (!glyph.bitmap || stored <= 0 || stored > INT32_MAX) return;
-
-  scratch.assign(glyph.bitmap, glyph.bitmap + stored);
-  ApplyScanUnitOrder(scratch.data(), static_cast<int32_t>(stored), format);
-  if (format.bitOrder == LowBitFirst)
-    ReverseBitsInBytes(scratch.data(), static_cast<int32_t>(stored));
+  const uint8_t* image = HighBitFirstImage(font, glyph, scratch);
+  if (image == nullptr) return;
   const size_t storedRow = static_cast<size_t>(PaddedRowBytes(width, format.glyphPad));
   for (int32_t y = 0; y < height; ++y) {
     std::memcpy(images.data() + start + static_cast<size_t>(y) * rowBytes,
-                scratch.data() + static_cast<size_t>(y) * storedRow, rowBytes);
+                image + static_cast<size_t>(y) * storedRow, rowBytes);
   }
 }
 

@@ -17,18 +17,9 @@ void AppendBitAlignedImage(const Font& font, const Glyph& glyph, std::vector<uin
 
   const GlyphFormat& format = font.glyphFormat;
   const size_t rowBytes = static_cast<size_t>(GlyphRowBytes(m, format.glyphPad));
-  const uint8_t* image = glyph.bitmap;
   // Other layouts are brought to high bit first, in plain byte order, in a copy.
-  const bool reordered =
-      format.bitOrder != format.byteOrder && (format.scanUnit == 2 || format.scanUnit == 4);
-  if (format.bitOrder != HighBitFirst || reordered) {
-    const size_t length = rowBytes * height;
-    scratch.assign(image, image + length);
-    ApplyScanUnitOrder(scratch.data(), static_cast<int32_t>(length), format);  // its own inverse
-    if (format.bitOrder != HighBitFirst)
-      ReverseBitsInBytes(scratch.data(), static_cast<int32_t>(length));
-    image = scratch.data();
-  }
+  const uint8_t* image = HighBitFirstImage(font, glyph, scratch);
+  if (image == nullptr) return;
   uint8_t* target = out.data() + start;
   if (width % 8 == 0) {  // rows of whole bytes follow each other as they are
     const size_t dataBytes = width / 8;
