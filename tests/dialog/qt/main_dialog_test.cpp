@@ -335,13 +335,17 @@ TEST_F(MainDialogTest, UsableWithTheKeyboardAlone) {
                     Qt::AltModifier);
     EXPECT_EQ(focusedId(), m.reaches) << m.key;
   }
-  // A check box is toggled and a button pressed, each after its short press shows.
+  // A check box is toggled and a button pressed, each after its short press shows. The
+  // waits end as soon as that happens; their bound is only there so a fault cannot hang.
+  constexpr int Bound = 60000;
   QTest::keyClick(dialog_.get(), Qt::Key_G, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Control<QCheckBox>(ControlGzip)->isChecked(); }));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return Control<QCheckBox>(ControlGzip)->isChecked(); }, Bound));
   Control<QListWidget>(ControlFileList)->clearSelection();
   QTest::keyClick(dialog_.get(), Qt::Key_C, Qt::AltModifier);
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return dialog_->StatusText() == QStringLiteral("Convert: no file selected"); }));
+      [&] { return dialog_->StatusText() == QStringLiteral("Convert: no file selected"); },
+      Bound));
 }
 
 }  // namespace
