@@ -6,19 +6,6 @@
 
 namespace {
 
-// One coordinate's delta: a flag bit pair and none, one or two bytes at to.
-inline uint8_t PutDelta(uint8_t*& to, int32_t delta, uint8_t shortFlag, uint8_t sameFlag) {
-  if (delta == 0) return sameFlag;
-  const int32_t magnitude = delta < 0 ? -delta : delta;
-  if (magnitude <= 255) {
-    *to++ = static_cast<uint8_t>(magnitude);
-    return static_cast<uint8_t>(shortFlag | (delta > 0 ? sameFlag : 0));
-  }
-  *to++ = static_cast<uint8_t>(static_cast<uint32_t>(delta) >> 8);
-  *to++ = static_cast<uint8_t>(delta);
-  return 0;
-}
-
 inline uint8_t* Put16(uint8_t* to, uint32_t v) {
   to[0] = static_cast<uint8_t>(v >> 8);
   to[1] = static_cast<uint8_t>(v);
@@ -29,25 +16,37 @@ bool Fits16(int64_t v) { return v >= -32768 && v <= 32767; }
 
 }  // namespace
 
-bool AppendGlyfGlyph(GlyfOutlines& glyf, const GlyphContours& contours, int32_t unitsPerPixel,
-                     GlyfEncoder& encoder) {
+GlyfPen GlyfBegin(GlyfEncoder& e, size_t mostPoints, int32_t unitsPerPixel) {
+  // A point takes at most a flag and two bytes of each coordinate.
+  if (e.flags.size() < mostPoints) e.flags.resize(mostPoints);
+  if (e.xs.size() < 2 * mostPoints) e.xs.resize(2 * mostPoints);
+  if (e.ys.size() < 2 * mostPoints) e.ys.resize(2 * mostPoints);
+  e.endPoints.clear();
+  e.tooMany = false;
+  e.noFlag = 0;  // every flag has the on-curve bit
+  GlyfPen pen;
+  pen.flagAt = e.flags.data();
+  pen.xAt = e.xs.data();
+  pen.yAt = e.ys.data();
+  pen.lastFlag = &e.noFlag;
+  pen.unitsPerPixel = unitsPerPixel;
+  return pen;
+}
+
+void GlyfAppendEmpty(GlyfOutlines& glyf) {
   if (glyf.offsets.empty()) glyf.offsets.push_back(0);
-  const std::vector<ContourPoint>& points = contours.points;
-  if (points.empty()) {
-    glyf.boxes.push_back({});
-    glyf.offsets.push_back(static_cast<uint32_t>(glyf.glyphs.bytes.size()));
+  glyf.boxes.push_back({});
+  glyf.offsets.push_back(static_cast<uint32_t>(glyf.glyphs.bytes.size()));
+}
+
+bool GlyfFinish(GlyfEncoder& e, const GlyfPen& pen, int32_t left, int32_t bottom, int32_t right,
+                int32_t top, GlyfOutlines& glyf) {
+  if (pen.count == 0) {
+    GlyfAppendEmpty(glyf);
     return true;
   }
-  const size_t count = points.size(), loops = contours.endPoints.size();
-  if (count > 65535 || loops > 32767) return false;
-  int32_t left = points[0].x, right = left, bottom = points[0].y, top = bottom;
-  for (const ContourPoint& p : points) {
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    bottom = std::min(bottom, p.y);
-    top = std::max(top, p.y);
-  }
-  const int64_t scale = unitsPerPixel;
+  if (e.tooMany) return false;
+  const int64_t scale = pen.unitsPerPixel;
   const int64_t xMin = left * scale, xMax = right * scale;
   const int64_t yMin = bottom * scale, yMax = top * scale;
   // Deltas are 16 bits too, so the box may span no more than they reach.
@@ -55,61 +54,60 @@ bool AppendGlyfGlyph(GlyfOutlines& glyf, const GlyphContours& contours, int32_t 
       !Fits16(yMax - yMin)) {
     return false;
   }
-
-  // The flags go straight into the table; the coordinates, which follow them, wait here.
-  if (encoder.xs.size() < 2 * count) encoder.xs.resize(2 * count);
-  if (encoder.ys.size() < 2 * count) encoder.ys.resize(2 * count);
+  if (glyf.offsets.empty()) glyf.offsets.push_back(0);
+  const size_t loops = e.endPoints.size();
+  const auto flagBytes = static_cast<size_t>(pen.flagAt - e.flags.data());
+  const auto xBytes = static_cast<size_t>(pen.xAt - e.xs.data());
+  const auto yBytes = static_cast<size_t>(pen.yAt - e.ys.data());
   std::vector<uint8_t>& out = glyf.glyphs.bytes;
   const size_t start = out.size();
-  out.resize(start + 12 + 2 * loops + 5 * count + 3);  // the most it can take
+  out.resize(start + ((12 + 2 * loops + flagBytes + xBytes + yBytes + 3) & ~size_t{3}));
   uint8_t* at = out.data() + start;
   at = Put16(at, static_cast<uint32_t>(loops));
   const GlyfBox box{static_cast<int16_t>(xMin), static_cast<int16_t>(yMin),
                     static_cast<int16_t>(xMax), static_cast<int16_t>(yMax)};
   for (int16_t v : {box.xMin, box.yMin, box.xMax, box.yMax})
     at = Put16(at, static_cast<uint16_t>(v));
-  for (uint32_t end : contours.endPoints) at = Put16(at, end);
+  for (uint16_t end : e.endPoints) at = Put16(at, end);
   at = Put16(at, 0);  // no instructions
-  uint8_t* xs = encoder.xs.data();
-  uint8_t* ys = encoder.ys.data();
-  int32_t x = 0, y = 0;
-  uint8_t* lastFlag = nullptr;
-  uint32_t repeats = 0;  // of the last flag written
-  for (const ContourPoint& p : points) {
-    const int32_t px = p.x * unitsPerPixel, py = p.y * unitsPerPixel;
-    const uint8_t flag =
-        static_cast<uint8_t>(GlyfOnCurve | PutDelta(xs, px - x, GlyfXShort, GlyfXSameOrPositive) |
-                             PutDelta(ys, py - y, GlyfYShort, GlyfYSameOrPositive));
-    x = px;
-    y = py;
-    if (lastFlag != nullptr && (*lastFlag & ~GlyfRepeat) == flag && repeats < 255) {
-      if (repeats++ == 0) {
-        *lastFlag |= GlyfRepeat;
-        *at++ = 1;
-      } else {
-        ++at[-1];
-      }
-      continue;
-    }
-    lastFlag = at;
-    *at++ = flag;
-    repeats = 0;
-  }
-  const size_t xBytes = static_cast<size_t>(xs - encoder.xs.data());
-  const size_t yBytes = static_cast<size_t>(ys - encoder.ys.data());
-  std::memcpy(at, encoder.xs.data(), xBytes);
+  std::memcpy(at, e.flags.data(), flagBytes);
+  at += flagBytes;
+  std::memcpy(at, e.xs.data(), xBytes);
   at += xBytes;
-  std::memcpy(at, encoder.ys.data(), yBytes);
+  std::memcpy(at, e.ys.data(), yBytes);
   at += yBytes;
-  while ((at - out.data()) % 4 != 0) *at++ = 0;
-  out.resize(static_cast<size_t>(at - out.data()));
+  while (at != out.data() + out.size()) *at++ = 0;
   TableSumFrom(glyf.glyphs, start);
 
   glyf.boxes.push_back(box);
   glyf.offsets.push_back(static_cast<uint32_t>(out.size()));
-  glyf.maxPoints = std::max(glyf.maxPoints, static_cast<uint16_t>(count));
+  glyf.maxPoints = std::max(glyf.maxPoints, static_cast<uint16_t>(pen.count));
   glyf.maxContours = std::max(glyf.maxContours, static_cast<uint16_t>(loops));
   return true;
+}
+
+bool AppendGlyfGlyph(GlyfOutlines& glyf, const GlyphContours& contours, int32_t unitsPerPixel,
+                     GlyfEncoder& encoder) {
+  const std::vector<ContourPoint>& points = contours.points;
+  if (points.empty()) {
+    GlyfAppendEmpty(glyf);
+    return true;
+  }
+  if (points.size() > 65535 || contours.endPoints.size() > 32767) return false;
+  int32_t left = points[0].x, right = left, bottom = points[0].y, top = bottom;
+  for (const ContourPoint& p : points) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
+  GlyfPen pen = GlyfBegin(encoder, points.size(), unitsPerPixel);
+  size_t i = 0;
+  for (uint32_t end : contours.endPoints) {
+    for (; i <= end && i < points.size(); ++i) GlyfPoint(pen, points[i].x, points[i].y);
+    GlyfCloseContour(encoder, pen.count);
+  }
+  return GlyfFinish(encoder, pen, left, bottom, right, top, glyf);
 }
 
 void JoinOutlines(GlyfOutlines& glyf, const GlyfOutlines& part) {

@@ -48,12 +48,115 @@ constexpr uint8_t GlyfRepeat = 0x08;
 constexpr uint8_t GlyfXSameOrPositive = 0x10;
 constexpr uint8_t GlyfYSameOrPositive = 0x20;
 
-// Working memory of the encoder, kept from glyph to glyph.
+// One simple glyph encoded point by point, for a writer that makes its points as it goes:
+// GlyfBegin gives a pen, which takes per contour a first point and the moves along it,
+// GlyfCloseContour after each, and GlyfFinish appends the glyph. The flags, x and y bytes
+// wait apart in the encoder (the table puts all the flags before the coordinates), which
+// keeps its working memory from glyph to glyph.
 struct GlyfEncoder {
   std::vector<uint8_t> flags;
   std::vector<uint8_t> xs;
   std::vector<uint8_t> ys;
+  std::vector<uint16_t> endPoints;
+  bool tooMany = false;  // more contours or points than a glyph holds
+  uint8_t noFlag = 0;    // what a pen's last flag is before its first point: matches none
 };
+
+// Where the next flag and coordinates go. A caller keeps it in a local variable, so that
+// the bytes it stores cannot be taken to change it.
+struct GlyfPen {
+  uint8_t* flagAt = nullptr;
+  uint8_t* xAt = nullptr;
+  uint8_t* yAt = nullptr;
+  uint8_t* lastFlag = nullptr;  // the flag a repeat would extend
+  uint32_t repeats = 0;         // of the last flag
+  uint32_t count = 0;           // points so far
+  int32_t x = 0, y = 0;         // the last point, in font units
+  int32_t unitsPerPixel = 1;
+};
+
+namespace glyfdetail {
+
+// A coordinate's delta: a flag bit pair and none, one or two bytes at to.
+inline uint8_t PutDelta(uint8_t*& to, int32_t delta, uint8_t shortFlag, uint8_t sameFlag) {
+  if (delta == 0) return sameFlag;
+  const int32_t magnitude = delta < 0 ? -delta : delta;
+  if (magnitude <= 255) {
+    *to++ = static_cast<uint8_t>(magnitude);
+    return static_cast<uint8_t>(shortFlag | (delta > 0 ? sameFlag : 0));
+  }
+  *to++ = static_cast<uint8_t>(static_cast<uint32_t>(delta) >> 8);
+  *to++ = static_cast<uint8_t>(delta);
+  return 0;
+}
+
+inline void PutFlag(GlyfPen& pen, uint8_t flag) {
+  ++pen.count;
+  if ((*pen.lastFlag & ~GlyfRepeat) == flag && pen.repeats < 255) [[unlikely]] {
+    if (pen.repeats++ == 0) {
+      *pen.lastFlag |= GlyfRepeat;
+      *pen.flagAt++ = 1;
+    } else {
+      ++pen.flagAt[-1];
+    }
+    return;
+  }
+  pen.lastFlag = pen.flagAt;
+  *pen.flagAt++ = flag;
+  pen.repeats = 0;
+}
+
+}  // namespace glyfdetail
+
+// Starts a glyph of at most mostPoints points (in pixels, scaled by unitsPerPixel).
+GlyfPen GlyfBegin(GlyfEncoder& e, size_t mostPoints, int32_t unitsPerPixel);
+
+// A point anywhere (the first of a contour).
+inline void GlyfPoint(GlyfPen& pen, int32_t x, int32_t y) {
+  using glyfdetail::PutDelta;
+  const int32_t px = x * pen.unitsPerPixel, py = y * pen.unitsPerPixel;
+  glyfdetail::PutFlag(
+      pen, static_cast<uint8_t>(GlyfOnCurve |
+                                PutDelta(pen.xAt, px - pen.x, GlyfXShort, GlyfXSameOrPositive) |
+                                PutDelta(pen.yAt, py - pen.y, GlyfYShort, GlyfYSameOrPositive)));
+  pen.x = px;
+  pen.y = py;
+}
+
+// The next point along a row (y unchanged) or a column (x unchanged).
+inline void GlyfAlongRow(GlyfPen& pen, int32_t x) {
+  const int32_t px = x * pen.unitsPerPixel;
+  glyfdetail::PutFlag(pen, static_cast<uint8_t>(GlyfOnCurve | GlyfYSameOrPositive |
+                                                glyfdetail::PutDelta(pen.xAt, px - pen.x, GlyfXShort,
+                                                                     GlyfXSameOrPositive)));
+  pen.x = px;
+}
+
+inline void GlyfAlongColumn(GlyfPen& pen, int32_t y) {
+  const int32_t py = y * pen.unitsPerPixel;
+  glyfdetail::PutFlag(pen, static_cast<uint8_t>(GlyfOnCurve | GlyfXSameOrPositive |
+                                                glyfdetail::PutDelta(pen.yAt, py - pen.y, GlyfYShort,
+                                                                     GlyfYSameOrPositive)));
+  pen.y = py;
+}
+
+// Ends the contour whose last point was the pointCount-th.
+inline void GlyfCloseContour(GlyfEncoder& e, uint32_t pointCount) {
+  if (pointCount > 65535 || e.endPoints.size() >= 32767) {
+    e.tooMany = true;
+    return;
+  }
+  e.endPoints.push_back(static_cast<uint16_t>(pointCount - 1));
+}
+
+// Appends the pen's glyph to glyf, its extent in pixels the least and most x and y of its
+// points. False, with nothing appended, when a coordinate falls outside 16 bits or the
+// glyph has more than 65535 points or 32767 contours.
+bool GlyfFinish(GlyfEncoder& e, const GlyfPen& pen, int32_t left, int32_t bottom, int32_t right,
+                int32_t top, GlyfOutlines& glyf);
+
+// Appends a glyph without contours.
+void GlyfAppendEmpty(GlyfOutlines& glyf);
 
 // Appends the next glyph: the contours (in pixels) scaled by unitsPerPixel. False, with
 // nothing appended, when a coordinate falls outside 16 bits or the glyph has more than

@@ -1,6 +1,7 @@
 #include "ttf/pixel_contours.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "font/glyph_geometry.h"
@@ -34,23 +35,96 @@ constexpr bool IsDiagonal(uint8_t leaving) {
   return leaving == (1 << Up | 1 << Down) || leaving == (1 << Right | 1 << Left);
 }
 
-// What the narrow tracer keeps of a grid point, by its pixels as they lie in the rows'
-// words: bit 0 north-east, 1 north-west, 2 south-east, 3 south-west.
-struct CornerKind {
-  uint8_t leaving = 0;
-  uint8_t leave = 0;
-  bool diagonal = false;
+// What the narrow tracer makes of a grid point, by its four pixels in EdgeTable's order: a
+// corner for each edge that leaves it. Where two pixels meet diagonally two edges leave,
+// and a loop arriving there turns right; so the first corner is the one an edge arriving
+// from the west or from above reaches, the second the one reached from the east or from
+// below, which keeps "right: the next in the list, left: the one before" for both.
+struct PointKind {
+  uint32_t corners = 0;  // 1, or 2 at a diagonal
+  // Each corner as it lies in memory but for its point and where it goes: its direction,
+  // open.
+  uint64_t fields[2] = {};
+  // Where each corner's edge goes: the corner an edge going down from the point above
+  // reached (downMask all ones), or the next or previous in the list (offset 2 or 0 from
+  // the corner, less one).
+  uint32_t downMask[2] = {};
+  uint32_t offset[2] = {};
+  uint32_t reachedUp = 0;    // the corner an edge coming up the column reaches
+  uint32_t reachedDown = 0;  // the corner an edge coming down reaches
+  uint32_t upMask = 0;       // all ones when an edge leaves up: from the corner upCorner
+  uint32_t upCorner = 0;
 };
 
-constexpr CornerKind KindOf(unsigned pixels) {
-  const uint8_t leaving = EdgeTable[(pixels >> 1 & 1) | (pixels & 1) << 1 |
-                                    (pixels >> 3 & 1) << 2 | (pixels >> 2 & 1) << 3];
-  return {leaving, static_cast<uint8_t>(std::countr_zero(leaving)), IsDiagonal(leaving)};
+constexpr uint64_t CornerFields(uint8_t leave) {
+  return uint64_t{leave} << 32 | uint64_t{1} << 40;
 }
 
-constexpr CornerKind CornerKinds[16] = {
+// A corner from its fields in a word as CornerFields lays them out: one store where the
+// memory order allows.
+inline void StoreCorner(ContourTracer::Corner& corner, uint64_t fields) {
+  using Corner = ContourTracer::Corner;
+  if constexpr (std::endian::native == std::endian::little && sizeof(Corner) == 8 &&
+                offsetof(Corner, y) == 2 && offsetof(Corner, leave) == 4 &&
+                offsetof(Corner, open) == 5 && offsetof(Corner, after) == 6) {
+    std::memcpy(static_cast<void*>(&corner), &fields, sizeof fields);
+  } else {
+    corner.x = static_cast<int16_t>(fields & 0xFFFF);
+    corner.y = static_cast<int16_t>(fields >> 16 & 0xFFFF);
+    corner.leave = static_cast<uint8_t>(fields >> 32);
+    corner.open = static_cast<uint8_t>(fields >> 40);
+    corner.after = static_cast<uint16_t>(fields >> 48);
+  }
+}
+
+constexpr PointKind KindOf(unsigned pixels) {
+  const uint8_t leaving = EdgeTable[pixels];
+  PointKind k;
+  uint8_t leave[2] = {};
+  if (IsDiagonal(leaving)) {
+    k.corners = 2;
+    if (leaving & (1 << Up)) {  // reached going right leaves down, going left leaves up
+      leave[0] = Down;
+      leave[1] = Up;
+      k.upMask = ~uint32_t{0};
+      k.upCorner = 1;
+    } else {  // reached going down leaves left, going up leaves right
+      leave[0] = Left;
+      leave[1] = Right;
+      k.reachedUp = 1;
+    }
+  } else {
+    k.corners = leaving != 0 ? 1 : 0;
+    leave[0] = leave[1] = static_cast<uint8_t>(std::countr_zero(leaving) & 3);
+    if (leave[0] == Up && leaving != 0) k.upMask = ~uint32_t{0};
+  }
+  for (uint32_t c = 0; c < 2; ++c) {
+    k.fields[c] = CornerFields(leave[c]);
+    k.downMask[c] = leave[c] == Down ? ~uint32_t{0} : 0;
+    k.offset[c] = c + (leave[c] == Right ? 1u : leave[c] == Left ? ~uint32_t{0} : 0u);
+  }
+  return k;
+}
+
+constexpr PointKind PointKinds[16] = {
     KindOf(0), KindOf(1), KindOf(2),  KindOf(3),  KindOf(4),  KindOf(5),  KindOf(6),  KindOf(7),
     KindOf(8), KindOf(9), KindOf(10), KindOf(11), KindOf(12), KindOf(13), KindOf(14), KindOf(15)};
+
+// A byte's bits in the other order: the narrow tracer keeps a row's pixel x in bit x.
+constexpr uint8_t Reversed(unsigned b) {
+  unsigned r = 0;
+  for (int i = 0; i < 8; ++i) r |= (b >> i & 1) << (7 - i);
+  return static_cast<uint8_t>(r);
+}
+
+struct ReversedBytes {
+  uint8_t of[256];
+  constexpr ReversedBytes() : of() {
+    for (unsigned b = 0; b < 256; ++b) of[b] = Reversed(b);
+  }
+};
+
+constexpr ReversedBytes ByteReversed;
 
 inline int NextDirection(uint8_t leaving, int from) {
   if (IsDiagonal(leaving)) return (from + 1) & 3;
@@ -126,94 +200,156 @@ void TraceWide(const PixelRows& image, ContourTracer& tracer) {
   }
 }
 
-// Up to 63 pixels wide and 254 high: each row a 64-bit word, the pixel at x in bit 63 - x, so that
-// a grid point's four pixels are bits of two rows and their shifts. Only the corners are found and
-// linked (in a row the next corner along is the next in the list, in a column the one
+// Where the outlines go as a tracer makes them: a contour's first point, then each next
+// one reached along a row (direction right or left) or a column, then its close.
+struct PointSink {
+  GlyphContours* contours = nullptr;
+  ContourPoint* out = nullptr;
+
+  void Reserve(size_t most) {
+    contours->points.resize(most);
+    out = contours->points.data();
+  }
+  void First(int32_t x, int32_t y) { *out++ = {x, y}; }
+  void Along(bool, int32_t x, int32_t y) { *out++ = {x, y}; }
+  void Close() {
+    contours->endPoints.push_back(static_cast<uint32_t>(out - contours->points.data() - 1));
+  }
+  void Done() { contours->points.resize(static_cast<size_t>(out - contours->points.data())); }
+};
+
+struct GlyfSink {
+  GlyfEncoder* encoder = nullptr;
+  GlyfPen pen;
+
+  void Reserve(size_t most) { pen = GlyfBegin(*encoder, most, pen.unitsPerPixel); }
+  void First(int32_t x, int32_t y) { GlyfPoint(pen, x, y); }
+  // Every point is a turn, so rows and columns take turns: the branch is foreseen.
+  void Along(bool alongRow, int32_t x, int32_t y) {
+    if (alongRow) {
+      GlyfAlongRow(pen, x);
+    } else {
+      GlyfAlongColumn(pen, y);
+    }
+  }
+  void Close() { GlyfCloseContour(*encoder, pen.count); }
+  void Done() {}
+};
+
+// The least and most x and y of the points a narrow trace made.
+struct TracedExtent {
+  int32_t left = 0, bottom = 0, right = 0, top = 0;
+};
+
+// Up to 63 pixels wide and 254 high: each row a 64-bit word, the pixel at x in bit x, so that a
+// grid point's four pixels are bits of two rows and their shifts. Only the corners are found
+// and linked (in a row the next corner along is the next in the list, in a column the one
 // linked above or below), so the loops go from corner to corner.
-void TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, ContourTracer& tracer) {
+template <class Sink>
+TracedExtent TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, ContourTracer& tracer,
+                         Sink& sink) {
   using Corner = ContourTracer::Corner;
   const int32_t w = image.width, h = image.height;
   const size_t dataBytes = static_cast<size_t>((w + 7) / 8);
-  const uint64_t widthMask = ~uint64_t{0} << (64 - w);
+  const uint64_t widthMask = ~uint64_t{0} >> (64 - w);
   std::vector<uint64_t>& rows = tracer.rows;
   rows.assign(static_cast<size_t>(h) + 2, 0);  // y up, a blank row below and above
-  for (int32_t row = 0; row < h; ++row) {
-    const uint8_t* line = image.bits + static_cast<size_t>(row) * image.rowBytes;
-    uint64_t bits = 0;
-    for (size_t b = 0; b < dataBytes; ++b) bits |= uint64_t{line[b]} << (56 - 8 * b);
-    rows[static_cast<size_t>(h - row)] = bits & widthMask;
+  const uint8_t* line = image.bits;
+  for (int32_t row = h; row > 0; --row, line += image.rowBytes) {
+    uint64_t bits = ByteReversed.of[line[0]];
+    if (dataBytes > 1) {
+      bits |= uint64_t{ByteReversed.of[line[1]]} << 8;
+      for (size_t b = 2; b < dataBytes; ++b) bits |= uint64_t{ByteReversed.of[line[b]]} << (8 * b);
+    }
+    rows[static_cast<size_t>(row)] = bits & widthMask;
   }
 
-  std::vector<Corner>& corners = tracer.corners;
-  // Room for the most there can be, kept from glyph to glyph (never cleared, only grown).
-  const size_t most = (static_cast<size_t>(w) + 1) * (static_cast<size_t>(h) + 1);
-  if (corners.size() < most) corners.resize(most);
+  std::vector<Corner>& cornerList = tracer.corners;
+  // Room for the most there can be and one more, which stands for none: kept from glyph
+  // to glyph (never cleared, only grown).
+  const size_t most = 2 * (static_cast<size_t>(w) + 1) * (static_cast<size_t>(h) + 1);
+  if (cornerList.size() < most + 1) cornerList.resize(most + 1);
+  Corner* const corners = cornerList.data();
+  const auto none = static_cast<uint32_t>(most);
   uint32_t count = 0;
-  constexpr uint16_t None = UINT16_MAX;
-  tracer.lastInColumn.assign(static_cast<size_t>(w) + 1, None);
+  // Per column: the corner an edge going down from the next point up reaches (low half),
+  // and the corner whose edge goes up to it (high half; none when no edge does).
+  tracer.columnEnds.assign(static_cast<size_t>(w) + 1, none | none << 16);
+  uint32_t* const columnEnds = tracer.columnEnds.data();
+  uint64_t columns = 0;  // a bit for each column that has a corner
+  int32_t bottom = 0, top = 0;
   for (int32_t y = 0; y <= h; ++y) {
     const uint64_t ne = rows[static_cast<size_t>(y) + 1], se = rows[static_cast<size_t>(y)];
-    const uint64_t nw = ne >> 1, sw = se >> 1;
+    // The pixels west of a grid point: x - 1 moved up to bit x.
+    const uint64_t nw = ne << 1, sw = se << 1;
     // A corner has an edge across its column and one across its row.
     uint64_t found = ((ne ^ nw) | (se ^ sw)) & ((nw ^ sw) | (ne ^ se));
-    while (found != 0) {
-      const int x = std::countl_zero(found);
-      const int shift = 63 - x;
-      found &= ~(uint64_t{1} << shift);
-      // The pixels east and west of the point are two neighbouring bits of each row.
-      const CornerKind& kind = CornerKinds[(ne >> shift & 3) | (se >> shift & 3) << 2];
-      const auto index = static_cast<uint16_t>(count++);
-      Corner& c = corners[index];
-      c.x = static_cast<int16_t>(x);
-      c.y = static_cast<int16_t>(y);
-      c.untraced = kind.leaving;
-      c.diagonal = kind.diagonal;
-      c.leave = kind.leave;
-      uint16_t& below = tracer.lastInColumn[static_cast<size_t>(x)];
-      c.below = below;
-      if (below != None) corners[below].above = index;
-      below = index;
-    }
-  }
-
-  // Each corner is one point, a corner where two pixels meet diagonally two. Every point
-  // is a turn, so the outline goes along a column and along a row by turns.
-  std::vector<ContourPoint>& points = tracer.contours.points;
-  points.resize(2 * size_t{count});
-  ContourPoint* out = points.data();
-  for (uint32_t start = 0; start < count; ++start) {
-    while (corners[start].untraced != 0) {
-      const int first = std::countr_zero(static_cast<unsigned>(corners[start].untraced));
-      *out++ = {corners[start].x + dx, corners[start].y + dy};
-      uint32_t at = start;
-      int direction = first;
-      for (;;) {
-        Corner& from = corners[at];
-        from.untraced = static_cast<uint8_t>(from.untraced & ~(1u << direction));
-        if (direction & 1) {
-          at = at + 2 - static_cast<uint32_t>(direction);  // right: the next, left: the one before
-        } else {
-          at = direction == Up ? from.above : from.below;
-        }
-        const Corner& to = corners[at];
-        const int next = to.diagonal ? (direction + 1) & 3 : to.leave;
-        if (at == start && next == first) break;
-        *out++ = {to.x + dx, to.y + dy};
-        direction = next;
+    if (found == 0) continue;
+    if (columns == 0) bottom = y;
+    top = y;
+    columns |= found;
+    const uint64_t rowY = uint64_t{static_cast<uint16_t>(y)} << 16;
+    for (; found != 0; found &= found - 1) {
+      const int x = std::countr_zero(found);
+      // Bits x and x + 1 of a row moved up one: the pixels west and east of the point.
+      const PointKind& kind = PointKinds[(nw >> x & 3) | (sw >> x & 3) << 2];
+      const uint32_t base = count;
+      count += kind.corners;
+      const uint64_t point = static_cast<uint64_t>(x) | rowY;
+      const uint32_t ends = columnEnds[x];
+      // Both written, without a branch on the kind; a point of one corner has its second
+      // overwritten by the next point's first (or it is the spare).
+      for (uint32_t c = 0; c < 2; ++c) {
+        const uint32_t after =
+            (ends & kind.downMask[c]) | ((base + kind.offset[c]) & ~kind.downMask[c]);
+        StoreCorner(corners[base + c], point | kind.fields[c] | uint64_t{after & 0xFFFF} << 48);
       }
-      tracer.contours.endPoints.push_back(static_cast<uint32_t>(out - points.data() - 1));
+      corners[ends >> 16].after = static_cast<uint16_t>(base + kind.reachedUp);
+      const uint32_t up = ((base + kind.upCorner) & kind.upMask) | (none & ~kind.upMask);
+      columnEnds[x] = ((base + kind.reachedDown) & 0xFFFF) | up << 16;
     }
   }
-  points.resize(static_cast<size_t>(out - points.data()));
+  if (count == 0) return {};
+
+  // Every point is a turn, so the outline goes along a row and along a column by turns.
+  Sink out = sink;  // a local copy, which the stores of the points cannot alias
+  out.Reserve(count);
+  uint32_t open = count;
+  for (uint32_t start = 0; open != 0; ++start) {
+    if (corners[start].open == 0) continue;
+    out.First(corners[start].x + dx, corners[start].y + dy);
+    bool alongRow = corners[start].leave & 1;
+    uint32_t at = start;
+    for (;;) {
+      corners[at].open = 0;
+      --open;
+      at = corners[at].after;
+      if (at == start) break;
+      out.Along(alongRow, corners[at].x + dx, corners[at].y + dy);
+      alongRow = !alongRow;
+    }
+    out.Close();
+  }
+  out.Done();
+  sink = out;
+  return {std::countr_zero(columns) + dx, bottom + dy, 63 - std::countl_zero(columns) + dx,
+          top + dy};
+}
+
+bool IsNarrow(const PixelRows& image) { return image.width <= 63 && image.height <= 254; }
+
+bool HasImage(const PixelRows& image) {
+  return image.width > 0 && image.height > 0 && image.bits != nullptr;
 }
 
 // The contours with (0, 0) at (dx, dy) of the image's bottom-left corner.
 void TraceMoved(const PixelRows& image, int32_t dx, int32_t dy, ContourTracer& tracer) {
   tracer.contours.points.clear();
   tracer.contours.endPoints.clear();
-  if (image.width <= 0 || image.height <= 0 || image.bits == nullptr) return;
-  if (image.width <= 63 && image.height <= 254) {
-    TraceNarrow(image, dx, dy, tracer);
+  if (!HasImage(image)) return;
+  if (IsNarrow(image)) {
+    PointSink sink{&tracer.contours};
+    TraceNarrow(image, dx, dy, tracer, sink);
     return;
   }
   TraceWide(image, tracer);
@@ -223,13 +359,9 @@ void TraceMoved(const PixelRows& image, int32_t dx, int32_t dy, ContourTracer& t
   }
 }
 
-}  // namespace
-
-void TracePixelContours(const PixelRows& image, ContourTracer& tracer) {
-  TraceMoved(image, 0, 0, tracer);
-}
-
-void TraceGlyphContours(const Font& font, const Glyph& glyph, ContourTracer& tracer) {
+// A glyph's image high bit first, and where its bottom-left corner lies from the origin.
+PixelRows GlyphPixels(const Font& font, const Glyph& glyph, ContourTracer& tracer, int32_t& dx,
+                      int32_t& dy) {
   const CharMetrics& m = glyph.glyphMetrics;
   PixelRows image;
   image.width = int32_t{m.rightBearing} - m.leftBearing;
@@ -237,5 +369,37 @@ void TraceGlyphContours(const Font& font, const Glyph& glyph, ContourTracer& tra
   image.bits = HighBitFirstImage(font, glyph, tracer.reordered);
   image.rowBytes =
       image.bits ? static_cast<size_t>(GlyphRowBytes(m, font.glyphFormat.glyphPad)) : 0;
-  TraceMoved(image, m.leftBearing, -int32_t{m.descent}, tracer);
+  dx = m.leftBearing;
+  dy = -int32_t{m.descent};
+  return image;
+}
+
+}  // namespace
+
+void TracePixelContours(const PixelRows& image, ContourTracer& tracer) {
+  TraceMoved(image, 0, 0, tracer);
+}
+
+void TraceGlyphContours(const Font& font, const Glyph& glyph, ContourTracer& tracer) {
+  int32_t dx = 0, dy = 0;
+  const PixelRows image = GlyphPixels(font, glyph, tracer, dx, dy);
+  TraceMoved(image, dx, dy, tracer);
+}
+
+bool AppendTracedGlyph(const Font& font, const Glyph* glyph, int32_t unitsPerPixel,
+                       ContourTracer& tracer, GlyfEncoder& encoder, GlyfOutlines& glyf,
+                       uint32_t& points) {
+  points = 0;
+  int32_t dx = 0, dy = 0;
+  const PixelRows image =
+      glyph != nullptr ? GlyphPixels(font, *glyph, tracer, dx, dy) : PixelRows{};
+  if (HasImage(image) && IsNarrow(image)) {
+    GlyfSink sink{&encoder, GlyfBegin(encoder, 0, unitsPerPixel)};  // a blank image: no points
+    const TracedExtent box = TraceNarrow(image, dx, dy, tracer, sink);
+    points = sink.pen.count;
+    return GlyfFinish(encoder, sink.pen, box.left, box.bottom, box.right, box.top, glyf);
+  }
+  TraceMoved(image, dx, dy, tracer);
+  points = static_cast<uint32_t>(tracer.contours.points.size());
+  return AppendGlyfGlyph(glyf, tracer.contours, unitsPerPixel, encoder);
 }

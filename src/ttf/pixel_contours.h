@@ -24,18 +24,19 @@ struct PixelRows {
 struct ContourTracer {
   // A corner of the pixel grid where the outline turns. Its neighbours along the row are
   // the next and previous in the list; those along its column are linked.
+  // Where the outline turns: a grid point, twice where two pixels meet diagonally (once for
+  // each edge that leaves it).
   struct Corner {
-    uint16_t above = 0, below = 0;  // the next corner up and down the column
     int16_t x = 0, y = 0;
-    uint8_t leave = 0;      // the direction the outline leaves it in, but where two pixels
-    bool diagonal = false;  // meet diagonally: two edges leave, the one turning right is taken
-    uint8_t untraced = 0;   // the edges that leave it not yet traced, a bit per direction
+    uint8_t leave = 0;   // the edge's direction
+    uint8_t open = 0;    // the edge not yet traced
+    uint16_t after = 0;  // the corner the edge reaches
   };
-  // Images up to 63 pixels wide and 254 high (at most 64 x 255 corners): a row's pixels
-  // from the high bit.
+  // Images up to 63 pixels wide and 254 high (at most 64 x 255 points, each at most two
+  // corners): a row's pixel x in bit x.
   std::vector<uint64_t> rows;
   std::vector<Corner> corners;
-  std::vector<uint16_t> lastInColumn;
+  std::vector<uint32_t> columnEnds;  // the narrow tracer's links up and down each column
   std::vector<uint8_t> ink;        // wider images: a byte per pixel, with a blank border
   std::vector<uint8_t> outgoing;   // per grid point: the edges not yet traced that leave it
   std::vector<uint8_t> reordered;  // an image brought to high bit first
@@ -48,3 +49,11 @@ void TracePixelContours(const PixelRows& image, ContourTracer& tracer);
 // Traces a glyph of the font, whatever its image layout, with (0, 0) the glyph's origin
 // (x from the left bearing, y from the baseline). A glyph without an image has no contours.
 void TraceGlyphContours(const Font& font, const Glyph& glyph, ContourTracer& tracer);
+
+// Traces the glyph (none: no contours) straight into the next glyph of glyf, its points
+// scaled by unitsPerPixel: the bytes TraceGlyphContours and AppendGlyfGlyph would give,
+// without the points in between. points is set to the glyph's number of points. False as
+// AppendGlyfGlyph is.
+bool AppendTracedGlyph(const Font& font, const Glyph* glyph, int32_t unitsPerPixel,
+                       ContourTracer& tracer, GlyfEncoder& encoder, GlyfOutlines& glyf,
+                       uint32_t& points);

@@ -125,14 +125,12 @@ struct TtfOutlineJob {
       try {
         const uint32_t end = std::min(glyphCount, (chunk + 1) * ChunkGlyphs);
         for (uint32_t g = chunk * ChunkGlyphs; g < end && bad == NoGlyph; ++g) {
-          if (const Glyph* glyph = outline.glyphs[g]) {
-            TraceGlyphContours(*outline.font, *glyph, tracer);
-          } else {
-            tracer.contours.points.clear();
-            tracer.contours.endPoints.clear();
+          uint32_t glyphPoints = 0;
+          if (!AppendTracedGlyph(*outline.font, outline.glyphs[g], plan.unitsPerPixel, tracer,
+                                 encoder, part, glyphPoints)) {
+            bad = g;
           }
-          if (!AppendGlyfGlyph(part, tracer.contours, plan.unitsPerPixel, encoder)) bad = g;
-          points += tracer.contours.points.size();
+          points += glyphPoints;
         }
       } catch (...) {
         failed = std::current_exception();

@@ -182,6 +182,20 @@ TEST(PixelContours, DiagonalPixelsMeetAtOnePointOfTwoLoops) {
   EXPECT_EQ(c.endPoints, (std::vector<uint32_t>{3, 7}));
 }
 
+// Noise of one of three densities, w by h.
+Picture RandomPicture(int32_t w, int32_t h, uint32_t density, uint32_t& state) {
+  Picture picture;
+  for (int32_t y = 0; y < h; ++y) {
+    std::string row;
+    for (int32_t x = 0; x < w; ++x) {
+      state = state * 1103515245u + 12345u;
+      row += ((state >> 16) & 3) < density ? '#' : '.';
+    }
+    picture.rows.push_back(row);
+  }
+  return picture;
+}
+
 TEST(PixelContours, RandomImagesGiveSoundOutlines) {
   // Dense and sparse noise finds the corner cases a table misses; some images are wider
   // than a row word (64 pixels), which the tracer takes another way.
@@ -191,18 +205,76 @@ TEST(PixelContours, RandomImagesGiveSoundOutlines) {
     const int32_t w = round % 10 == 9 ? 60 + round % 21 : 1 + round % 13;
     const int32_t h = 1 + (round * 7) % 11;
     const uint32_t density = 1 + static_cast<uint32_t>(round % 3);  // 1/4, 2/4, 3/4 ink
-    Picture picture;
-    for (int32_t y = 0; y < h; ++y) {
-      std::string row;
-      for (int32_t x = 0; x < w; ++x) {
-        state = state * 1103515245u + 12345u;
-        row += ((state >> 16) & 3) < density ? '#' : '.';
-      }
-      picture.rows.push_back(row);
-    }
+    const Picture picture = RandomPicture(w, h, density, state);
     SCOPED_TRACE("round " + std::to_string(round));
     ExpectSoundOutlines(picture, Trace(picture, tracer));
     if (HasFatalFailure()) return;
+  }
+}
+
+TEST(PixelContours, NarrowAndWideImagesTraceAlike) {
+  // Images up to 63 pixels wide go through row words; blank columns on the right send the
+  // same ink the other way, which must give the same points in the same order.
+  ContourTracer tracer;
+  uint32_t state = 777;
+  for (int round = 0; round < 120; ++round) {
+    const int32_t w = round % 4 == 3 ? 56 + round % 8 : 1 + round % 17;
+    const Picture picture =
+        RandomPicture(w, 1 + (round * 5) % 19, 1 + static_cast<uint32_t>(round % 3), state);
+    Picture wide = picture;
+    for (std::string& row : wide.rows) row.append(static_cast<size_t>(70 - w), '.');
+    SCOPED_TRACE("round " + std::to_string(round));
+    const GlyphContours narrow = Trace(picture, tracer);
+    const GlyphContours other = Trace(wide, tracer);
+    EXPECT_EQ(narrow.points, other.points);
+    EXPECT_EQ(narrow.endPoints, other.endPoints);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(PixelContours, GlyphsTracedIntoGlyfAsTheirContoursEncoded) {
+  // Straight into glyf, a glyph's bytes, box and point count are those of its contours
+  // encoded; narrow and wide images, blank ones, and scales whose deltas take two bytes.
+  testsupport::FontPlan plan;
+  plan.format = GlyphFormat{HighBitFirst, HighByteFirst, 1, 1};
+  uint32_t state = 4242;
+  for (int i = 0; i < 60; ++i) {
+    const int32_t w = i % 10 == 9 ? 66 + i % 5 : 1 + i % 16;
+    const int32_t h = 1 + (i * 3) % 17;
+    const Picture picture = i % 7 == 0 ? RandomPicture(w, h, 0, state)
+                                       : RandomPicture(w, h, 1 + static_cast<uint32_t>(i % 3),
+                                                       state);
+    plan.glyphs.push_back({32 + i, testsupport::M(i % 3 - 1, i % 3 - 1 + w, w + 1, h - 2, 2),
+                           picture.Bits()});
+  }
+  const Font font = testsupport::BuildFont(plan);
+  for (const int32_t unitsPerPixel : {1, 16, 64}) {
+    SCOPED_TRACE("units per pixel " + std::to_string(unitsPerPixel));
+    ContourTracer tracer;
+    GlyfEncoder encoder;
+    GlyfOutlines straight, expected;
+    uint64_t points = 0, expectedPoints = 0;
+    for (const Glyph& glyph : font.bitmapFont->glyphs) {
+      uint32_t glyphPoints = 0;
+      ASSERT_TRUE(AppendTracedGlyph(font, &glyph, unitsPerPixel, tracer, encoder, straight,
+                                    glyphPoints));
+      points += glyphPoints;
+      TraceGlyphContours(font, glyph, tracer);
+      expectedPoints += tracer.contours.points.size();
+      ASSERT_TRUE(AppendGlyfGlyph(expected, tracer.contours, unitsPerPixel, encoder));
+    }
+    uint32_t none = 1;
+    ASSERT_TRUE(AppendTracedGlyph(font, nullptr, unitsPerPixel, tracer, encoder, straight, none));
+    EXPECT_EQ(none, 0u);
+    ASSERT_TRUE(AppendGlyfGlyph(expected, GlyphContours{}, unitsPerPixel, encoder));
+    EXPECT_GT(points, 0u);
+    EXPECT_EQ(points, expectedPoints);
+    EXPECT_EQ(straight.glyphs.bytes, expected.glyphs.bytes);
+    EXPECT_EQ(straight.glyphs.checksum, expected.glyphs.checksum);
+    EXPECT_EQ(straight.offsets, expected.offsets);
+    EXPECT_EQ(straight.boxes, expected.boxes);
+    EXPECT_EQ(straight.maxPoints, expected.maxPoints);
+    EXPECT_EQ(straight.maxContours, expected.maxContours);
   }
 }
 
