@@ -42,38 +42,35 @@ constexpr bool IsDiagonal(uint8_t leaving) {
 // below, which keeps "right: the next in the list, left: the one before" for both.
 struct PointKind {
   uint32_t corners = 0;  // 1, or 2 at a diagonal
-  // Each corner as it lies in memory but for its point and where it goes: its direction,
-  // open.
+  // Each corner as it lies in memory but for its point and its links: step and flags.
   uint64_t fields[2] = {};
-  // Where each corner's edge goes: the corner an edge going down from the point above
-  // reached (downMask all ones), or the next or previous in the list (offset 2 or 0 from
-  // the corner, less one).
-  uint32_t downMask[2] = {};
-  uint32_t offset[2] = {};
   uint32_t reachedUp = 0;    // the corner an edge coming up the column reaches
   uint32_t reachedDown = 0;  // the corner an edge coming down reaches
-  uint32_t upMask = 0;       // all ones when an edge leaves up: from the corner upCorner
-  uint32_t upCorner = 0;
+  uint32_t upCorner = 0;     // the corner whose edge may go up
 };
 
 constexpr uint64_t CornerFields(uint8_t leave) {
-  return uint64_t{leave} << 32 | uint64_t{1} << 40;
+  using Corner = ContourTracer::Corner;
+  const int step = leave == Right ? 1 : leave == Left ? -1 : 0;
+  const unsigned flags = Corner::CornerOpen | (leave == Down ? Corner::CornerDown : 0);
+  return uint64_t{static_cast<uint8_t>(step)} << 16 | uint64_t{flags} << 24;
 }
 
-// A corner from its fields in a word as CornerFields lays them out: one store where the
-// memory order allows.
+// A corner from a word laid out as CornerFields and TraceNarrow lay it: x, y, step, flags,
+// link up, link down from the low byte up; one store where the memory order allows.
 inline void StoreCorner(ContourTracer::Corner& corner, uint64_t fields) {
   using Corner = ContourTracer::Corner;
   if constexpr (std::endian::native == std::endian::little && sizeof(Corner) == 8 &&
-                offsetof(Corner, y) == 2 && offsetof(Corner, leave) == 4 &&
-                offsetof(Corner, open) == 5 && offsetof(Corner, after) == 6) {
+                offsetof(Corner, y) == 1 && offsetof(Corner, step) == 2 &&
+                offsetof(Corner, flags) == 3 && offsetof(Corner, link) == 4) {
     std::memcpy(static_cast<void*>(&corner), &fields, sizeof fields);
   } else {
-    corner.x = static_cast<int16_t>(fields & 0xFFFF);
-    corner.y = static_cast<int16_t>(fields >> 16 & 0xFFFF);
-    corner.leave = static_cast<uint8_t>(fields >> 32);
-    corner.open = static_cast<uint8_t>(fields >> 40);
-    corner.after = static_cast<uint16_t>(fields >> 48);
+    corner.x = static_cast<uint8_t>(fields);
+    corner.y = static_cast<uint8_t>(fields >> 8);
+    corner.step = static_cast<int8_t>(static_cast<uint8_t>(fields >> 16));
+    corner.flags = static_cast<uint8_t>(fields >> 24);
+    corner.link[0] = static_cast<uint16_t>(fields >> 32);
+    corner.link[1] = static_cast<uint16_t>(fields >> 48);
   }
 }
 
@@ -86,7 +83,6 @@ constexpr PointKind KindOf(unsigned pixels) {
     if (leaving & (1 << Up)) {  // reached going right leaves down, going left leaves up
       leave[0] = Down;
       leave[1] = Up;
-      k.upMask = ~uint32_t{0};
       k.upCorner = 1;
     } else {  // reached going down leaves left, going up leaves right
       leave[0] = Left;
@@ -96,13 +92,8 @@ constexpr PointKind KindOf(unsigned pixels) {
   } else {
     k.corners = leaving != 0 ? 1 : 0;
     leave[0] = leave[1] = static_cast<uint8_t>(std::countr_zero(leaving) & 3);
-    if (leave[0] == Up && leaving != 0) k.upMask = ~uint32_t{0};
   }
-  for (uint32_t c = 0; c < 2; ++c) {
-    k.fields[c] = CornerFields(leave[c]);
-    k.downMask[c] = leave[c] == Down ? ~uint32_t{0} : 0;
-    k.offset[c] = c + (leave[c] == Right ? 1u : leave[c] == Left ? ~uint32_t{0} : 0u);
-  }
+  for (uint32_t c = 0; c < 2; ++c) k.fields[c] = CornerFields(leave[c]);
   return k;
 }
 
@@ -273,7 +264,7 @@ TracedExtent TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, Contour
   const auto none = static_cast<uint32_t>(most);
   uint32_t count = 0;
   // Per column: the corner an edge going down from the next point up reaches (low half),
-  // and the corner whose edge goes up to it (high half; none when no edge does).
+  // and the corner whose edge may go up to it (high half).
   tracer.columnEnds.assign(static_cast<size_t>(w) + 1, none | none << 16);
   uint32_t* const columnEnds = tracer.columnEnds.data();
   uint64_t columns = 0;  // a bit for each column that has a corner
@@ -288,25 +279,22 @@ TracedExtent TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, Contour
     if (columns == 0) bottom = y;
     top = y;
     columns |= found;
-    const uint64_t rowY = uint64_t{static_cast<uint16_t>(y)} << 16;
+    const uint64_t rowY = uint64_t{static_cast<uint8_t>(y)} << 8;
     for (; found != 0; found &= found - 1) {
       const int x = std::countr_zero(found);
       // Bits x and x + 1 of a row moved up one: the pixels west and east of the point.
       const PointKind& kind = PointKinds[(nw >> x & 3) | (sw >> x & 3) << 2];
       const uint32_t base = count;
       count += kind.corners;
-      const uint64_t point = static_cast<uint64_t>(x) | rowY;
       const uint32_t ends = columnEnds[x];
       // Both written, without a branch on the kind; a point of one corner has its second
-      // overwritten by the next point's first (or it is the spare).
-      for (uint32_t c = 0; c < 2; ++c) {
-        const uint32_t after =
-            (ends & kind.downMask[c]) | ((base + kind.offset[c]) & ~kind.downMask[c]);
-        StoreCorner(corners[base + c], point | kind.fields[c] | uint64_t{after & 0xFFFF} << 48);
-      }
-      corners[ends >> 16].after = static_cast<uint16_t>(base + kind.reachedUp);
-      const uint32_t up = ((base + kind.upCorner) & kind.upMask) | (none & ~kind.upMask);
-      columnEnds[x] = ((base + kind.reachedDown) & 0xFFFF) | up << 16;
+      // overwritten by the next point's first (or it is the spare). Every corner links
+      // down to the point below, which only one going down follows.
+      const uint64_t point = static_cast<uint64_t>(x) | rowY | uint64_t{ends & 0xFFFF} << 48;
+      StoreCorner(corners[base], point | kind.fields[0]);
+      StoreCorner(corners[base + 1], point | kind.fields[1]);
+      corners[ends >> 16].link[0] = static_cast<uint16_t>(base + kind.reachedUp);
+      columnEnds[x] = (base + kind.reachedDown) | (base + kind.upCorner) << 16;
     }
   }
   if (count == 0) return {};
@@ -316,14 +304,16 @@ TracedExtent TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, Contour
   out.Reserve(count);
   uint32_t open = count;
   for (uint32_t start = 0; open != 0; ++start) {
-    if (corners[start].open == 0) continue;
+    if ((corners[start].flags & Corner::CornerOpen) == 0) continue;
     out.First(corners[start].x + dx, corners[start].y + dy);
-    bool alongRow = corners[start].leave & 1;
+    bool alongRow = corners[start].step != 0;
     uint32_t at = start;
     for (;;) {
-      corners[at].open = 0;
+      Corner& from = corners[at];
+      from.flags &= static_cast<uint8_t>(~Corner::CornerOpen);
       --open;
-      at = corners[at].after;
+      at = alongRow ? at + static_cast<uint32_t>(int32_t{from.step})
+                    : from.link[from.flags & Corner::CornerDown];
       if (at == start) break;
       out.Along(alongRow, corners[at].x + dx, corners[at].y + dy);
       alongRow = !alongRow;

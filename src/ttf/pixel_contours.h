@@ -27,10 +27,13 @@ struct ContourTracer {
   // Where the outline turns: a grid point, twice where two pixels meet diagonally (once for
   // each edge that leaves it).
   struct Corner {
-    int16_t x = 0, y = 0;
-    uint8_t leave = 0;   // the edge's direction
-    uint8_t open = 0;    // the edge not yet traced
-    uint16_t after = 0;  // the corner the edge reaches
+    uint8_t x = 0, y = 0;
+    int8_t step = 0;    // an edge along the row: to the next corner in the list (1) or the
+                        // one before (-1); 0: an edge along the column
+    uint8_t flags = 0;  // CornerDown: the column edge goes down; CornerOpen: not yet traced
+    uint16_t link[2] = {};  // the corner the column edge reaches, going up and going down
+    static constexpr uint8_t CornerDown = 1;
+    static constexpr uint8_t CornerOpen = 2;
   };
   // Images up to 63 pixels wide and 254 high (at most 64 x 255 points, each at most two
   // corners): a row's pixel x in bit x.

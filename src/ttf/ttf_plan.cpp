@@ -33,6 +33,30 @@ size_t OutlineStrike(const SfntPlan& plan, const Font* first) {
   return plan.primary;
 }
 
+// The ink of a glyph's image bytes, a word at a time.
+uint64_t InkOf(const uint8_t* bytes, size_t count) {
+  uint64_t ink = 0;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    ink += static_cast<uint64_t>(std::popcount(word));
+  }
+  for (; i < count; ++i) ink += static_cast<uint64_t>(std::popcount(bytes[i]));
+  return ink;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Built for processors with a popcount instruction too, which the generic build may not
+// use (there each count is a library call); the one to run is chosen when the program loads.
+__attribute__((target_clones("popcnt", "default"))) uint64_t InkOfEither(const uint8_t* bytes,
+                                                                          size_t count) {
+  return InkOf(bytes, count);
+}
+#else
+uint64_t InkOfEither(const uint8_t* bytes, size_t count) { return InkOf(bytes, count); }
+#endif
+
 // About what the outlines of the strike's glyphs take, so that the table is not copied as
 // it grows: traced pixel glyphs have about one point per ink pixel, a point takes a flag
 // and a byte or two, a glyph a header of some 20 bytes. Pages reserved beyond what is
@@ -42,15 +66,8 @@ size_t GlyfBytesExpected(const SfntStrike& strike) {
   const RowPadding padding = RowPaddingOf(strike.font->glyphFormat.glyphPad);
   for (const Glyph* glyph : strike.glyphs) {
     if (glyph == nullptr || glyph->bitmap == nullptr) continue;
-    const auto bytes = static_cast<size_t>(GlyphImageBytes(glyph->glyphMetrics, padding));
-    // A word at a time: without a popcount instruction each count is a library call.
-    size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, glyph->bitmap + i, 8);
-      ink += static_cast<uint64_t>(std::popcount(word));
-    }
-    for (; i < bytes; ++i) ink += static_cast<uint64_t>(std::popcount(glyph->bitmap[i]));
+    ink += InkOfEither(glyph->bitmap,
+                       static_cast<size_t>(GlyphImageBytes(glyph->glyphMetrics, padding)));
   }
   return static_cast<size_t>(3 * ink + 24 * uint64_t{strike.glyphs.size()});
 }
@@ -60,6 +77,15 @@ size_t GlyfBytesExpected(const SfntStrike& strike) {
 constexpr uint32_t ChunkGlyphs = 128;
 constexpr unsigned MostWorkers = 4;
 constexpr uint32_t NoGlyph = UINT32_MAX;
+constexpr int SpinsBeforeSleep = 20000;  // some tens of microseconds
+
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 
 }  // namespace
 
@@ -74,7 +100,8 @@ struct TtfOutlineJob {
   std::atomic<uint32_t> nextChunk{0};
   std::mutex joining;
   std::condition_variable joined;
-  uint32_t joinedChunks = 0;
+  std::atomic<uint32_t> joinedChunks{0};
+  uint32_t sleepers = 0;  // workers waiting on joined
   uint32_t refused = NoGlyph;  // the glyph id an outline cannot hold
   std::exception_ptr error;
   std::vector<std::thread> threads;
@@ -135,8 +162,18 @@ struct TtfOutlineJob {
       } catch (...) {
         failed = std::current_exception();
       }
+      // The chunk ahead is most often a few microseconds from joining: watched for a
+      // while before sleeping, as a sleep and a wake-up cost more than that.
+      for (int i = 0; i < SpinsBeforeSleep && joinedChunks.load(std::memory_order_acquire) != chunk;
+           ++i) {
+        SpinPause();
+      }
       std::unique_lock<std::mutex> lock(joining);
-      joined.wait(lock, [&] { return joinedChunks == chunk; });
+      if (joinedChunks != chunk) {
+        ++sleepers;
+        joined.wait(lock, [&] { return joinedChunks == chunk; });
+        --sleepers;
+      }
       if (failed && !error) error = failed;
       if (bad != NoGlyph && refused == NoGlyph) refused = bad;
       if (!error && refused == NoGlyph) {
@@ -147,8 +184,8 @@ struct TtfOutlineJob {
           error = std::current_exception();
         }
       }
-      ++joinedChunks;
-      joined.notify_all();
+      joinedChunks.fetch_add(1, std::memory_order_release);
+      if (sleepers != 0) joined.notify_all();
     }
   }
 };
@@ -223,8 +260,11 @@ bool StartTtfPlan(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Fa
   plan.outlines.offsets.reserve(size_t{sfnt.glyphCount} + 1);
   plan.outlines.boxes.reserve(sfnt.glyphCount);
   plan.outlines.glyphs.bytes.reserve(GlyfBytesExpected(outline));
-  // hmtx: each advance exact at the outline size (others scaled from their own size); the
-  // left side bearings come with the outlines.
+  sfnt.fullNamePixels = outline.ppem;
+  plan.job = std::make_unique<TtfOutlineJob>(outline, sfnt.glyphCount, plan);
+  sfnt.finishOutlines = [&plan](Failure* why) { return FinishOutlines(plan, why); };
+  // hmtx, while the outlines are traced: each advance exact at the outline size (others
+  // scaled from their own size); the left side bearings come with the outlines.
   for (uint32_t g = 0; g < sfnt.glyphCount; ++g) {
     const SfntStrike* from = &outline;
     for (size_t s = 0; from->glyphs[g] == nullptr && s < sfnt.strikes.size(); ++s)
@@ -234,9 +274,6 @@ bool StartTtfPlan(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Fa
         from == &outline ? pixels * plan.unitsPerPixel : SfntFontUnits(sfnt, pixels, from->ppem);
     sfnt.advances[g] = static_cast<uint16_t>(std::clamp(units, 0, 0xFFFF));
   }
-  sfnt.fullNamePixels = outline.ppem;
-  plan.job = std::make_unique<TtfOutlineJob>(outline, sfnt.glyphCount, plan);
-  sfnt.finishOutlines = [&plan](Failure* why) { return FinishOutlines(plan, why); };
   return true;
 }
 
