@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -74,10 +75,12 @@ size_t GlyfBytesExpected(const SfntStrike& strike) {
 
 // Glyphs a worker traces at a time: enough that handing them out costs nothing, few
 // enough that the chunks waiting to join the table take little memory.
-constexpr uint32_t ChunkGlyphs = 128;
-constexpr unsigned MostWorkers = 4;
+constexpr uint32_t ChunkGlyphs = 64;
+constexpr unsigned MostWorkers = 8;
 constexpr uint32_t NoGlyph = UINT32_MAX;
-constexpr int SpinsBeforeSleep = 20000;  // some tens of microseconds
+// How long a worker watches for the chunk ahead of its own to join before it sleeps: a
+// chunk takes some tens of microseconds, a sleep and a wake-up can take longer than that.
+constexpr auto WatchBeforeSleep = std::chrono::microseconds(300);
 
 inline void SpinPause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -136,6 +139,15 @@ struct TtfOutlineJob {
     return refused;
   }
 
+  // Until the chunks ahead of this one have joined, or WatchBeforeSleep has passed.
+  void WatchForTurn(uint32_t chunk) const {
+    const auto until = std::chrono::steady_clock::now() + WatchBeforeSleep;
+    while (joinedChunks.load(std::memory_order_acquire) != chunk) {
+      for (int i = 0; i < 64; ++i) SpinPause();
+      if (std::chrono::steady_clock::now() >= until) return;
+    }
+  }
+
   void Work() {
     ContourTracer tracer;
     GlyfEncoder encoder;
@@ -162,12 +174,7 @@ struct TtfOutlineJob {
       } catch (...) {
         failed = std::current_exception();
       }
-      // The chunk ahead is most often a few microseconds from joining: watched for a
-      // while before sleeping, as a sleep and a wake-up cost more than that.
-      for (int i = 0; i < SpinsBeforeSleep && joinedChunks.load(std::memory_order_acquire) != chunk;
-           ++i) {
-        SpinPause();
-      }
+      WatchForTurn(chunk);
       std::unique_lock<std::mutex> lock(joining);
       if (joinedChunks != chunk) {
         ++sleepers;
