@@ -367,14 +367,3 @@ bool RunParallelTasks(const std::vector<ParallelTask>& tasks, int workers,
   Run run(tasks, workers, ops);
   return run.Go();
 }
-
-int AvailableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return count;
-  }
-  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return online > 0 ? static_cast<int>(online) : 1;
-}

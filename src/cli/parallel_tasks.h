@@ -44,5 +44,3 @@ struct ParallelTaskOps {
 bool RunParallelTasks(const std::vector<ParallelTask>& tasks, int workers,
                       const ParallelTaskOps& ops);
 
-// The number of processors this process may run on, at least 1.
-int AvailableProcessors();

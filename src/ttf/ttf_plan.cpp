@@ -14,6 +14,7 @@
 
 #include "font/glyph_geometry.h"
 #include "otb/otb_plan.h"
+#include "platform/available_processors.h"
 #include "ttf/pixel_contours.h"
 
 namespace {
@@ -112,8 +113,10 @@ struct TtfOutlineJob {
   TtfOutlineJob(const SfntStrike& strike, uint32_t count, TtfPlan& into)
       : outline(strike), glyphCount(count), plan(into),
         chunks((count + ChunkGlyphs - 1) / ChunkGlyphs) {
-    const unsigned workers =
-        std::min({std::max(1u, std::thread::hardware_concurrency()), MostWorkers, chunks});
+    // The processors this process may use (taskset, a container), not all the machine's:
+    // a worker watching for its turn must not take the processor of the one it waits for.
+    const unsigned workers = std::max(
+        1u, std::min({static_cast<unsigned>(AvailableProcessors()), MostWorkers, chunks}));
     for (unsigned i = 1; i < workers; ++i) {
       try {
         threads.emplace_back([this] { Work(); });

@@ -162,9 +162,3 @@ TEST(ParallelTasks, SettledAndLostTasksKeepTheirPlace) {
                              Line(2, "the worker ended with status 7") + Line(3, "done"));
 }
 
-TEST(ParallelTasks, AvailableProcessorsFollowTheAffinityMask) {
-  cpu_set_t set;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
-  EXPECT_EQ(AvailableProcessors(), CPU_COUNT(&set));
-  EXPECT_GE(AvailableProcessors(), 1);
-}
