@@ -110,16 +110,6 @@ bool AppendGlyfGlyph(GlyfOutlines& glyf, const GlyphContours& contours, int32_t 
   return GlyfFinish(encoder, pen, left, bottom, right, top, glyf);
 }
 
-void JoinOutlines(GlyfOutlines& glyf, const GlyfOutlines& part) {
-  if (glyf.offsets.empty()) glyf.offsets.push_back(0);
-  const auto base = static_cast<uint32_t>(glyf.glyphs.bytes.size());
-  TableAppend(glyf.glyphs, part.glyphs);  // both whole words: the sums add
-  for (size_t i = 1; i < part.offsets.size(); ++i) glyf.offsets.push_back(base + part.offsets[i]);
-  glyf.boxes.insert(glyf.boxes.end(), part.boxes.begin(), part.boxes.end());
-  glyf.maxPoints = std::max(glyf.maxPoints, part.maxPoints);
-  glyf.maxContours = std::max(glyf.maxContours, part.maxContours);
-}
-
 void BuildGlyfTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
   if (plan.outlines == nullptr) return;
   TableWriter& glyphs = plan.outlines->glyphs;
@@ -129,4 +119,10 @@ void BuildGlyfTable(const SfntPlan& plan, const SfntNeeds&, TableWriter& out) {
     TableAppend(out, glyphs);
   }
   glyphs = TableWriter{};
+}
+
+void TakeGlyfPieces(const SfntPlan& plan, std::vector<TableWriter>& more) {
+  if (plan.outlines == nullptr) return;
+  more = std::move(plan.outlines->pieces);
+  plan.outlines->pieces.clear();
 }

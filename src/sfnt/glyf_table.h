@@ -34,6 +34,7 @@ struct GlyfBox {
 
 struct GlyfOutlines {
   TableWriter glyphs;             // the glyf table: the glyphs, one after another
+  std::vector<TableWriter> pieces;  // and then these: glyphs encoded apart, each piece whole words
   std::vector<uint32_t> offsets;  // where each glyph starts, and after the last where it ends
   std::vector<GlyfBox> boxes;     // per glyph
   uint16_t maxPoints = 0;         // for maxp: the most points and contours of one glyph
@@ -164,8 +165,6 @@ void GlyfAppendEmpty(GlyfOutlines& glyf);
 bool AppendGlyfGlyph(GlyfOutlines& glyf, const GlyphContours& contours, int32_t unitsPerPixel,
                      GlyfEncoder& encoder);
 
-// Appends the glyphs of part (outlines encoded on their own) after those of glyf.
-void JoinOutlines(GlyfOutlines& glyf, const GlyfOutlines& part);
-
-// The plan's outlines as they are, their bytes taken from the plan.
+// The plan's outlines as they are, their bytes taken from the plan: glyphs, then the pieces.
 SfntTableBuilder BuildGlyfTable;
+SfntTablePieces TakeGlyfPieces;

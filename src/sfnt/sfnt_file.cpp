@@ -34,11 +34,17 @@ void PutDirectory(SfntFile& file) {
                                           SfntRecordBytes<SfntTableRecord>() * count);
   uint32_t fileSum = 0;
   for (size_t i = 0; i < count; ++i) {
-    const TableWriter& data = file.tables[i].data;
-    const auto length = static_cast<uint32_t>(data.bytes.size());
-    records[i] = {file.tables[i].tag, data.checksum, offset, length};
-    offset += (length + 3) & ~3u;
-    fileSum += data.checksum;
+    const SfntBuiltTable& table = file.tables[i];
+    // The pieces before the last are whole words, so their sums add.
+    size_t length = table.data.bytes.size();
+    uint32_t checksum = table.data.checksum;
+    for (const TableWriter& piece : table.more) {
+      length += piece.bytes.size();
+      checksum += piece.checksum;
+    }
+    records[i] = {table.tag, checksum, offset, static_cast<uint32_t>(length)};
+    offset += static_cast<uint32_t>((length + 3) & ~size_t{3});
+    fileSum += checksum;
   }
   std::sort(records.begin(), records.end(),
             [](const SfntTableRecord& a, const SfntTableRecord& b) { return a.tag < b.tag; });
@@ -85,6 +91,7 @@ bool AssembleSfntFile(const SfntPlan& plan, std::span<const SfntTag> tags, SfntF
       needs.tables[k] = &needed->data;
     }
     row.build(plan, needs, table->data);
+    if (row.pieces != nullptr) row.pieces(plan, table->more);
     ++made;
   }
   if (made != tags.size()) return Fail(failure, "a table has no builder");
@@ -92,15 +99,26 @@ bool AssembleSfntFile(const SfntPlan& plan, std::span<const SfntTag> tags, SfntF
   return true;
 }
 
+namespace {
+
+size_t TableLength(const SfntBuiltTable& table) {
+  size_t length = table.data.bytes.size();
+  for (const TableWriter& piece : table.more) length += piece.bytes.size();
+  return length;
+}
+
+}  // namespace
+
 void AppendSfntFile(const SfntFile& file, std::vector<uint8_t>& out) {
   size_t total = file.directory.bytes.size();
-  for (const SfntBuiltTable& table : file.tables)
-    total += (table.data.bytes.size() + 3) & ~size_t{3};
+  for (const SfntBuiltTable& table : file.tables) total += (TableLength(table) + 3) & ~size_t{3};
   out.reserve(out.size() + total);
   out.insert(out.end(), file.directory.bytes.begin(), file.directory.bytes.end());
   for (const SfntBuiltTable& table : file.tables) {
     out.insert(out.end(), table.data.bytes.begin(), table.data.bytes.end());
-    out.resize(out.size() + (4 - table.data.bytes.size() % 4) % 4, 0);
+    for (const TableWriter& piece : table.more)
+      out.insert(out.end(), piece.bytes.begin(), piece.bytes.end());
+    out.resize(out.size() + (4 - TableLength(table) % 4) % 4, 0);
   }
 }
 
@@ -111,8 +129,11 @@ bool WriteSfntFile(const SfntFile& file, FontStream& stream) {
   if (!put(file.directory.bytes.data(), file.directory.bytes.size())) return false;
   static const uint8_t padding[3] = {0, 0, 0};
   for (const SfntBuiltTable& table : file.tables) {
-    const size_t length = table.data.bytes.size();
-    if (!put(table.data.bytes.data(), length) || !put(padding, (4 - length % 4) % 4)) return false;
+    if (!put(table.data.bytes.data(), table.data.bytes.size())) return false;
+    for (const TableWriter& piece : table.more) {
+      if (!put(piece.bytes.data(), piece.bytes.size())) return false;
+    }
+    if (!put(padding, (4 - TableLength(table) % 4) % 4)) return false;
   }
   return true;
 }

@@ -15,6 +15,7 @@
 struct SfntBuiltTable {
   SfntTag tag = 0;
   TableWriter data;
+  std::vector<TableWriter> more;  // the rest of the table, piece by piece, after data
 };
 
 struct SfntFile {

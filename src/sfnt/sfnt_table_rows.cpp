@@ -31,7 +31,7 @@ constexpr SfntTableRow Rows[] = {
     {SfntTagOf("OS/2"), BuildOs2Table, {}, true},
     {SfntTagOf("hmtx"), BuildHmtxTable, {SfntTagOf("hhea")}, true},
     {SfntTagOf("post"), BuildPostTable, {}, true},
-    {SfntTagOf("glyf"), BuildGlyfTable, {}, true},
+    {SfntTagOf("glyf"), BuildGlyfTable, {}, true, TakeGlyfPieces},
     {SfntTagOf("loca"), BuildLocaTable, {}, true},
 };
 

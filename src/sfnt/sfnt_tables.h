@@ -44,3 +44,7 @@ R SfntNeeded(const SfntNeeds& needs) {
 }
 
 using SfntTableBuilder = void(const SfntPlan& plan, const SfntNeeds& needs, TableWriter& out);
+
+// For a table made in pieces too large to copy into one (the outlines): hands them over to
+// follow the bytes its builder wrote, which are whole words, as is each piece but the last.
+using SfntTablePieces = void(const SfntPlan& plan, std::vector<TableWriter>& more);

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
-#include <bit>
-#include <cstdlib>
-#include <cstring>
 
 #include "font/glyph_geometry.h"
 #include "otb/otb_plan.h"
@@ -35,86 +32,46 @@ size_t OutlineStrike(const SfntPlan& plan, const Font* first) {
   return plan.primary;
 }
 
-// The ink of a glyph's image bytes, a word at a time.
-uint64_t InkOf(const uint8_t* bytes, size_t count) {
-  uint64_t ink = 0;
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, 8);
-    ink += static_cast<uint64_t>(std::popcount(word));
-  }
-  for (; i < count; ++i) ink += static_cast<uint64_t>(std::popcount(bytes[i]));
-  return ink;
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// Built for processors with a popcount instruction too, which the generic build may not
-// use (there each count is a library call); the one to run is chosen when the program loads.
-__attribute__((target_clones("popcnt", "default"))) uint64_t InkOfEither(const uint8_t* bytes,
-                                                                          size_t count) {
-  return InkOf(bytes, count);
-}
-#else
-uint64_t InkOfEither(const uint8_t* bytes, size_t count) { return InkOf(bytes, count); }
-#endif
-
-// About what the outlines of the strike's glyphs take, so that the table is not copied as
-// it grows: traced pixel glyphs have about one point per ink pixel, a point takes a flag
-// and a byte or two, a glyph a header of some 20 bytes. Pages reserved beyond what is
-// written are never touched.
-size_t GlyfBytesExpected(const SfntStrike& strike) {
-  uint64_t ink = 0;
-  const RowPadding padding = RowPaddingOf(strike.font->glyphFormat.glyphPad);
-  for (const Glyph* glyph : strike.glyphs) {
-    if (glyph == nullptr || glyph->bitmap == nullptr) continue;
-    ink += InkOfEither(glyph->bitmap,
-                       static_cast<size_t>(GlyphImageBytes(glyph->glyphMetrics, padding)));
-  }
-  return static_cast<size_t>(3 * ink + 24 * uint64_t{strike.glyphs.size()});
-}
-
 // Glyphs a worker traces at a time: enough that handing them out costs nothing, few
-// enough that the chunks waiting to join the table take little memory.
+// enough that the workers end together.
 constexpr uint32_t ChunkGlyphs = 64;
 constexpr unsigned MostWorkers = 8;
 constexpr uint32_t NoGlyph = UINT32_MAX;
-// How long a worker watches for the chunk ahead of its own to join before it sleeps: a
-// chunk takes some tens of microseconds, a sleep and a wake-up can take longer than that.
-constexpr auto WatchBeforeSleep = std::chrono::microseconds(300);
-
-inline void SpinPause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
+constexpr uint32_t TooLarge = UINT32_MAX - 1;  // the table would pass loca's 32-bit offsets
 
 }  // namespace
 
 // Traces and encodes the glyph ids of the outline strike into plan.outlines, in chunks on
-// a few threads; each chunk joins the table in glyph-id order as soon as those before it
-// have. The threads start with the job; Finish has the calling thread trace what is left.
+// a few threads, each chunk a piece of the glyf table of its own (so no worker waits for
+// another, and nothing is copied into one table); each glyph's box and end within its piece
+// go straight to their places. The threads start with the job; Finish has the calling
+// thread trace what is left, then makes the ends offsets into the whole table.
 struct TtfOutlineJob {
+  struct ChunkTotals {
+    uint64_t points = 0;
+    uint16_t maxPoints = 0;
+    uint16_t maxContours = 0;
+  };
+
   const SfntStrike& outline;
   uint32_t glyphCount;
   TtfPlan& plan;
   uint32_t chunks;
+  std::vector<ChunkTotals> totals;  // by chunk
   std::atomic<uint32_t> nextChunk{0};
-  std::mutex joining;
-  std::condition_variable joined;
-  std::atomic<uint32_t> joinedChunks{0};
-  uint32_t sleepers = 0;  // workers waiting on joined
-  uint32_t refused = NoGlyph;  // the glyph id an outline cannot hold
+  std::mutex failing;
+  uint32_t refused = NoGlyph;  // the first glyph id an outline cannot hold
   std::exception_ptr error;
   std::vector<std::thread> threads;
 
   TtfOutlineJob(const SfntStrike& strike, uint32_t count, TtfPlan& into)
       : outline(strike), glyphCount(count), plan(into),
-        chunks((count + ChunkGlyphs - 1) / ChunkGlyphs) {
-    // The processors this process may use (taskset, a container), not all the machine's:
-    // a worker watching for its turn must not take the processor of the one it waits for.
+        chunks((count + ChunkGlyphs - 1) / ChunkGlyphs), totals(chunks) {
+    GlyfOutlines& outlines = plan.outlines;
+    outlines.pieces.resize(chunks);
+    outlines.boxes.resize(glyphCount);
+    outlines.offsets.assign(size_t{glyphCount} + 1, 0);
+    // The processors this process may use (taskset, a container), not all the machine's.
     const unsigned workers = std::max(
         1u, std::min({static_cast<unsigned>(AvailableProcessors()), MostWorkers, chunks}));
     for (unsigned i = 1; i < workers; ++i) {
@@ -132,70 +89,76 @@ struct TtfOutlineJob {
     for (std::thread& t : threads) t.join();
   }
 
-  // The glyph id an outline cannot hold, else NoGlyph. A chunk that ran out of memory is
-  // rethrown here.
+  // The glyph id an outline cannot hold, TooLarge, or NoGlyph. A chunk that ran out of
+  // memory is rethrown here.
   uint32_t Finish() {
     Work();
     for (std::thread& t : threads) t.join();
     threads.clear();
     if (error) std::rethrow_exception(error);
-    return refused;
+    if (refused != NoGlyph) return refused;
+    GlyfOutlines& outlines = plan.outlines;
+    uint64_t base = 0;
+    for (uint32_t chunk = 0; chunk < chunks; ++chunk) {
+      const uint32_t end = std::min(glyphCount, (chunk + 1) * ChunkGlyphs);
+      for (uint32_t g = chunk * ChunkGlyphs; g < end; ++g)
+        outlines.offsets[g + 1] = static_cast<uint32_t>(base + outlines.offsets[g + 1]);
+      base += outlines.pieces[chunk].bytes.size();
+      if (base > UINT32_MAX) return TooLarge;
+      const ChunkTotals& t = totals[chunk];
+      plan.points += t.points;
+      outlines.maxPoints = std::max(outlines.maxPoints, t.maxPoints);
+      outlines.maxContours = std::max(outlines.maxContours, t.maxContours);
+    }
+    return NoGlyph;
   }
 
-  // Until the chunks ahead of this one have joined, or WatchBeforeSleep has passed.
-  void WatchForTurn(uint32_t chunk) const {
-    const auto until = std::chrono::steady_clock::now() + WatchBeforeSleep;
-    while (joinedChunks.load(std::memory_order_acquire) != chunk) {
-      for (int i = 0; i < 64; ++i) SpinPause();
-      if (std::chrono::steady_clock::now() >= until) return;
-    }
+  void Record(uint32_t bad, std::exception_ptr failed) {
+    std::lock_guard<std::mutex> lock(failing);
+    if (failed && !error) error = failed;
+    refused = std::min(refused, bad);
+    nextChunk = chunks;  // the rest would not be written
   }
 
   void Work() {
     ContourTracer tracer;
     GlyfEncoder encoder;
     GlyfOutlines part;
-    uint64_t points = 0;
+    GlyfOutlines& outlines = plan.outlines;
     for (uint32_t chunk; (chunk = nextChunk++) < chunks;) {
+      const uint32_t begin = chunk * ChunkGlyphs, end = std::min(glyphCount, begin + ChunkGlyphs);
       uint32_t bad = NoGlyph;
-      std::exception_ptr failed;
-      part.glyphs.bytes.clear();
-      part.glyphs.checksum = 0;
-      part.offsets.clear();
-      part.boxes.clear();
-      points = 0;
       try {
-        const uint32_t end = std::min(glyphCount, (chunk + 1) * ChunkGlyphs);
-        for (uint32_t g = chunk * ChunkGlyphs; g < end && bad == NoGlyph; ++g) {
+        part.glyphs.bytes.clear();
+        part.glyphs.checksum = 0;
+        part.offsets.clear();
+        part.boxes.clear();
+        part.maxPoints = part.maxContours = 0;
+        ChunkTotals& t = totals[chunk];
+        for (uint32_t g = begin; g < end && bad == NoGlyph; ++g) {
           uint32_t glyphPoints = 0;
           if (!AppendTracedGlyph(*outline.font, outline.glyphs[g], plan.unitsPerPixel, tracer,
                                  encoder, part, glyphPoints)) {
             bad = g;
           }
-          points += glyphPoints;
+          t.points += glyphPoints;
         }
+        if (bad != NoGlyph) {
+          Record(bad, nullptr);
+          continue;
+        }
+        // The piece as large as its bytes, so that none of the table's memory lies idle.
+        TableWriter& piece = outlines.pieces[chunk];
+        piece.bytes.assign(part.glyphs.bytes.begin(), part.glyphs.bytes.end());
+        piece.checksum = part.glyphs.checksum;
+        std::copy(part.boxes.begin(), part.boxes.end(), outlines.boxes.begin() + begin);
+        std::copy(part.offsets.begin() + 1, part.offsets.end(),
+                  outlines.offsets.begin() + begin + 1);
+        t.maxPoints = part.maxPoints;
+        t.maxContours = part.maxContours;
       } catch (...) {
-        failed = std::current_exception();
+        Record(NoGlyph, std::current_exception());
       }
-      WatchForTurn(chunk);
-      std::unique_lock<std::mutex> lock(joining);
-      if (joinedChunks != chunk) {
-        ++sleepers;
-        joined.wait(lock, [&] { return joinedChunks == chunk; });
-        --sleepers;
-      }
-      if (failed && !error) error = failed;
-      if (bad != NoGlyph && refused == NoGlyph) refused = bad;
-      if (!error && refused == NoGlyph) {
-        try {
-          JoinOutlines(plan.outlines, part);
-          plan.points += points;
-        } catch (...) {
-          error = std::current_exception();
-        }
-      }
-      joinedChunks.fetch_add(1, std::memory_order_release);
-      if (sleepers != 0) joined.notify_all();
     }
   }
 };
@@ -211,6 +174,10 @@ bool FinishOutlines(TtfPlan& plan, Failure* failure) {
   const SfntStrike& outline = sfnt.strikes[sfnt.primary];
   const uint32_t refused = plan.job->Finish();
   plan.job.reset();
+  if (refused == TooLarge) {
+    return Fail(failure, outline.name + ": the outlines take more than the 4 GiB a TrueType "
+                                        "font can hold");
+  }
   if (refused != NoGlyph) {
     return Fail(failure, outline.name + ": glyph " + std::to_string(refused) +
                              " has more contours or points than an outline holds");
@@ -266,11 +233,8 @@ bool StartTtfPlan(const std::vector<OtbStrikeSource>& sources, TtfPlan& plan, Fa
   }
   sfnt.unitsPerEm = static_cast<uint16_t>(outline.ppem * plan.unitsPerPixel);
 
-  // The outlines of the glyph ids the outline size has; the others only in their strikes.
-  plan.outlines.offsets.reserve(size_t{sfnt.glyphCount} + 1);
-  plan.outlines.boxes.reserve(sfnt.glyphCount);
-  plan.outlines.glyphs.bytes.reserve(GlyfBytesExpected(outline));
   sfnt.fullNamePixels = outline.ppem;
+  // The outlines of the glyph ids the outline size has; the others only in their strikes.
   plan.job = std::make_unique<TtfOutlineJob>(outline, sfnt.glyphCount, plan);
   sfnt.finishOutlines = [&plan](Failure* why) { return FinishOutlines(plan, why); };
   // hmtx, while the outlines are traced: each advance exact at the outline size (others

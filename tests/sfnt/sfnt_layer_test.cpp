@@ -14,6 +14,7 @@
 #include "sfnt/head_table.h"
 #include "sfnt/hhea_table.h"
 #include "sfnt/sfnt_directory.h"
+#include "sfnt/glyf_table.h"
 #include "sfnt/sfnt_file.h"
 
 namespace {
@@ -169,6 +170,37 @@ TEST_F(SfntAssembly, DirectoryChecksumsAndTheWholeFileSum) {
                                     : 0;
     EXPECT_EQ(t.checksum, sum(t.offset, t.length) - adjustment);
   }
+}
+
+// The outlines made in pieces: the file holds glyf's bytes as if they were one table, its
+// length, checksum and the whole file's sum as well, whatever the split.
+TEST_F(SfntAssembly, ATableInPiecesIsTheTableWhole) {
+  std::vector<uint8_t> glyf(46);  // the last piece not whole words
+  for (size_t i = 0; i < glyf.size(); ++i) glyf[i] = static_cast<uint8_t>(i * 37 + 5);
+  const SfntTag tags[] = {SfntTagOf("head"), SfntTagOf("glyf"), SfntTagOf("name")};
+  auto fileOf = [&](std::vector<size_t> cuts) {
+    GlyfOutlines outlines;
+    size_t from = 0;
+    for (size_t i = 0; i <= cuts.size(); ++i) {
+      const size_t to = i < cuts.size() ? cuts[i] : glyf.size();
+      TableWriter& part = i == 0 ? outlines.glyphs : outlines.pieces.emplace_back();
+      TableAppend(part, glyf.data() + from, to - from);
+      from = to;
+    }
+    plan_.outlines = &outlines;
+    SfntFile file;
+    Failure failure;
+    EXPECT_TRUE(AssembleSfntFile(plan_, tags, file, &failure)) << failure.reason;
+    plan_.outlines = nullptr;
+    std::vector<uint8_t> bytes;
+    AppendSfntFile(file, bytes);
+    return bytes;
+  };
+  const std::vector<uint8_t> whole = fileOf({});
+  ASSERT_FALSE(whole.empty());
+  EXPECT_EQ(fileOf({0, 8, 20}), whole);  // the first part empty
+  EXPECT_EQ(fileOf({4, 40}), whole);
+  EXPECT_EQ(fileOf({12, 16, 16, 32}), whole);  // an empty piece between
 }
 
 }  // namespace

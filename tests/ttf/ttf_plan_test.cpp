@@ -53,6 +53,20 @@ Font ManyGlyphFont() {
   return testsupport::BuildFont(plan);
 }
 
+// The glyf table's bytes and checksum: the glyphs, then the pieces made apart.
+std::vector<uint8_t> GlyfBytes(const GlyfOutlines& outlines) {
+  std::vector<uint8_t> bytes = outlines.glyphs.bytes;
+  for (const TableWriter& piece : outlines.pieces)
+    bytes.insert(bytes.end(), piece.bytes.begin(), piece.bytes.end());
+  return bytes;
+}
+
+uint32_t GlyfChecksum(const GlyfOutlines& outlines) {
+  uint32_t sum = outlines.glyphs.checksum;
+  for (const TableWriter& piece : outlines.pieces) sum += piece.checksum;
+  return sum;
+}
+
 }  // namespace
 
 // The writer traces while it builds the bitmap tables: the outlines and left side bearings
@@ -69,8 +83,9 @@ TEST(TtfPlan, OutlinesTracedAlongsideAreThoseOfTheWholePlan) {
   ASSERT_TRUE(started.sfnt.finishOutlines(&why)) << why.reason;
   EXPECT_FALSE(whole.sfnt.finishOutlines);
   EXPECT_EQ(started.sfnt.outlines, &started.outlines);
-  EXPECT_EQ(started.outlines.glyphs.bytes, whole.outlines.glyphs.bytes);
-  EXPECT_EQ(started.outlines.glyphs.checksum, whole.outlines.glyphs.checksum);
+  EXPECT_EQ(GlyfBytes(started.outlines), GlyfBytes(whole.outlines));
+  EXPECT_EQ(GlyfChecksum(started.outlines), GlyfChecksum(whole.outlines));
+  EXPECT_GT(whole.outlines.pieces.size(), 1u);
   EXPECT_EQ(started.outlines.offsets, whole.outlines.offsets);
   EXPECT_EQ(started.outlines.boxes, whole.outlines.boxes);
   EXPECT_EQ(started.sfnt.leftBearings, whole.sfnt.leftBearings);
