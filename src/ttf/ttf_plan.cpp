@@ -7,11 +7,11 @@
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "font/glyph_geometry.h"
 #include "otb/otb_plan.h"
 #include "platform/available_processors.h"
+#include "platform/spread_thread.h"
 #include "ttf/pixel_contours.h"
 
 namespace {
@@ -62,7 +62,7 @@ struct TtfOutlineJob {
   std::mutex failing;
   uint32_t refused = NoGlyph;  // the first glyph id an outline cannot hold
   std::exception_ptr error;
-  std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<SpreadThread>> threads;
 
   TtfOutlineJob(const SfntStrike& strike, uint32_t count, TtfPlan& into)
       : outline(strike), glyphCount(count), plan(into),
@@ -76,7 +76,7 @@ struct TtfOutlineJob {
         1u, std::min({static_cast<unsigned>(AvailableProcessors()), MostWorkers, chunks}));
     for (unsigned i = 1; i < workers; ++i) {
       try {
-        threads.emplace_back([this] { Work(); });
+        threads.push_back(std::make_unique<SpreadThread>([this] { Work(); }));
       } catch (const std::system_error&) {
         break;  // fewer threads then
       }
@@ -86,14 +86,14 @@ struct TtfOutlineJob {
   TtfOutlineJob& operator=(const TtfOutlineJob&) = delete;
   ~TtfOutlineJob() {
     nextChunk = chunks;  // no more chunks handed out; those begun end
-    for (std::thread& t : threads) t.join();
+    for (auto& t : threads) t->Join();
   }
 
   // The glyph id an outline cannot hold, TooLarge, or NoGlyph. A chunk that ran out of
   // memory is rethrown here.
   uint32_t Finish() {
     Work();
-    for (std::thread& t : threads) t.join();
+    for (auto& t : threads) t->Join();
     threads.clear();
     if (error) std::rethrow_exception(error);
     if (refused != NoGlyph) return refused;
