@@ -47,6 +47,10 @@ struct PointKind {
   uint32_t reachedUp = 0;    // the corner an edge coming up the column reaches
   uint32_t reachedDown = 0;  // the corner an edge coming down reaches
   uint32_t upCorner = 0;     // the corner whose edge may go up
+  // A loop's lowest, leftmost corner is reached going left and leaves up, or reached going
+  // down and leaves right: such a corner (startCorner) may start one, no other can.
+  uint32_t mayStart = 0;
+  uint32_t startCorner = 0;
 };
 
 constexpr uint64_t CornerFields(uint8_t leave) {
@@ -84,6 +88,8 @@ constexpr PointKind KindOf(unsigned pixels) {
       leave[0] = Down;
       leave[1] = Up;
       k.upCorner = 1;
+      k.mayStart = 1;  // the corner leaving up, reached going left
+      k.startCorner = 1;
     } else {  // reached going down leaves left, going up leaves right
       leave[0] = Left;
       leave[1] = Right;
@@ -91,6 +97,8 @@ constexpr PointKind KindOf(unsigned pixels) {
     }
   } else {
     k.corners = leaving != 0 ? 1 : 0;
+    // Ink to the north-east only (leaves up), or everywhere but there (leaves right).
+    k.mayStart = pixels == 2 || pixels == 13 ? 1 : 0;
     leave[0] = leave[1] = static_cast<uint8_t>(std::countr_zero(leaving) & 3);
   }
   for (uint32_t c = 0; c < 2; ++c) k.fields[c] = CornerFields(leave[c]);
@@ -267,6 +275,10 @@ TracedExtent TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, Contour
   // and the corner whose edge may go up to it (high half).
   tracer.columnEnds.assign(static_cast<size_t>(w) + 1, none | none << 16);
   uint32_t* const columnEnds = tracer.columnEnds.data();
+  // The corners that may start a loop, in the order they are found.
+  if (tracer.starts.size() < most + 1) tracer.starts.resize(most + 1);
+  uint16_t* const starts = tracer.starts.data();
+  uint32_t startCount = 0;
   uint64_t columns = 0;  // a bit for each column that has a corner
   int32_t bottom = 0, top = 0;
   for (int32_t y = 0; y <= h; ++y) {
@@ -294,6 +306,8 @@ TracedExtent TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, Contour
       StoreCorner(corners[base], point | kind.fields[0]);
       StoreCorner(corners[base + 1], point | kind.fields[1]);
       corners[ends >> 16].link[0] = static_cast<uint16_t>(base + kind.reachedUp);
+      starts[startCount] = static_cast<uint16_t>(base + kind.startCorner);
+      startCount += kind.mayStart;
       columnEnds[x] = (base + kind.reachedDown) | (base + kind.upCorner) << 16;
     }
   }
@@ -303,8 +317,9 @@ TracedExtent TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, Contour
   Sink out = sink;  // a local copy, which the stores of the points cannot alias
   out.Reserve(count);
   uint32_t open = count;
-  for (uint32_t start = 0; open != 0; ++start) {
-    if ((corners[start].flags & Corner::CornerOpen) == 0) continue;
+  for (uint32_t s = 0; s < startCount && open != 0; ++s) {
+    const uint32_t start = starts[s];
+    if ((corners[start].flags & Corner::CornerOpen) == 0) continue;  // a loop already traced
     out.First(corners[start].x + dx, corners[start].y + dy);
     bool alongRow = corners[start].step != 0;
     uint32_t at = start;

@@ -40,6 +40,7 @@ struct ContourTracer {
   std::vector<uint64_t> rows;
   std::vector<Corner> corners;
   std::vector<uint32_t> columnEnds;  // the narrow tracer's links up and down each column
+  std::vector<uint16_t> starts;      // and the corners that may start a loop
   std::vector<uint8_t> ink;        // wider images: a byte per pixel, with a blank border
   std::vector<uint8_t> outgoing;   // per grid point: the edges not yet traced that leave it
   std::vector<uint8_t> reordered;  // an image brought to high bit first
