@@ -109,22 +109,6 @@ constexpr PointKind PointKinds[16] = {
     KindOf(0), KindOf(1), KindOf(2),  KindOf(3),  KindOf(4),  KindOf(5),  KindOf(6),  KindOf(7),
     KindOf(8), KindOf(9), KindOf(10), KindOf(11), KindOf(12), KindOf(13), KindOf(14), KindOf(15)};
 
-// A byte's bits in the other order: the narrow tracer keeps a row's pixel x in bit x.
-constexpr uint8_t Reversed(unsigned b) {
-  unsigned r = 0;
-  for (int i = 0; i < 8; ++i) r |= (b >> i & 1) << (7 - i);
-  return static_cast<uint8_t>(r);
-}
-
-struct ReversedBytes {
-  uint8_t of[256];
-  constexpr ReversedBytes() : of() {
-    for (unsigned b = 0; b < 256; ++b) of[b] = Reversed(b);
-  }
-};
-
-constexpr ReversedBytes ByteReversed;
-
 inline int NextDirection(uint8_t leaving, int from) {
   if (IsDiagonal(leaving)) return (from + 1) & 3;
   return std::countr_zero(leaving);
@@ -255,11 +239,8 @@ TracedExtent TraceNarrow(const PixelRows& image, int32_t dx, int32_t dy, Contour
   rows.assign(static_cast<size_t>(h) + 2, 0);  // y up, a blank row below and above
   const uint8_t* line = image.bits;
   for (int32_t row = h; row > 0; --row, line += image.rowBytes) {
-    uint64_t bits = ByteReversed.of[line[0]];
-    if (dataBytes > 1) {
-      bits |= uint64_t{ByteReversed.of[line[1]]} << 8;
-      for (size_t b = 2; b < dataBytes; ++b) bits |= uint64_t{ByteReversed.of[line[b]]} << (8 * b);
-    }
+    uint64_t bits = 0;
+    for (size_t b = 0; b < dataBytes; ++b) bits |= uint64_t{BitReversalTable[line[b]]} << (8 * b);
     rows[static_cast<size_t>(row)] = bits & widthMask;
   }
 
