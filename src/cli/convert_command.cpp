@@ -16,9 +16,9 @@
 #include "cli/font_info_command.h"
 #include "actions/output_plan.h"
 #include "cli/parallel_tasks.h"
-#include "platform/available_processors.h"
 #include "cli/progress_line.h"
 #include "cli/written_outputs.h"
+#include "platform/available_processors.h"
 #include "platform/visible_text.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 #include <system_error>
 
-#include "font/glyph_geometry.h"
 #include "otb/otb_plan.h"
 #include "platform/available_processors.h"
 #include "platform/spread_thread.h"
