@@ -50,10 +50,10 @@ constexpr uint8_t GlyfXSameOrPositive = 0x10;
 constexpr uint8_t GlyfYSameOrPositive = 0x20;
 
 // One simple glyph encoded point by point, for a writer that makes its points as it goes:
-// GlyfBegin gives a pen, which takes per contour a first point and the moves along it,
-// GlyfCloseContour after each, and GlyfFinish appends the glyph. The flags, x and y bytes
-// wait apart in the encoder (the table puts all the flags before the coordinates), which
-// keeps its working memory from glyph to glyph.
+// GlyfBegin gives a pen, which takes per contour a first point (GlyfPoint) and the moves
+// along it (GlyfAlong), GlyfCloseContour after each, and GlyfFinish appends the glyph. The
+// flags, x and y bytes wait apart in the encoder (the table puts all the flags before the
+// coordinates), which keeps its working memory from glyph to glyph.
 struct GlyfEncoder {
   std::vector<uint8_t> flags;
   std::vector<uint8_t> xs;
@@ -124,21 +124,19 @@ inline void GlyfPoint(GlyfPen& pen, int32_t x, int32_t y) {
   pen.y = py;
 }
 
-// The next point along a row (y unchanged) or a column (x unchanged).
-inline void GlyfAlongRow(GlyfPen& pen, int32_t x) {
-  const int32_t px = x * pen.unitsPerPixel;
-  glyfdetail::PutFlag(pen, static_cast<uint8_t>(GlyfOnCurve | GlyfYSameOrPositive |
-                                                glyfdetail::PutDelta(pen.xAt, px - pen.x, GlyfXShort,
-                                                                     GlyfXSameOrPositive)));
-  pen.x = px;
-}
-
-inline void GlyfAlongColumn(GlyfPen& pen, int32_t y) {
-  const int32_t py = y * pen.unitsPerPixel;
-  glyfdetail::PutFlag(pen, static_cast<uint8_t>(GlyfOnCurve | GlyfXSameOrPositive |
-                                                glyfdetail::PutDelta(pen.yAt, py - pen.y, GlyfYShort,
-                                                                     GlyfYSameOrPositive)));
-  pen.y = py;
+// The next point along a row (y unchanged) or, AlongRow false, a column (x unchanged).
+template <bool AlongRow>
+inline void GlyfAlong(GlyfPen& pen, int32_t coordinate) {
+  const int32_t units = coordinate * pen.unitsPerPixel;
+  int32_t& last = AlongRow ? pen.x : pen.y;
+  uint8_t*& to = AlongRow ? pen.xAt : pen.yAt;
+  const uint8_t unchanged = AlongRow ? GlyfYSameOrPositive : GlyfXSameOrPositive;
+  const uint8_t shortFlag = AlongRow ? GlyfXShort : GlyfYShort;
+  const uint8_t sameFlag = AlongRow ? GlyfXSameOrPositive : GlyfYSameOrPositive;
+  glyfdetail::PutFlag(pen, static_cast<uint8_t>(GlyfOnCurve | unchanged |
+                                                glyfdetail::PutDelta(to, units - last, shortFlag,
+                                                                     sameFlag)));
+  last = units;
 }
 
 // Ends the contour whose last point was the pointCount-th.

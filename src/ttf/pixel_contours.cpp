@@ -210,9 +210,9 @@ struct GlyfSink {
   // Every point is a turn, so rows and columns take turns: the branch is foreseen.
   void Along(bool alongRow, int32_t x, int32_t y) {
     if (alongRow) {
-      GlyfAlongRow(pen, x);
+      GlyfAlong<true>(pen, x);
     } else {
-      GlyfAlongColumn(pen, y);
+      GlyfAlong<false>(pen, y);
     }
   }
   void Close() { GlyfCloseContour(*encoder, pen.count); }
